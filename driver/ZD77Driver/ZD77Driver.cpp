@@ -719,11 +719,15 @@ void ZD77Driver::clearRing(ZD77StreamClient* client, uint32_t stream)
 
 void ZD77Driver::clearRingFrames(ZD77StreamClient* client, uint32_t stream, uint64_t from, uint64_t to)
 {
-    uint32_t* ring = client->outputRingAddresses[stream - 3];
+    clearFrames(client->outputRingAddresses[stream - 3], from, to);
+}
+
+void ZD77Driver::clearFrames(uint32_t* ring, uint64_t from, uint64_t to)
+{
     if (!ring || to <= from)
         return;
     if (to - from >= ivars->ringFrames) {
-        clearRing(client, stream);
+        memset(ring, 0, size_t(ivars->ringFrames * ivars->bytesPerFrame));
         return;
     }
     for (uint64_t f = from; f < to; ++f) {

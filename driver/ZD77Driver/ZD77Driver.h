@@ -20,12 +20,13 @@ namespace ZD77DriverLayout {
 constexpr uint32_t kStreams = 6;
 constexpr uint64_t kRingFrames = 16384;
 constexpr uint64_t kBytesPerFrame = 8;
-// The six status records, then the client's dry spells of System, Game and
-// Chat (three unsigned 64-bit counts, written by the driver only): a plug-in
+// The six status records, then the client's dry spells of each stream in
+// the records' order (System, Game, Chat, Creator Mix, Audience Mix, Chat
+// Mic: six unsigned 64-bit counts, written by the driver only): a plug-in
 // that maps fewer bytes reads the records alone.
 constexpr uint64_t kStatusRecordBytes = 144;
 constexpr uint64_t kDrySpellsOffset = kStatusRecordBytes;
-constexpr uint64_t kStatusBytes = kStatusRecordBytes + 3 * 8;
+constexpr uint64_t kStatusBytes = kStatusRecordBytes + kStreams * 8;
 constexpr uint32_t kOutTransfers = 2;
 constexpr uint32_t kInTransfers = 64;
 constexpr uint32_t kOutMicroframes = 256;
@@ -82,6 +83,13 @@ public:
     // the count stands after the status records, where the client reads it.
     uint64_t outputDrySpells[3] = {};
     uint8_t outputDry[3] = {};
+    // Dry spells of the input streams this client reads (Creator Mix,
+    // Audience Mix, Chat Mic): a stretch of the controller's audio lost
+    // before the client read it (the driver wrote a ring's length past its
+    // IO sample time, while `inputLost` is set), or frames it reads that the
+    // driver never wrote (its position moved ahead of the client's).
+    uint64_t inputDrySpells[3] = {};
+    uint8_t inputLost[3] = {};
     // The next client in the driver's list (retained by the list).
     ZD77StreamClient* next = nullptr;
 };
@@ -253,10 +261,16 @@ private:
     void setZeroTimeStamp(uint32_t stream, uint32_t field, uint64_t value);
     void clearRing(uint32_t stream);
     void clearRing(ZD77StreamClient* client, uint32_t stream);
-    // Counts and logs a dry spell of a client's output stream (0 System, 1 Game, 2 Chat).
-    void countDrySpell(ZD77StreamClient* client, uint32_t output);
+    // Counts and logs a dry spell of a client's stream, by its status record
+    // (0 System, 1 Game, 2 Chat, 3 Creator Mix, 4 Audience Mix, 5 Chat Mic).
+    void countDrySpell(ZD77StreamClient* client, uint32_t record);
     // Clears frames [from, to) of a client's output ring (at most the whole ring).
     void clearRingFrames(ZD77StreamClient* client, uint32_t stream, uint64_t from, uint64_t to);
+    // Clears frames [from, to) of a ring (at most the whole ring).
+    void clearFrames(uint32_t* ring, uint64_t from, uint64_t to);
+    // After a block written to an input ring: counts a dry spell of each
+    // client that has not read frames the driver has now written over.
+    void checkInputReaders(uint32_t stream);
 
     ZD77Driver_IVars* ivars = nullptr;
 };

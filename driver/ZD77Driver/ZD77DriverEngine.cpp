@@ -312,14 +312,32 @@ void ZD77Driver::GetFrameFromDriverBuffer(ZD77StreamClient* client, uint8_t stre
     }
 }
 
-void ZD77Driver::countDrySpell(ZD77StreamClient* client, uint32_t o)
+void ZD77Driver::countDrySpell(ZD77StreamClient* client, uint32_t record)
 {
-    ++client->outputDrySpells[o];
+    uint64_t& spells = record < 3 ? client->outputDrySpells[record] : client->inputDrySpells[record - 3];
+    ++spells;
     if (client->statusAddress) {
-        auto* count = reinterpret_cast<uint64_t*>(client->statusAddress + kDrySpellsOffset + o * 8);
-        __atomic_store_n(count, client->outputDrySpells[o], __ATOMIC_RELEASE);
+        auto* count = reinterpret_cast<uint64_t*>(client->statusAddress + kDrySpellsOffset + record * 8);
+        __atomic_store_n(count, spells, __ATOMIC_RELEASE);
     }
-    ZD77_LOG("%s dry spells (%llu)\n", kOutNames[o], static_cast<unsigned long long>(client->outputDrySpells[o]));
+    ZD77_LOG("%s dry spells (%llu)\n", record < 3 ? kOutNames[record] : kInNames[record - 3],
+             static_cast<unsigned long long>(spells));
+}
+
+void ZD77Driver::checkInputReaders(uint32_t index)
+{
+    const uint64_t W = ivars->inputWritePositions[index];
+    for (ZD77StreamClient* c = ivars->clients; c; c = c->next) {
+        if (!c->started[index])
+            continue;
+        // The ring holds the frames [W - ring, W): a client whose IO sample
+        // time lies before them has lost what it had not read yet.
+        const uint64_t io = status(c, index, 0);
+        const bool lost = io != 0 && io + kRingFrames < W;
+        if (lost && !c->inputLost[index])
+            countDrySpell(c, 3 + index);
+        c->inputLost[index] = lost;
+    }
 }
 
 void ZD77Driver::SetFrameToIsoOut(uint8_t stream, const uint32_t* block)
@@ -484,6 +502,7 @@ void ZD77Driver::SetFrameToDriverBuffer(uint8_t stream, const uint32_t* block, u
         ring[at + 1] = block[f * 2 + 1];
     }
     W += n;
+    checkInputReaders(index);
     if (W <= s->inputLead)
         return;
     if (zeroHostTime(index) == 0) {
@@ -496,15 +515,25 @@ void ZD77Driver::SetFrameToDriverBuffer(uint8_t stream, const uint32_t* block, u
         setZeroTimeStamp(index, 1, zeroSample + kRingFrames);
         setZeroTimeStamp(index, 2, zeroHostTime(index) + s->ringPeriod);
         const uint64_t io = ioSampleTime(index);
-        if (!(io <= W && W <= io + 4 * s->inputLead)) {
+        // Readers further behind keep their frames until the driver has
+        // written a ring's length past them (then each is counted, above):
+        // moved back to them, the position would leave the controller's time
+        // and erase what they are about to read. A reader ahead of the
+        // position reads frames never written: the position goes ahead of
+        // it, and the frames it skips are cleared.
+        if (W < io) {
             const uint64_t E = uint64_t(kInBlockTransfers) * s->inFramesPerTransfer;
             ZD77_LOG("%s (%llu)-(%llu)=(%llu) (%d)\n", kInNames[index], static_cast<unsigned long long>(W),
                      static_cast<unsigned long long>(io), static_cast<unsigned long long>(W - io), int(n));
+            const uint64_t written = W;
             W = io + s->inputLead + E;
             ZD77_LOG("%s timestamp adjustment (%llu)-(%llu)=(%llu) (%d)\n", kInNames[index],
                      static_cast<unsigned long long>(W), static_cast<unsigned long long>(io),
                      static_cast<unsigned long long>(W - io), int(n));
-            clearRing(index);
+            clearFrames(s->ringAddresses[index], written, W);
+            for (ZD77StreamClient* c = s->clients; c; c = c->next)
+                if (c->started[index])
+                    countDrySpell(c, 3 + index);
         }
     }
 }

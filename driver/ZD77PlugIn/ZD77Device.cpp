@@ -420,7 +420,7 @@ bool ZD77Device::HasDeviceProperty(const AudioObjectPropertyAddress& address) co
         return true;
     case ZD77DeviceProperties::kCustomPropertyInfoList:
     case ZD77DeviceProperties::kDrySpells:
-        return !IsInput();
+        return true;
     case kCanBeDefault:
     case kCanBeDefaultSystem:
     case kLatency:
@@ -891,13 +891,14 @@ uint64_t* ZD77Device::StatusRecord() const
 
 uint64_t ZD77Device::DrySpells() const
 {
-    // After the six 24-byte records: the counts of System, Game and Chat.
+    // After the six 24-byte records: a count for each, in the records' order.
     constexpr uint32_t kDrySpellsOffset = 144;
     CAMutex::Locker state(mStateMutex);
-    if (IsInput() || !mStatusBuffer || mStatusBytes < kDrySpellsOffset + 3 * 8)
+    if (!mStatusBuffer || mStatusBytes < kDrySpellsOffset + kStreamCount * 8)
         return 0;
+    const int32_t record = (mStreamIndex + 3) % kStreamCount;
     auto* counts = reinterpret_cast<uint64_t*>(static_cast<uint8_t*>(mStatusBuffer) + kDrySpellsOffset);
-    return std::atomic_ref<uint64_t>(counts[mStreamIndex - 3]).load(std::memory_order_acquire);
+    return std::atomic_ref<uint64_t>(counts[record]).load(std::memory_order_acquire);
 }
 
 void ZD77Device::GetZeroTimeStamp(Float64& sampleTime, uint64_t& hostTime, uint64_t& seed)

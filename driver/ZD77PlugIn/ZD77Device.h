@@ -114,7 +114,7 @@ private:
     void ReadInputData(uint32_t frameCount, Float64 sampleTime, void* buffer);
     void WriteOutputData(uint32_t frameCount, Float64 sampleTime, const void* buffer);
     uint64_t* StatusRecord() const;
-    // The driver's count of this output stream's dry spells on this device's
+    // The driver's count of this stream's dry spells on this device's
     // connection; 0 when the driver keeps none.
     uint64_t DrySpells() const;
     void OpenDriver();

@@ -20,10 +20,12 @@
 // rate, periods of 64-4096 frames, at most 16384 frames of buffer (`plug:`
 // converts the rest).
 //
-// A player is told (on its standard error, as ALSA's messages are) each time
-// the driver counts a dry spell of its device while it plays: a stretch the
+// A PCM is told (on its standard error, as ALSA's messages are) each time
+// the driver counts a dry spell of its device while it runs: a stretch the
 // controller got without this process's audio, because the frames reached
-// the driver too late. Its stream goes on; the message carries the count.
+// the driver too late, or, recording, a stretch of the controller's audio
+// lost before this process read it. Its stream goes on; the message carries
+// the count.
 //
 // A PCM whose device leaves, or changes its rate (the driver's rate changed,
 // which stops every stream), is disconnected, as ALSA's own devices are when
@@ -125,7 +127,9 @@ struct ZD77Pcm final : AudioServerHost::IOClient, ZD77AlsaHost::Watcher
 
     // The driver's count of the device's dry spells in this process: each a
     // stretch sent to the controller without what the device's I/O thread
-    // should have written (it came too late). 0 when it cannot be read.
+    // should have written (it came too late), or, recording, a stretch of
+    // the controller's audio lost before the I/O thread read it. 0 when it
+    // cannot be read.
     uint64_t deviceDrySpells() const
     {
         AudioServerPlugInDriverRef d = host->host().driver();
@@ -143,20 +147,26 @@ struct ZD77Pcm final : AudioServerHost::IOClient, ZD77AlsaHost::Watcher
     }
 
     // Says, on the application's side, when the device ran dry while this
-    // PCM played: its audio of that stretch never reached the controller,
-    // although the PCM took it in time.
+    // PCM ran: playing, its audio of that stretch never reached the
+    // controller, although the PCM took it in time; recording, the stretch
+    // holds silence or skips what the controller sent.
     void noteDrySpells()
     {
-        if (!playback() || !running)
+        if (!running)
             return;
         const uint64_t now = deviceDrySpells();
         if (now <= drySeen)
             return;
         drySpells += now - drySeen;
         drySeen = now;
-        SNDERR("zd77: the device \"%s\" ran dry: a stretch went to the controller without this stream's audio "
-               "(dry spells: %llu)",
-               name.c_str(), static_cast<unsigned long long>(drySpells));
+        if (playback())
+            SNDERR("zd77: the device \"%s\" ran dry: a stretch went to the controller without this stream's audio "
+                   "(dry spells: %llu)",
+                   name.c_str(), static_cast<unsigned long long>(drySpells));
+        else
+            SNDERR("zd77: the device \"%s\" ran dry: a stretch of the controller's audio was lost before this "
+                   "stream read it (dry spells: %llu)",
+                   name.c_str(), static_cast<unsigned long long>(drySpells));
     }
 
     // ---- Watcher (the plug-in's notification thread; the host's for a change)
@@ -253,10 +263,9 @@ struct ZD77Pcm final : AudioServerHost::IOClient, ZD77AlsaHost::Watcher
             SNDERR("zd77: the device \"%s\" did not start (status %d)", name.c_str(), int(r));
             return -EIO;
         }
+        drySeen = deviceDrySpells();
         if (!playback())
             thread = std::make_unique<AudioServerHost::IOThread>(host->host(), target, cycleFrames(), *this);
-        else
-            drySeen = deviceDrySpells();
         running = true;
         return 0;
     }

@@ -63,6 +63,8 @@ private slots:
     void driftCorrectionAndTimeStamps();
     void readPositionFollowsThePlugIn_data();
     void readPositionFollowsThePlugIn();
+    void writePositionKeepsItsTime_data();
+    void writePositionKeepsItsTime();
     void shortInTransferShortensTheNextOut();
     void startStopAndRestartAfterFailure();
     void sampleRateChange();
@@ -266,7 +268,7 @@ void TestZD77Driver::userClientMemoryAndPeers()
         QVERIFY(ma && ma == again);
         QCOMPARE(ma == mb, shared);
         QCOMPARE(ma == m_driver->CopyBuffer(type), shared);
-        QCOMPARE(static_cast<IOBufferMemoryDescriptor*>(mb)->capacity(), type == 0 ? 168ull : 131072ull);
+        QCOMPARE(static_cast<IOBufferMemoryDescriptor*>(mb)->capacity(), type == 0 ? 192ull : 131072ull);
         ma->release();
         again->release();
         mb->release();
@@ -368,11 +370,11 @@ void TestZD77Driver::allocationFailureCleansUpInOrder()
     QVERIFY(logged("ZD77Driver.cpp:"));
     QVERIFY(logged("Start_Implfailed to allocate the game buffer, Error: -536870211 (0xE00002BD)"));
     QVERIFY(logged("DriverKitHost: ZD77Driver Start failed, Error: -536870211 (0xE00002BD)"));
-    // The status buffer (168 bytes) and the four rings made, released in the
+    // The status buffer (192 bytes) and the four rings made, released in the
     // cleanup order: System, Chat Mic, Audience Mix, Creator Mix, status.
     std::vector<uint64_t> made;
     for (const auto& r : DriverKitHost::objectLog())
-        if (r.kind == DriverKitHost::ObjectRecord::Created && (r.size == 168 || r.size == 131072))
+        if (r.kind == DriverKitHost::ObjectRecord::Created && (r.size == 192 || r.size == 131072))
             made.push_back(r.id);
     QCOMPARE(made.size(), size_t(5));
     std::vector<uint64_t> released;
@@ -683,11 +685,102 @@ void TestZD77Driver::readPositionFollowsThePlugIn()
     ZD77StreamClient* streams = static_cast<ZD77DriverUserClient*>(client)->streams();
     QCOMPARE(streams->outputDrySpells[0], uint64_t(drySpells));
     QCOMPARE(logCount("System dry spells"), drySpells);
-    // The client reads its count after the status records: System's, Game's and Chat's.
+    // The client reads its counts after the status records, in their order.
     const auto* counts = reinterpret_cast<const uint64_t*>(mapped(client, 0) + ZD77DriverLayout::kDrySpellsOffset);
     QCOMPARE(counts[0], uint64_t(drySpells));
     QCOMPARE(counts[1], 0ull);
     QCOMPARE(counts[2], 0ull);
+}
+
+// Creator Mix read by a plug-in that keeps the input lead behind the write
+// position, block after block, until it stops reading for a number of
+// blocks (over a ring wrap, where the driver checks its position, with the
+// reader more than four times the lead behind) and then reads on from where
+// the driver is. A reader held back for less than the
+// ring holds keeps every frame it had not read: no adjustment, nothing
+// cleared, no dry spell. One held back for more than a ring has lost frames:
+// one dry spell, counted once however long it stays behind. One that leaps
+// ahead of the write position reads frames never written: at the wrap the
+// position goes ahead of it, the frames it skipped are cleared (none the
+// driver wrote before), and that is one dry spell.
+void TestZD77Driver::writePositionKeepsItsTime_data()
+{
+    QTest::addColumn<int>("stalled"); // blocks the reader stops for
+    QTest::addColumn<int>("leap");    // frames the reader leaps ahead at the stall's start
+    QTest::addColumn<int>("adjustments");
+    QTest::addColumn<int>("drySpells");
+    QTest::newRow("held back for 8 blocks") << 8 << 0 << 0 << 0;
+    QTest::newRow("held back for 12 blocks") << 12 << 0 << 0 << 1;
+    QTest::newRow("leaps ahead") << 0 << 4000 << 1 << 1;
+}
+
+void TestZD77Driver::writePositionKeepsItsTime()
+{
+    QFETCH(int, stalled);
+    QFETCH(int, leap);
+    QFETCH(int, adjustments);
+    QFETCH(int, drySpells);
+    constexpr uint64_t kBlock = 1536; // 16 IN transfers
+    constexpr uint64_t kLead = 1536;
+    // Frame k of the controller carries (k mod 65536 + 1) × 96, which the default volume keeps.
+    QVERIFY(start([](UsbAudioFunction* a) {
+        UsbAudioFunction::Feed feed;
+        feed.kind = UsbAudioFunction::Feed::Words;
+        for (quint32 k = 0; k < 65536; ++k)
+            feed.words << (k + 1) * 96 << (k + 1) * 96;
+        a->setFeed(UsbAudioFunction::CreatorMix, feed);
+    }));
+    IOUserClient* client = openClient();
+    *status(client, 0, 0) = 20000;
+    QCOMPARE(call(client, 2, {0}), kIOReturnSuccess);
+    ZD77Driver_IVars* s = m_driver->state();
+    QVERIFY(waitFor([&] { return s->inInFlight == 64; }));
+    const uint32_t* ring = this->ring(client, 0);
+    uint64_t reader = 0; // the reader's IO sample time from the stall on
+    // The stall starts six blocks after a ring wrap, so that the next wrap
+    // (10.7 blocks apart) finds the reader more than 4 × the lead behind.
+    int from = 1000;
+    uint64_t zeroSample = *status(client, 0, 1);
+    for (int b = 1; b <= from + 20; ++b) {
+        if (b > 3 && from == 1000 && *status(client, 0, 1) != zeroSample)
+            from = b + 5;
+        zeroSample = *status(client, 0, 1);
+        const uint64_t W = s->inputWritePositions[0];
+        const int adjusted = logCount("Creator Mix timestamp adjustment");
+        m_audio->advanceMicroframes(256);
+        QVERIFY(waitFor([&] { return s->inputWritePositions[0] != W; }));
+        const uint64_t now = s->inputWritePositions[0];
+        if (logCount("Creator Mix timestamp adjustment") > adjusted) {
+            // The block went in at the old position; the frames it skipped
+            // are silence until the driver writes them.
+            const uint64_t written = W + kBlock;
+            QVERIFY(now > written);
+            QVERIFY(ring[((written - 1) % 16384) * 2] != 0);
+            for (uint64_t p = written; p < now; ++p)
+                QVERIFY2(ring[(p % 16384) * 2] == 0, qPrintable(QStringLiteral("frame %1").arg(p)));
+        }
+        if (b == from + stalled && stalled > 0 && drySpells == 0) {
+            // What the reader had not read when it stopped is there, in order.
+            for (uint64_t p = reader; p + 1 < now; ++p) {
+                const uint32_t x = ring[(p % 16384) * 2];
+                const uint32_t y = ring[((p + 1) % 16384) * 2];
+                QVERIFY2(x != 0 && (y == x + 96 || y == 96),
+                         qPrintable(QStringLiteral("frame %1: %2, then %3").arg(p).arg(x).arg(y)));
+            }
+        }
+        if (b < from || b >= from + stalled) {
+            // Reading on: where the driver is, or, once leapt, on its own clock.
+            reader = b < from || leap == 0 ? now - kLead
+                                           : (b == from ? now - kLead + uint64_t(leap) : reader + kBlock);
+            *status(client, 0, 0) = reader;
+        }
+    }
+    ZD77StreamClient* streams = static_cast<ZD77DriverUserClient*>(client)->streams();
+    QCOMPARE(logCount("Creator Mix timestamp adjustment"), adjustments);
+    QCOMPARE(streams->inputDrySpells[0], uint64_t(drySpells));
+    QCOMPARE(logCount("Creator Mix dry spells"), drySpells);
+    const auto* counts = reinterpret_cast<const uint64_t*>(mapped(client, 0) + ZD77DriverLayout::kDrySpellsOffset);
+    QCOMPARE(counts[3], uint64_t(drySpells));
 }
 
 void TestZD77Driver::shortInTransferShortensTheNextOut()

@@ -305,7 +305,7 @@ void TestPluginFoundations::serviceWrapper()
     QVERIFY(driver.IsConnectionOpen());
     void* status = driver.MapMemory(0, 0, size);
     QVERIFY(status);
-    QCOMPARE(size, 168u); // the status records and the dry-spell counts
+    QCOMPARE(size, 192u); // the status records and their dry-spell counts
     void* ring = driver.MapMemory(4, 0, size);
     QCOMPARE(size, 131072u);
     try {

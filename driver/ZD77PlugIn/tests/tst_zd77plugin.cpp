@@ -370,8 +370,8 @@ void TestZD77PlugIn::deviceAndStreamProperties()
     QCOMPARE((*d)->GetPropertyData(d, 47, 0, &ownerAddress, 0, nullptr, 4, &size, &value), OSStatus(0));
     QCOMPARE(value, 44u);
 
-    // Output devices list one custom property, the driver's count of their
-    // dry spells (none yet); input devices have neither.
+    // Every device lists one custom property, the driver's count of its
+    // dry spells (none yet).
     const AudioObjectPropertyAddress custom = global("cust");
     uint32_t info[3] = {};
     QCOMPARE((*d)->GetPropertyData(d, 44, 0, &custom, 0, nullptr, sizeof info, &size, info), OSStatus(0));
@@ -387,8 +387,10 @@ void TestZD77PlugIn::deviceAndStreamProperties()
     QVERIFY(CFNumberGetValue(count, kCFNumberSInt64Type, &spells));
     CFRelease(count);
     QCOMPARE(spells, int64_t(0));
-    QVERIFY(!(*d)->HasProperty(d, 40, 0, &custom));
-    QVERIFY(!(*d)->HasProperty(d, 40, 0, &drySpells));
+    QVERIFY((*d)->HasProperty(d, 40, 0, &custom));
+    QVERIFY((*d)->HasProperty(d, 40, 0, &drySpells));
+    const AudioObjectPropertyAddress streamDrySpells = global("zdry");
+    QVERIFY(!(*d)->HasProperty(d, 41, 0, &streamDrySpells));
 
     // The channel layout needs 52 bytes; 'srnd' exists only in the in/out scopes.
     unsigned char layout[52] = {};

@@ -16,7 +16,8 @@
 // and again reaches the controller whole, also when the host hears of its
 // transfers late and beside busy loops, and no player is told of a dry
 // spell; a player held back until the driver runs dry is told, with the
-// driver's count, and plays on.
+// driver's count, and plays on. A recorder held back for less than the ring
+// holds records every frame; one held back longer is told what it lost.
 
 #include "ChildSanitizer.h"
 #include "DriverProgramFixture.h"
@@ -41,6 +42,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -304,6 +306,8 @@ private slots:
     void toneReachedWhole_data();
     void toneReachedWhole();
     void playerHeldBackIsTold();
+    void recorderHeldBack_data();
+    void recorderHeldBack();
     void rateChangeWhileStreaming_data();
     void rateChangeWhileStreaming();
     void driverKilledWhilePlaying(); // the last: the driver is gone after it
@@ -1234,6 +1238,81 @@ void TestAlsaRoundTrip::playerHeldBackIsTold()
     // The stream went on after the stall: the tone's end reached the controller.
     const QStringList labels = windowLabels(systemSince(before), {{997, 0.5}});
     QVERIFY2(labels.size() > 4 && labels.mid(labels.lastIndexOf(QStringLiteral("997")) - 3, 4).count(QStringLiteral("997")) == 4,
+             qPrintable(labels.join(QLatin1Char(' '))));
+}
+
+// arecord stopped (SIGSTOP) while it records the controller's sine, over
+// one of the driver's ring wraps (where it checks its position against the
+// readers'), for as many of the controller's frames as the row gives, then
+// let go on. Held back for less than the driver's ring holds beyond its
+// lead (14,336 frames at 48 kHz), it catches up and loses nothing: one
+// unbroken run of the sine, and it is told of nothing. Held back for
+// longer, the driver has written over frames it had not read: it is told,
+// with a count, and records on.
+void TestAlsaRoundTrip::recorderHeldBack_data()
+{
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<bool>("lost");
+    QTest::newRow("for 200 ms") << 9600 << false;
+    QTest::newRow("for 600 ms") << 28800 << true;
+}
+
+void TestAlsaRoundTrip::recorderHeldBack()
+{
+    QFETCH(int, frames);
+    QFETCH(bool, lost);
+    QCOMPARE(feed("sine 440 0.5"), QByteArray("ok"));
+    const QString out = file(QStringLiteral("held.raw"));
+    QProcess* recorder =
+        start(QStringLiteral("arecord"), rawArgs("zd77_creator_mix") << QStringLiteral("-d") << QStringLiteral("4") << out);
+    QVERIFY(recorder->waitForStarted(10000));
+    const qint64 pid = recorder->processId();
+    // Recording: the controller's IN frames move, and a second of them went by.
+    quint64 from = 0;
+    QVERIFY(LoadWait::until([&] { return (from = audioStat("in")) > 0; }, 30000));
+    QVERIFY(LoadWait::until([&] { return audioStat("in") >= from + 48000; }, 30000));
+    // The ring's last wrap, as every reader's status record has it: the
+    // recorder stops 130 ms before a later one, which a reader 96 ms behind
+    // its place is enough to fail.
+    AudioServerPlugInDriverRef d = m_changer.driver();
+    Float64 sample = 0;
+    uint64_t wrapped = 0;
+    uint64_t seed = 0;
+    QCOMPARE((*d)->GetZeroTimeStamp(d, kCreatorMixDevice, 0, &sample, &wrapped, &seed), OSStatus(0));
+    QVERIFY(wrapped != 0);
+    const uint64_t period = uint64_t(16384 * 1e9 / kRate);
+    uint64_t next = wrapped;
+    while (next < AudioServerHost::now() + 200000000ull)
+        next += period;
+    const uint64_t stopAt = next - 130000000ull;
+    timespec at{time_t(stopAt / 1000000000ull), long(stopAt % 1000000000ull)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+    }
+    QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
+    auto resume = qScopeGuard([&] { ::kill(pid_t(pid), SIGCONT); });
+    const quint64 stopped = audioStat("in");
+    QVERIFY(LoadWait::until([&] { return audioStat("in") >= stopped + quint64(frames); }, 30000));
+    resume.dismiss();
+    QCOMPARE(::kill(pid_t(pid), SIGCONT), 0);
+    const Run r = finish(recorder, 60000);
+    QVERIFY2(r.finished && r.exitCode == 0, r.errors.constData());
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList labels = windowLabels(leftChannel(f.readAll()), {{440, 0.5}});
+
+    const QByteArray told = "zd77: the device \"Creator Mix\" ran dry: a stretch of the controller's audio was "
+                            "lost before this stream read it (dry spells: ";
+    if (!lost) {
+        QVERIFY2(!r.errors.contains("dry spells"), r.errors.constData());
+        const QString runs = unlikeRuns(labels, {QStringLiteral("440")}, 1, true);
+        QVERIFY2(runs.isEmpty(), qPrintable(runs));
+        return;
+    }
+    QVERIFY2(r.errors.contains(told), r.errors.constData());
+    const qsizetype tat = r.errors.lastIndexOf(told) + told.size();
+    QVERIFY(r.errors.mid(tat, r.errors.indexOf(')', tat) - tat).toULongLong() >= 1);
+    // It recorded on: the sine to the end.
+    QVERIFY2(labels.size() > 4 && labels.mid(labels.size() - 4).count(QStringLiteral("440")) == 4,
              qPrintable(labels.join(QLatin1Char(' '))));
 }
 
