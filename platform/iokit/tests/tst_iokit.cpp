@@ -207,7 +207,7 @@ void TestIOKit::lateDriverPublishedWithPropertiesAndMemory()
     mach_vm_address_t status = 0, ring = 0, input = 0, inputB = 0;
     mach_vm_size_t size = 0;
     QCOMPARE(IOConnectMapMemory64(a, 0, mach_task_self(), &status, &size, kIOMapAnywhere), kIOReturnSuccess);
-    QCOMPARE(size, mach_vm_size_t(144));
+    QCOMPARE(size, mach_vm_size_t(192)); // the six status records and their dry-spell counts
     QCOMPARE(IOConnectMapMemory64(a, 4, mach_task_self(), &ring, &size, kIOMapAnywhere), kIOReturnSuccess);
     QCOMPARE(size, mach_vm_size_t(131072));
     QCOMPARE(IOConnectMapMemory64(a, 1, mach_task_self(), &input, &size, kIOMapAnywhere), kIOReturnSuccess);
