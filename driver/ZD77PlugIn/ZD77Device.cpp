@@ -417,7 +417,6 @@ bool ZD77Device::HasDeviceProperty(const AudioObjectPropertyAddress& address) co
     case kIsHidden:
     case kZeroTimeStampPeriod:
     case kConfigurationApp:
-        return true;
     case ZD77DeviceProperties::kCustomPropertyInfoList:
     case ZD77DeviceProperties::kDrySpells:
         return true;
