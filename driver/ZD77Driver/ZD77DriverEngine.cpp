@@ -290,8 +290,13 @@ void ZD77Driver::GetFrameFromDriverBuffer(ZD77StreamClient* client, uint8_t stre
     if (R > zeroSample + kRingFrames) {
         setStatus(client, index, 1, zeroSample + kRingFrames);
         setStatus(client, index, 2, status(client, index, 2) + s->ringPeriod);
+        // A plug-in less than a block ahead, or behind, is running dry (sent
+        // silence and counted, above) and writes the frames to come when it
+        // catches up: the position keeps the controller's time. Moved back
+        // to it, the position would play late what came too late, and skip
+        // it at a later wrap. A plug-in too far ahead moves it forward.
         const uint64_t d = io - oldR;
-        if (d < n || d > 2 * s->outputLead) {
+        if (io >= oldR + n && d > 2 * s->outputLead) {
             ZD77_LOG("%s (%llu)-(%llu)=(%llu) (%llu)\n", kOutNames[o], static_cast<unsigned long long>(io),
                      static_cast<unsigned long long>(oldR), static_cast<unsigned long long>(d),
                      static_cast<unsigned long long>(n));
@@ -301,9 +306,10 @@ void ZD77Driver::GetFrameFromDriverBuffer(ZD77StreamClient* client, uint8_t stre
             ZD77_LOG("%s timestamp adjustment (%llu)-(%llu)=(%llu) (%llu)\n", kOutNames[o],
                      static_cast<unsigned long long>(io), static_cast<unsigned long long>(R),
                      static_cast<unsigned long long>(io - R), static_cast<unsigned long long>(n));
-            // Moved back, the position would take frames again that went out
-            // already: those are cleared. The frames not taken yet are the
-            // plug-in's audio in its place and stay.
+            // Should the position land behind what this block took (a
+            // block a frame longer than N), those frames went out already:
+            // they are cleared. The frames not taken yet are the plug-in's
+            // audio in its place and stay.
             if (R < taken)
                 clearRingFrames(client, index, R, taken);
             // Frames skipped or sent again as silence.

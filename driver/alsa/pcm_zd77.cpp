@@ -450,7 +450,11 @@ int cbPollRevents(snd_pcm_ioplug_t* io, struct pollfd* fds, unsigned int nfds, u
         *revents = POLLERR;
         return 0;
     }
-    if (p->xrun.load()) {
+    if (p->xrun.load() && io->state != SND_PCM_STATE_DRAINING) {
+        // Said with the state, as the pointer does: a poll error in a state
+        // that is none tells the application of an I/O error, not of the
+        // underrun (or overrun) it can recover from.
+        snd_pcm_ioplug_set_state(io, SND_PCM_STATE_XRUN);
         *revents = POLLERR;
         return 0;
     }

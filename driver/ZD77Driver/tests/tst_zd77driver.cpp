@@ -608,25 +608,28 @@ void TestZD77Driver::driftCorrectionAndTimeStamps()
 // ahead makes one check move the position forward: the frames in between
 // are skipped, none of those ahead is cleared. A plug-in held back for two
 // transfers, which then writes what it missed, has one block sent silent
-// (the lead covers the other) and nothing else. Each counts one dry spell of
-// the client's stream.
+// (the lead covers the other) and nothing else; held back for twelve, over a
+// ring wrap, eleven blocks, and the position keeps the controller's time: it
+// is not moved back to the plug-in, which would play late what came too
+// late and then skip it. Each counts one dry spell of the client's stream.
 void TestZD77Driver::readPositionFollowsThePlugIn_data()
 {
     QTest::addColumn<int>("from"); // the transfer from which the plug-in leaps or stalls
     QTest::addColumn<int>("leap"); // frames
-    QTest::addColumn<bool>("stall");
+    QTest::addColumn<int>("held"); // transfers the plug-in writes nothing for
     QTest::addColumn<int>("adjustments");
     QTest::addColumn<int>("drySpells");
-    QTest::newRow("a cycle ahead") << 0 << 0 << false << 0 << 0;
-    QTest::newRow("leaps ahead") << 10 << 4000 << false << 1 << 1;
-    QTest::newRow("held back") << 10 << 0 << true << 0 << 1;
+    QTest::newRow("a cycle ahead") << 0 << 0 << 0 << 0 << 0;
+    QTest::newRow("leaps ahead") << 10 << 4000 << 0 << 1 << 1;
+    QTest::newRow("held back") << 10 << 0 << 2 << 0 << 1;
+    QTest::newRow("held back over a wrap") << 10 << 0 << 12 << 0 << 1;
 }
 
 void TestZD77Driver::readPositionFollowsThePlugIn()
 {
     QFETCH(int, from);
     QFETCH(int, leap);
-    QFETCH(bool, stall);
+    QFETCH(int, held);
     QFETCH(int, adjustments);
     QFETCH(int, drySpells);
     constexpr uint64_t kStart = 20000; // the IO sample time at the start of streaming
@@ -646,8 +649,8 @@ void TestZD77Driver::readPositionFollowsThePlugIn()
     };
     write(kStart + 512);
     for (int k = 3; k <= kTransfers; ++k) {
-        const bool held = stall && (k == from || k == from + 1);
-        if (!held) {
+        const bool holding = held > 0 && k >= from && k < from + held;
+        if (!holding) {
             const uint64_t io = kStart + uint64_t(k - 2) * 1536 + 512 + (from && k >= from ? uint64_t(leap) : 0);
             write(io + 512);
             *status(client, 3, 0) = io;
@@ -679,7 +682,7 @@ void TestZD77Driver::readPositionFollowsThePlugIn()
             ++skips;
         last = i;
     }
-    QCOMPARE(silent, qsizetype(stall ? 1536 : 0));
+    QCOMPARE(silent, qsizetype(held > 0 ? (held - 1) * 1536 : 0));
     QCOMPARE(skips, drySpells);
     QCOMPARE(logCount("System timestamp adjustment"), adjustments);
     ZD77StreamClient* streams = static_cast<ZD77DriverUserClient*>(client)->streams();

@@ -16,7 +16,7 @@
 // and again reaches the controller whole, also when the host hears of its
 // transfers late and beside busy loops, and no player is told of a dry
 // spell; a player held back until the driver runs dry is told, with the
-// driver's count, and plays on. A recorder held back for less than the ring
+// driver's count, and plays on, also through an underrun. A recorder held back for less than the ring
 // holds records every frame; one held back longer is told what it lost.
 
 #include "ChildSanitizer.h"
@@ -305,7 +305,8 @@ private slots:
     void twoPlayersInOneProcess();
     void toneReachedWhole_data();
     void toneReachedWhole();
-    void playerHeldBackIsTold();
+    void playerHeldBack_data();
+    void playerHeldBack();
     void recorderHeldBack_data();
     void recorderHeldBack();
     void rateChangeWhileStreaming_data();
@@ -1190,11 +1191,26 @@ void TestAlsaRoundTrip::toneReachedWhole()
 }
 
 // aplay stopped (SIGSTOP) while it plays a tone, until the driver has sent
-// the controller a stretch without it: the driver counts a dry spell, and
+// the controller a stretch without it, and for as many more of the
+// controller's frames as the row gives: the driver counts a dry spell, and
 // aplay's own error output says so, with the count, as a line of its
-// device's, once the player runs again. It plays on to the end of the tone.
-void TestAlsaRoundTrip::playerHeldBackIsTold()
+// device's, once the player runs again. Stopped no longer than that, the
+// controller misses one stretch inside the tone, which plays on to its end.
+// Stopped for longer than its buffer holds (0.1 s here), the buffer runs
+// out as its I/O catches up: aplay hears of an underrun, as ALSA's own
+// devices tell it, and plays on (an I/O error would end it).
+void TestAlsaRoundTrip::playerHeldBack_data()
 {
+    QTest::addColumn<int>("more");
+    QTest::addColumn<bool>("underrun");
+    QTest::newRow("until the driver runs dry") << 0 << false;
+    QTest::newRow("longer than its buffer") << 7200 << true;
+}
+
+void TestAlsaRoundTrip::playerHeldBack()
+{
+    QFETCH(int, more);
+    QFETCH(bool, underrun);
     QFile tone(file(QStringLiteral("held.raw")));
     QVERIFY(tone.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QVERIFY(tone.write(sine(997, 0.5, 3.0)) > 0);
@@ -1210,7 +1226,12 @@ void TestAlsaRoundTrip::playerHeldBackIsTold()
     QCOMPARE(logged.command("plug zd77 " + kSerial), QByteArray("ok"));
 
     const quint64 before = outFrames();
-    QProcess* player = start(QStringLiteral("aplay"), rawArgs("zd77_system") << tone.fileName(), logged.socketPath());
+    QStringList args = rawArgs("zd77_system");
+    if (underrun) {
+        args.removeFirst(); // not quiet: aplay names the underrun
+        args << QStringLiteral("-B") << QStringLiteral("100000"); // a buffer of 0.1 s
+    }
+    QProcess* player = start(QStringLiteral("aplay"), args << tone.fileName(), logged.socketPath());
     QVERIFY(player->waitForStarted(10000));
     const qint64 pid = player->processId();
     QVERIFY(LoadWait::until([&] { return analyse(systemSince(before)).seconds >= 0.3; }, 30000));
@@ -1218,6 +1239,8 @@ void TestAlsaRoundTrip::playerHeldBackIsTold()
     auto resume = qScopeGuard([&] { ::kill(pid_t(pid), SIGCONT); });
     const QByteArray counted = "System dry spells (";
     QVERIFY2(LoadWait::until([&] { return logged.log().contains(counted); }, 30000), logged.log().constData());
+    const quint64 dry = outFrames();
+    QVERIFY(LoadWait::until([&] { return outFrames() >= dry + quint64(more); }, 30000));
     resume.dismiss();
     QCOMPARE(::kill(pid_t(pid), SIGCONT), 0);
     const Run r = finish(player, 60000);
@@ -1235,10 +1258,20 @@ void TestAlsaRoundTrip::playerHeldBackIsTold()
     // Told of each, up to a spell the driver may count as the stream stops.
     QVERIFY2(toldCount >= 1 && toldCount <= driverCount,
              qPrintable(QStringLiteral("told %1, the driver counted %2").arg(toldCount).arg(driverCount)));
-    // The stream went on after the stall: the tone's end reached the controller.
-    const QStringList labels = windowLabels(systemSince(before), {{997, 0.5}});
-    QVERIFY2(labels.size() > 4 && labels.mid(labels.lastIndexOf(QStringLiteral("997")) - 3, 4).count(QStringLiteral("997")) == 4,
-             qPrintable(labels.join(QLatin1Char(' '))));
+    if (underrun) {
+        QVERIFY2(r.errors.contains("underrun!!!"), r.errors.constData());
+        return;
+    }
+    // The stretch it missed inside the tone, which then goes on to its end.
+    const QStringList labels =
+        QStringList{QStringLiteral("silence")} + windowLabels(systemSince(before), {{997, 0.5}});
+    // (silent for a window or more when the machine let it go late).
+    const QString runs = unlikeRuns(labels, {QStringLiteral("997"), QStringLiteral("997")}, 1, true);
+    QVERIFY2(runs.isEmpty()
+                 || unlikeRuns(labels, {QStringLiteral("997"), QStringLiteral("silence"), QStringLiteral("997")}, 1,
+                               true)
+                        .isEmpty(),
+             qPrintable(runs));
 }
 
 // arecord stopped (SIGSTOP) while it records the controller's sine, over
@@ -1246,25 +1279,34 @@ void TestAlsaRoundTrip::playerHeldBackIsTold()
 // readers'), for as many of the controller's frames as the row gives, then
 // let go on. Held back for less than the driver's ring holds beyond its
 // lead (14,336 frames at 48 kHz), it catches up and loses nothing: one
-// unbroken run of the sine, and it is told of nothing. Held back for
-// longer, the driver has written over frames it had not read: it is told,
-// with a count, and records on.
+// unbroken run of the sine, and it is told of nothing, unless its own
+// buffer was shorter than the stop: then it hears of an overrun, as from
+// ALSA's own devices, and records on. Held back for longer than the ring,
+// the driver has written over frames it had not read: it is told, with a
+// count, and records on.
 void TestAlsaRoundTrip::recorderHeldBack_data()
 {
     QTest::addColumn<int>("frames");
     QTest::addColumn<bool>("lost");
-    QTest::newRow("for 200 ms") << 9600 << false;
-    QTest::newRow("for 600 ms") << 28800 << true;
+    QTest::addColumn<bool>("overrun"); // with a buffer of 0.1 s
+    QTest::newRow("for 200 ms") << 9600 << false << false;
+    QTest::newRow("for 600 ms") << 28800 << true << false;
+    QTest::newRow("for 200 ms, beyond its buffer") << 9600 << false << true;
 }
 
 void TestAlsaRoundTrip::recorderHeldBack()
 {
     QFETCH(int, frames);
     QFETCH(bool, lost);
+    QFETCH(bool, overrun);
     QCOMPARE(feed("sine 440 0.5"), QByteArray("ok"));
     const QString out = file(QStringLiteral("held.raw"));
-    QProcess* recorder =
-        start(QStringLiteral("arecord"), rawArgs("zd77_creator_mix") << QStringLiteral("-d") << QStringLiteral("4") << out);
+    QStringList args = rawArgs("zd77_creator_mix") << QStringLiteral("-d") << QStringLiteral("4");
+    if (overrun) {
+        args.removeFirst(); // not quiet: arecord names the overrun
+        args << QStringLiteral("-B") << QStringLiteral("100000");
+    }
+    QProcess* recorder = start(QStringLiteral("arecord"), args << out);
     QVERIFY(recorder->waitForStarted(10000));
     const qint64 pid = recorder->processId();
     // Recording: the controller's IN frames move, and a second of them went by.
@@ -1302,6 +1344,13 @@ void TestAlsaRoundTrip::recorderHeldBack()
 
     const QByteArray told = "zd77: the device \"Creator Mix\" ran dry: a stretch of the controller's audio was "
                             "lost before this stream read it (dry spells: ";
+    if (overrun) {
+        // Its own buffer ran over as its I/O caught up: an overrun, which
+        // it records on from (an I/O error would end it).
+        QVERIFY2(r.errors.contains("overrun!!!"), r.errors.constData());
+        QVERIFY2(!r.errors.contains("dry spells"), r.errors.constData());
+        return;
+    }
     if (!lost) {
         QVERIFY2(!r.errors.contains("dry spells"), r.errors.constData());
         const QString runs = unlikeRuns(labels, {QStringLiteral("440")}, 1, true);
