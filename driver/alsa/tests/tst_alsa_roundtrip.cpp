@@ -255,6 +255,17 @@ QString unlikeRuns(const QStringList& labels, const QStringList& expected, int m
     return next == expected.size() ? QString() : found;
 }
 
+// The count in the last line of `text` holding `prefix`, "<prefix>N)"; 0
+// without one.
+quint64 countAfter(const QByteArray& text, const QByteArray& prefix)
+{
+    const qsizetype at = text.lastIndexOf(prefix);
+    if (at < 0)
+        return 0;
+    const qsizetype from = at + prefix.size();
+    return text.mid(from, text.indexOf(')', from) - from).toULongLong();
+}
+
 // Threads that keep cores busy while they live, as other programs of a busy machine do.
 class BusyLoops
 {
@@ -1250,13 +1261,11 @@ void TestAlsaRoundTrip::playerHeldBack()
 
     // The driver's count of this client's spells so far (its last line).
     const QByteArray log = logged.log();
-    const qsizetype at = log.lastIndexOf(counted) + counted.size();
-    const quint64 driverCount = log.mid(at, log.indexOf(')', at) - at).toULongLong();
+    const quint64 driverCount = countAfter(log, counted);
     const QByteArray told = "zd77: the device \"System\" ran dry: a stretch went to the controller without "
                             "this stream's audio (dry spells: ";
     QVERIFY2(r.errors.contains(told), r.errors.constData());
-    const qsizetype tat = r.errors.lastIndexOf(told) + told.size();
-    const quint64 toldCount = r.errors.mid(tat, r.errors.indexOf(')', tat) - tat).toULongLong();
+    const quint64 toldCount = countAfter(r.errors, told);
     // Told of each, up to a spell the driver may count as the stream stops.
     QVERIFY2(toldCount >= 1 && toldCount <= driverCount,
              qPrintable(QStringLiteral("told %1, the driver counted %2").arg(toldCount).arg(driverCount)));
@@ -1344,8 +1353,7 @@ void TestAlsaRoundTrip::recorderHeldBack()
         return;
     }
     QVERIFY2(r.errors.contains(told), r.errors.constData());
-    const qsizetype tat = r.errors.lastIndexOf(told) + told.size();
-    QVERIFY(r.errors.mid(tat, r.errors.indexOf(')', tat) - tat).toULongLong() >= 1);
+    QVERIFY(countAfter(r.errors, told) >= 1);
     // It recorded on: the sine to the end.
     QVERIFY2(labels.size() > 4 && labels.mid(labels.size() - 4).count(QStringLiteral("440")) == 4,
              qPrintable(labels.join(QLatin1Char(' '))));
