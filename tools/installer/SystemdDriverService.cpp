@@ -644,8 +644,8 @@ void SystemdDriverService::activate(const QString& identifier, ExtensionRequestD
         return fail(ExtensionRequestDelegate::kErrorRequestCanceled);
     }
     // Every path the record will name must read back as it was written.
-    for (const QString& folder :
-         ToolsLayout::installerFolders() + QStringList{ToolsLayout::autostartFolder(), ToolsLayout::home()})
+    for (const QString& folder : ToolsLayout::installerFolders()
+                                     + QStringList{ToolsLayout::autostartFolder(), ToolsLayout::home()})
         if (ToolsText::hasControl(folder)) {
             error = QStringLiteral("the folder %1 holds a control character: nothing is installed there").arg(folder);
             return fail();
