@@ -1,5 +1,6 @@
 #include "ToolsLayout.h"
 
+#include "HomeFiles.h"
 #include "ToolsText.h"
 
 #include <QtCore/QDir>
@@ -106,6 +107,41 @@ QString installRecord()
 QStringList installerFolders()
 {
     return {installFolder(), userUnitFolder(), rulesFolder()};
+}
+
+QStringList writtenFolders()
+{
+    return {installFolder(), audioPlugInFolder(), alsaFolder(), userUnitFolder(), rulesFolder(), autostartFolder()};
+}
+
+QStringList anchors()
+{
+    QStringList out{home()};
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (prefix().isEmpty() && QDir::isAbsolutePath(config))
+        out << QDir::cleanPath(config);
+    out << (prefix().isEmpty() ? rulesFolder() : prefix());
+    return out;
+}
+
+QString anchorOf(const QString& path)
+{
+    QString anchor;
+    for (const QString& a : anchors())
+        if ((QDir::cleanPath(path) == a || HomeFiles::isInside(a, path)) && a.size() > anchor.size())
+            anchor = a;
+    return anchor;
+}
+
+QString linkError(const QStringList& folders)
+{
+    for (const QString& folder : folders) {
+        QString link;
+        if (HomeFiles::reachFolder(anchorOf(folder), folder, &link) == HomeFiles::Reach::ThroughLink)
+            return QStringLiteral("the folder %1; nothing is written or removed there")
+                .arg(HomeFiles::throughLink(folder, link));
+    }
+    return QString();
 }
 
 QString installRoot()

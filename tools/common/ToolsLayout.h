@@ -50,6 +50,24 @@ QString installRecord();
 // login item's entry aside, which the installer switches by its name).
 QStringList installerFolders();
 
+// The folders the installer and its login item write into: the install
+// folder, its HAL and alsa folders, the user units, the rules folder and the
+// login items.
+QStringList writtenFolders();
+
+// The folders the paths above are walked from, each taken as it is: the home,
+// the configuration folder when XDG_CONFIG_HOME names it, and the rules
+// folder's, which is the prefix or, without one, the system's rules folder
+// itself (the administrator's). Every folder below one of them is opened
+// without following a link (HomeFiles): ~/.local, ~/.config and the tools'
+// own folders are never written or removed through a link.
+QStringList anchors();
+// The innermost of anchors() that holds `path` or is it; empty for none.
+QString anchorOf(const QString& path);
+// Why one of `folders` cannot be written or removed from, or empty: a folder
+// on its way below its anchor is a link. One line.
+QString linkError(const QStringList& folders);
+
 // The install folder the uninstaller removes: "/opt/Orvane Corvalen", laid
 // out as the build tree (app/, Frameworks/, Resources/, driver/);
 // ORV_INSTALL_ROOT names another (tests).

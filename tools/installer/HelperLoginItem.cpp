@@ -42,17 +42,17 @@ void HelperLoginItem::remember()
 
 bool HelperLoginItem::setEnabled(bool enabled)
 {
-    // Its folder would be another one's; the request fails on the same ground.
-    if (!ToolsLayout::layoutError().isEmpty())
+    // Its folder would be another one's, or reached through a link; the
+    // request fails on the same ground.
+    const QString folder = ToolsLayout::autostartFolder();
+    if (!ToolsLayout::layoutError().isEmpty() || !ToolsLayout::linkError({folder}).isEmpty())
         return false;
     remember();
     const QString path = entryPath();
-    if (!enabled) {
-        const QFileInfo entry(path);
-        return (!entry.exists() && !entry.isSymLink()) || QFile::remove(path);
-    }
+    if (!enabled)
+        return HomeFiles::removeFile(ToolsLayout::anchorOf(path), path);
     QString error;
-    return HomeFiles::makeFolders(QFileInfo(path).path(), &m_made, &error)
+    return HomeFiles::makeFolders(ToolsLayout::anchorOf(folder), folder, &m_made, &error)
            && writeEntry(path, OrvLoginItem::entryText(m_program));
 }
 
@@ -66,8 +66,8 @@ void HelperLoginItem::restore()
         if (!(f.open(QIODevice::ReadOnly) && f.readAll() == m_before) && writeEntry(path, m_before))
             QFile::setPermissions(path, m_permissions);
     } else if (QFileInfo::exists(path)) {
-        QFile::remove(path);
+        HomeFiles::removeFile(ToolsLayout::anchorOf(path), path);
     }
-    HomeFiles::removeEmptyFolders(m_made);
+    HomeFiles::removeEmptyFolders(ToolsLayout::anchorOf(ToolsLayout::autostartFolder()), m_made);
     m_made.clear();
 }

@@ -78,7 +78,7 @@ bool exists(const QString& path)
 // The innermost of the folders the installer puts files into that holds
 // `path` (by its text), or empty: a deactivation deletes nothing else,
 // whatever the record says.
-QString anchorOf(const QString& path)
+QString ownFolderOf(const QString& path)
 {
     QString anchor;
     for (const QString& folder : ToolsLayout::installerFolders())
@@ -108,6 +108,14 @@ bool folderIsOurs(const QString& folder)
             return true;
     }
     return false;
+}
+
+// Removes the folders of `made` that are empty, innermost first, each walked
+// from its own anchor.
+void removeMadeFolders(const QStringList& made)
+{
+    for (auto it = made.crbegin(); it != made.crend(); ++it)
+        HomeFiles::removeEmptyFolder(ToolsLayout::anchorOf(*it), *it);
 }
 
 // The marked include line of ~/.asoundrc.
@@ -205,17 +213,18 @@ public:
     // Puts `bytes` down at `path` below its anchor, moving an earlier file aside.
     bool write(const QString& path, const QByteArray& bytes, QString* error)
     {
-        const QString anchor = anchorOf(path);
-        if (anchor.isEmpty()) {
+        if (ownFolderOf(path).isEmpty()) {
             *error = QStringLiteral("cannot write %1: it lies outside the install folders").arg(path);
             return false;
         }
-        if (!HomeFiles::makeFolders(QFileInfo(path).path(), &madeFolders, error))
+        const QString anchor = ToolsLayout::anchorOf(path);
+        if (!HomeFiles::makeFolders(anchor, QFileInfo(path).path(), &madeFolders, error))
             return false;
-        const HomeFiles::Reach reach = HomeFiles::reachParent(anchor, path);
+        QString link;
+        const HomeFiles::Reach reach = HomeFiles::reachParent(anchor, path, &link);
         if (reach != HomeFiles::Reach::Reached) {
             *error = reach == HomeFiles::Reach::ThroughLink
-                         ? QStringLiteral("cannot write %1: a folder on its way is a link").arg(path)
+                         ? QStringLiteral("cannot write %1: %2").arg(path, HomeFiles::throughLink(path, link))
                          : QStringLiteral("cannot write %1").arg(path);
             return false;
         }
@@ -264,7 +273,7 @@ public:
             QFile::remove(it->first);
             ::rename(QFile::encodeName(it->second).constData(), QFile::encodeName(it->first).constData());
         }
-        HomeFiles::removeEmptyFolders(madeFolders);
+        removeMadeFolders(madeFolders);
     }
 
     // The change stays: the earlier files moved aside go.
@@ -397,8 +406,7 @@ bool SystemdDriverService::readRecord(Record* record, bool* present, QString* er
     if (withControl(record->files, "") || withControl(record->folders, "the folder "))
         return false;
     for (const QString& file : std::as_const(record->files)) {
-        const QString anchor = anchorOf(file);
-        if (anchor.isEmpty()) {
+        if (ownFolderOf(file).isEmpty()) {
             *error =
                 QStringLiteral("the install record %1 names %2, outside the install folders").arg(f.fileName(), file);
             return false;
@@ -408,7 +416,7 @@ bool SystemdDriverService::readRecord(Record* record, bool* present, QString* er
                          .arg(f.fileName(), file);
             return false;
         }
-        if (HomeFiles::reachParent(anchor, file) == HomeFiles::Reach::ThroughLink) {
+        if (HomeFiles::reachParent(ToolsLayout::anchorOf(file), file) == HomeFiles::Reach::ThroughLink) {
             *error = QStringLiteral("the install record %1 names %2, reached through a link").arg(f.fileName(), file);
             return false;
         }
@@ -425,8 +433,9 @@ bool SystemdDriverService::readRecord(Record* record, bool* present, QString* er
                          .arg(f.fileName(), folder);
             return false;
         }
-        const QString anchor = anchorOf(folder);
-        if (!anchor.isEmpty() && HomeFiles::reachParent(anchor, folder) == HomeFiles::Reach::ThroughLink) {
+        const QString anchor = ToolsLayout::anchorOf(folder);
+        if (HomeFiles::isInside(anchor, folder)
+            && HomeFiles::reachParent(anchor, folder) == HomeFiles::Reach::ThroughLink) {
             *error = QStringLiteral("the install record %1 names the folder %2, reached through a link")
                          .arg(f.fileName(), folder);
             return false;
@@ -462,7 +471,7 @@ bool SystemdDriverService::copyFile(const QString& from, const QString& to, Reco
 bool SystemdDriverService::copyFolder(const QString& from, const QString& to, Record* record, Change* change,
                                       QString* error)
 {
-    if (!HomeFiles::makeFolders(to, &change->madeFolders, error))
+    if (!HomeFiles::makeFolders(ToolsLayout::anchorOf(to), to, &change->madeFolders, error))
         return false;
     QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
     QStringList files;
@@ -501,7 +510,7 @@ bool SystemdDriverService::putDown(const QString& version, const QString& identi
     const qsizetype foldersBefore = change->madeFolders.size();
     QString ruleError;
     if (!copyFile(ruleSource, rule, record, change, &ruleError)) {
-        HomeFiles::removeEmptyFolders(change->madeFolders.mid(foldersBefore));
+        removeMadeFolders(change->madeFolders.mid(foldersBefore));
         change->madeFolders.resize(foldersBefore);
         delegate->needsUserApproval(identifier);
         const bool ruleThere = exists(rule);
@@ -567,7 +576,7 @@ bool SystemdDriverService::removeInstalled(const Record& record, const Record& k
     for (const QString& f : record.files) {
         if (kept.files.contains(f))
             continue;
-        if (HomeFiles::removeFile(anchorOf(f), f))
+        if (HomeFiles::removeFile(ToolsLayout::anchorOf(f), f))
             continue;
         if (record.rulePrivileged && f.endsWith(QLatin1String("/70-orvane-zd77.rules"))) {
             if (run(QStringLiteral("pkexec"), {QStringLiteral("rm"), QStringLiteral("-f"), QStringLiteral("--"), f},
@@ -606,6 +615,8 @@ void SystemdDriverService::activate(const QString& identifier, ExtensionRequestD
         delegate->didFailWithError(identifier, code, error);
     };
     error = ToolsLayout::layoutError();
+    if (error.isEmpty())
+        error = ToolsLayout::linkError(ToolsLayout::writtenFolders());
     if (!error.isEmpty())
         return fail();
     for (const char* item :
@@ -695,7 +706,11 @@ void SystemdDriverService::deactivate(const QString& identifier, ExtensionReques
             m_loginItem->restore();
         delegate->didFailWithError(identifier, 1, error);
     };
+    // The record is read from the install folder, so the way to it first;
+    // with nothing installed the other folders are not looked at.
     error = ToolsLayout::layoutError();
+    if (error.isEmpty())
+        error = ToolsLayout::linkError({ToolsLayout::installFolder()});
     if (!error.isEmpty())
         return fail();
     Record record;
@@ -705,6 +720,9 @@ void SystemdDriverService::deactivate(const QString& identifier, ExtensionReques
     if (!present)
         return delegate->didFailWithError(identifier, ExtensionRequestDelegate::kErrorExtensionNotFound,
                                           QStringLiteral("not found"));
+    error = ToolsLayout::linkError(ToolsLayout::writtenFolders());
+    if (!error.isEmpty())
+        return fail();
 
     // Everything to remove must be removable before anything goes.
     const QString rc = ToolsLayout::asoundrc();
@@ -720,7 +738,7 @@ void SystemdDriverService::deactivate(const QString& identifier, ExtensionReques
     removed << ToolsLayout::installRecord();
     for (const QString& f : std::as_const(removed)) {
         const bool privileged = record.rulePrivileged && f.endsWith(QLatin1String("/70-orvane-zd77.rules"));
-        if (exists(f) && !privileged && !HomeFiles::parentWritable(anchorOf(f), f)) {
+        if (exists(f) && !privileged && !HomeFiles::parentWritable(ToolsLayout::anchorOf(f), f)) {
             error = QStringLiteral("cannot remove %1: its folder cannot be written").arg(f);
             return fail();
         }
@@ -745,19 +763,14 @@ void SystemdDriverService::deactivate(const QString& identifier, ExtensionReques
     }
     if (!removeInstalled(record, Record(), &error))
         return fail();
-    HomeFiles::removeFile(anchorOf(ToolsLayout::installRecord()), ToolsLayout::installRecord());
+    HomeFiles::removeFile(ToolsLayout::anchorOf(ToolsLayout::installRecord()), ToolsLayout::installRecord());
     // Only the folders that are empty now, the innermost first.
     QStringList folders = record.folders;
     std::stable_sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) {
         return QDir::cleanPath(a).count(QLatin1Char('/')) > QDir::cleanPath(b).count(QLatin1Char('/'));
     });
-    for (const QString& folder : std::as_const(folders)) {
-        const QString anchor = anchorOf(folder);
-        if (anchor.isEmpty())
-            ::rmdir(QFile::encodeName(folder).constData());
-        else
-            HomeFiles::removeEmptyFolder(anchor, folder);
-    }
+    for (const QString& folder : std::as_const(folders))
+        HomeFiles::removeEmptyFolder(ToolsLayout::anchorOf(folder), folder);
     if (!systemctl({QStringLiteral("daemon-reload")}, &error))
         return delegate->didFailWithError(identifier, 1, error);
     delegate->didFinishWithResult(identifier, ExtensionRequestDelegate::Completed);

@@ -9,6 +9,11 @@
 // libasound_module_pcm_zd77.so and zd77.conf. Destinations: ToolsLayout.
 // Every process is started with an argument list.
 //
+// Neither request writes or removes anything through a link: a folder the
+// installer or its login item writes into (ToolsLayout::writtenFolders) that
+// is a link, or that lies below one under its anchor (the home, say), fails
+// the request on one line before anything changes.
+//
 // Both requests change the home all or nothing: an activation that fails
 // takes back what it put down (an earlier install comes back as it was), and
 // a deactivation checks its whole record, the links on the way and the

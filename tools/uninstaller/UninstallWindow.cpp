@@ -113,6 +113,11 @@ void UninstallWindow::on_btnLeftMessage_clicked()
         qWarning().noquote() << Q_FUNC_INFO << "not an installed system, nothing removed:" << installFolder;
         return showError("LAB_UNINSTALL_NOTHING_REMOVED");
     }
+    if (const QString link = Uninstaller::linkInTheWay(installFolder, ui->radioUninstallAll->isChecked());
+        !link.isEmpty()) {
+        qWarning().noquote() << Q_FUNC_INFO << link;
+        return showError("LAB_UNINSTALL_NOTHING_REMOVED");
+    }
     if (!removeDriver(installFolder))
         return showError("LAB_UNINSTALL_DRIVER_FAILED");
 

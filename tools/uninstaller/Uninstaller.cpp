@@ -3,9 +3,12 @@
 #include "GaWindow.h"
 #include "UninstallWindow.h"
 
+#include "HomeFiles.h"
 #include "OrvPaths.h"
+#include "ToolsText.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
@@ -79,6 +82,33 @@ void installTranslation(QApplication& app, const QString& path)
     else if (!translator->load(path))
         qWarning().noquote() << "cannot load" << path; // the texts stay untranslated
     app.installTranslator(translator);
+}
+
+// What the fragments of the removal script take away of the user's: in the
+// folder `variable` names, or where it is unset or empty (as the shell's
+// ${VARIABLE:-...} reads it) in `fallback` of the home; `folder` for a
+// folder rm -rf takes away with all it holds, else a file; `allOnly` for
+// the "all" fragment's alone.
+struct UserEntry
+{
+    const char* variable;
+    const char* fallback;
+    const char* path;
+    bool folder;
+    bool allOnly;
+};
+constexpr UserEntry kUserEntries[] = {
+    {"XDG_CONFIG_HOME", ".config", "Orvane Vantor", true, true},
+    {"XDG_DATA_HOME", ".local/share", "Orvane Corvalen", true, true},
+    {"XDG_DATA_HOME", ".local/share", "Orvane Vantor", true, true},
+    {"XDG_CONFIG_HOME", ".config", "autostart/com.orvane.Orvane-Corvalen-Helper.desktop", false, false},
+    {"XDG_CONFIG_HOME", ".config", "autostart/com.orvane.ZD77Helper.desktop", false, false},
+};
+
+QString refusedThroughLink(const QByteArray& path, const QByteArray& link)
+{
+    return HomeFiles::throughLink(ToolsText::fromBytes(path), ToolsText::fromBytes(link))
+           + QStringLiteral("; nothing is removed");
 }
 
 } // namespace
@@ -161,6 +191,35 @@ bool isInstallFolder(const QString& folder)
 {
     return QFileInfo(folder + QStringLiteral("/app/Orvane Corvalen")).isFile()
            && QFileInfo(folder + QStringLiteral("/app/CorvalenUninstaller")).isFile();
+}
+
+QString linkInTheWay(const QString& installFolder, bool removeAll)
+{
+    QByteArray link;
+    // The install folder itself, in the folder that holds it.
+    const QByteArray root = QFile::encodeName(QDir::cleanPath(installFolder));
+    const qsizetype slash = root.lastIndexOf('/');
+    const QByteArray holder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : root.left(slash);
+    if (HomeFiles::reachFolder(holder, {root.mid(slash + 1)}, &link) == HomeFiles::Reach::ThroughLink)
+        return refusedThroughLink(root, link);
+    for (const UserEntry& entry : kUserEntries) {
+        if (entry.allOnly && !removeAll)
+            continue;
+        QByteArray base = qgetenv(entry.variable);
+        QByteArrayList parts;
+        if (base.isEmpty()) {
+            base = qgetenv("HOME");
+            parts = QByteArray(entry.fallback).split('/');
+        }
+        parts += QByteArray(entry.path).split('/');
+        const QByteArray path = base + '/' + parts.join('/');
+        // A file that is a link goes as itself: only its folder's way counts.
+        if (!entry.folder)
+            parts.removeLast();
+        if (HomeFiles::reachFolder(base, parts, &link) == HomeFiles::Reach::ThroughLink)
+            return refusedThroughLink(path, link);
+    }
+    return QString();
 }
 
 int runUninstallMode(QApplication& app)

@@ -50,4 +50,12 @@ QString removalScript(bool removeAll);
 // and app/CorvalenUninstaller.
 bool isInstallFolder(const QString& folder);
 
+// Why the removal must not run, or empty: the install folder is a link, or a
+// folder the removal script takes away (the chosen fragment's, by the bytes
+// of the variables the shell reads) is a link or lies below one under its
+// base folder (the XDG folder, or the home where the variable is unset, taken
+// as it is). rm would remove the link itself, or follow it on the way. One
+// line.
+QString linkInTheWay(const QString& installFolder, bool removeAll);
+
 } // namespace Uninstaller

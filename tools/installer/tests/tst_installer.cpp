@@ -214,6 +214,8 @@ private slots:
     void failedDeactivationKeepsAll();
     void refusedRecordIsKept_data();
     void refusedRecordIsKept();
+    void linkOnTheWay_data();
+    void linkOnTheWay();
     void outsideTextStaysInItsLine_data();
     void outsideTextStaysInItsLine();
     void folderNameNotUtf8_data();
@@ -955,6 +957,110 @@ void TestInstaller::refusedRecordIsKept()
     }
 }
 
+void TestInstaller::linkOnTheWay_data()
+{
+    QTest::addColumn<QString>("component"); // below the prefix, replaced by a link to a copy
+    QTest::addColumn<QString>("word");      // "activate", "activate again" (over an install), "deactivate"
+    QTest::addColumn<bool>("refused");
+    const char* const lib = "home/.local/lib/orvane-corvalen";
+    const QStringList refusedOnes{QLatin1String(lib),
+                                  QStringLiteral("home/.local"),
+                                  QStringLiteral("home/.local/lib"),
+                                  QLatin1String(lib) + QStringLiteral("/HAL"),
+                                  QLatin1String(lib) + QStringLiteral("/HAL/ZD77PlugIn.driver/Contents"),
+                                  QLatin1String(lib) + QStringLiteral("/alsa"),
+                                  QStringLiteral("home/.config"),
+                                  QStringLiteral("home/.config/systemd"),
+                                  QStringLiteral("home/.config/systemd/user"),
+                                  QStringLiteral("home/.config/autostart"),
+                                  QStringLiteral("etc/udev/rules.d"),
+                                  QStringLiteral("etc")};
+    for (const QString& word :
+         {QStringLiteral("activate"), QStringLiteral("activate again"), QStringLiteral("deactivate")}) {
+        for (const QString& component : refusedOnes)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(word, component))) << component << word << true;
+        // The home is where the walk starts: taken as it is, as a home
+        // often is a link.
+        QTest::newRow(qPrintable(QStringLiteral("%1, the home").arg(word))) << "home" << word << false;
+    }
+}
+
+// A link in place of one of the installer's folders, or of a folder above one
+// below the home (or below the prefix, for the rules folder): activate and
+// deactivate each refuse on one failed line, run nothing, and leave the prefix
+// and the link's target as they were (every mode, size and time); with the
+// folder back in its place, the install is whole and a deactivation gives the
+// home back.
+void TestInstaller::linkOnTheWay()
+{
+    QFETCH(QString, component);
+    QFETCH(QString, word);
+    QFETCH(bool, refused);
+    const QString tag = QString::number(qHash(QLatin1String(QTest::currentDataTag())), 16);
+    const QString prefix = makePrefix(QStringLiteral("link ") + tag);
+    const QString beside = m_dir.filePath(QStringLiteral("link target ") + tag);
+    QDir(beside).removeRecursively();
+    QVERIFY(QDir().mkpath(beside));
+    const QMap<QString, QByteArray> original = snapshot(prefix);
+    const bool installed = word != QLatin1String("activate");
+    if (installed)
+        QCOMPARE(runInstaller(prefix, {QStringLiteral("activate")}).exitCode, 0);
+    // The folder moves aside; a copy of it with a file of the user's takes
+    // its place through a link.
+    const QString path = prefix + QLatin1Char('/') + component;
+    const QString moved = beside + QStringLiteral("/moved");
+    const QString copy = beside + QStringLiteral("/copy");
+    QVERIFY(QDir().mkpath(path));
+    QVERIFY(QDir().rename(path, moved));
+    QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), moved, copy}), 0);
+    QVERIFY(writeFile(copy + QStringLiteral("/notes.txt"), "mine\n"));
+    QVERIFY(QFile::link(copy, path));
+    commands();
+    const QMap<QString, QByteArray> before = snapshot(prefix);
+    const QMap<QByteArray, QByteArray> target = rawSnapshot(QFile::encodeName(copy));
+
+    const Run r = runInstaller(prefix, {word.section(QLatin1Char(' '), 0, 0)});
+    if (!refused) {
+        // The same version again is already up to date.
+        QCOMPARE(r.exitCode, word == QLatin1String("activate again") ? 2 : 0);
+        const Run d = word == QLatin1String("deactivate") ? r : runInstaller(prefix, {QStringLiteral("deactivate")});
+        QCOMPARE(d.last(), kRequest + QStringLiteral("is completed"));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().rename(copy, path));
+        QVERIFY(QFile::remove(path + QStringLiteral("/notes.txt")));
+        QCOMPARE(snapshot(prefix), original);
+        return;
+    }
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.output.endsWith('\n'), r.output.constData());
+    QCOMPARE(qsizetype(r.output.count('\n')), r.lines.size());
+    for (const QString& line : r.lines.mid(0, r.lines.size() - 1))
+        QVERIFY2(line.startsWith(QLatin1String("login item of ")) || line.endsWith(QLatin1String(" is requested")),
+                 qPrintable(line));
+    QVERIFY2(r.last().startsWith(kRequest + QStringLiteral("is failed with error: "))
+                 && r.last().contains(QStringLiteral("reached through a link")),
+             qPrintable(r.last()));
+    QVERIFY(commands().isEmpty());
+    QCOMPARE(snapshot(prefix), before);
+    QCOMPARE(rawSnapshot(QFile::encodeName(copy)), target);
+    QCOMPARE(readFile(copy + QStringLiteral("/notes.txt")), QByteArray("mine\n"));
+
+    // The folder back: what was installed is all there.
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QDir().rename(moved, path));
+    if (installed) {
+        const Run d = runInstaller(prefix, {QStringLiteral("deactivate")});
+        QCOMPARE(d.last(), kRequest + QStringLiteral("is completed"));
+    }
+    QDir emptied(path);
+    if (!installed && emptied.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        // The folder made for the link goes with it.
+        for (QString f = path; f != prefix && QDir().rmdir(f);)
+            f = QFileInfo(f).path();
+    }
+    QCOMPARE(snapshot(prefix), original);
+}
+
 void TestInstaller::outsideTextStaysInItsLine_data()
 {
     // Where the text lies: "file outside", "file inside" (the install
@@ -969,12 +1075,9 @@ void TestInstaller::outsideTextStaysInItsLine_data()
         const char* name;
         QString control;
         const char* escaped;
-    } controls[] = {{"line feed", QStringLiteral("\n"), "\\n"},
-                    {"carriage return", QStringLiteral("\r"), "\\r"},
-                    {"escape", QStringLiteral("\x1b[2K"), "\\x1B[2K"},
-                    {"tab", QStringLiteral("\t"), "\\t"},
-                    {"SOH", QStringLiteral("\x01"), "\\x01"},
-                    {"DEL", QStringLiteral("\x7f"), "\\x7F"},
+    } controls[] = {{"line feed", QStringLiteral("\n"), "\\n"},        {"carriage return", QStringLiteral("\r"), "\\r"},
+                    {"escape", QStringLiteral("\x1b[2K"), "\\x1B[2K"}, {"tab", QStringLiteral("\t"), "\\t"},
+                    {"SOH", QStringLiteral("\x01"), "\\x01"},          {"DEL", QStringLiteral("\x7f"), "\\x7F"},
                     {"C1 CSI", QString(QChar(0x9b)), "\\u009B"}};
     for (const auto& c : controls)
         for (const char* where : {"file outside", "prefix"})

@@ -220,6 +220,7 @@ private slots:
     void liveClientToldAfter();
     void socketFolder_data();
     void socketFolder();
+    void socketFolderLink();
     void unreadInputIsBounded_data();
     void unreadInputIsBounded();
     void pathsStayInTheirLines_data();
@@ -429,6 +430,29 @@ void TestLoginHelper::socketFolder()
         QCOMPARE(st.st_uid, OrvTest::kOtherUid);
     }
     QVERIFY2(helper.terminate(), helper.errors().constData());
+}
+
+// The socket folder replaced by a link to a folder of the user's own: the
+// helper refuses it on one line and goes on without a server (the
+// application is started all the same); nothing goes into the link's target.
+void TestLoginHelper::socketFolderLink()
+{
+    HelperRun helper;
+    QVERIFY(helper.ok());
+    const QString target = helper.runtime() + QStringLiteral("/elsewhere");
+    QVERIFY(QDir().mkpath(target));
+    QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QVERIFY(QFile::link(target, helper.socketFolder()));
+    QVERIFY(helper.start());
+    QVERIFY(helper.launched());
+    const QByteArray line = "[Orvane VANTOR Helper][Init Local Server Failed] the socket folder "
+                            + QFile::encodeName(helper.socketFolder()) + " is a link or no folder (";
+    QVERIFY2(QTest::qWaitFor([&] { return helper.errors().contains(line); }, 20000), helper.errors().constData());
+    QVERIFY2(helper.terminate(), helper.errors().constData());
+    QCOMPARE(helper.errors().count("Init Local Server Failed"), 1);
+    QVERIFY(helper.errors().mid(helper.errors().indexOf(line)).contains("): refused\n"));
+    QVERIFY(QFileInfo(helper.socketFolder()).isSymLink());
+    QVERIFY(QDir(target).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
 }
 
 // A client that sends and never reads: the helper keeps what it sent unread

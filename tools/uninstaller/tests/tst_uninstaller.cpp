@@ -20,6 +20,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QDirIterator>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTranslator>
 #include <QtGui/QEnterEvent>
@@ -129,6 +130,8 @@ private slots:
     void confirmRefusesAFolderNotUtf8();
     void scriptRunsForReal_data();
     void scriptRunsForReal();
+    void confirmRefusesALinkOnTheWay_data();
+    void confirmRefusesALinkOnTheWay();
 
 private:
     QString home() const { return m_dir.filePath(QStringLiteral("home")); }
@@ -693,6 +696,137 @@ void TestUninstaller::scriptRunsForReal()
     for (const QString& kept : {config + QStringLiteral("/Orvane Vantor"), data + QStringLiteral("/Orvane Corvalen"),
                                 data + QStringLiteral("/Orvane Vantor")})
         QCOMPARE(QFileInfo::exists(kept), !removeAll);
+}
+
+void TestUninstaller::confirmRefusesALinkOnTheWay_data()
+{
+    QTest::addColumn<QString>("component"); // below the test's folder, replaced by a link to a copy
+    QTest::addColumn<bool>("variables");    // XDG_CONFIG_HOME and XDG_DATA_HOME set, else unset
+    QTest::addColumn<bool>("removeAll");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("the install folder") << "Orvane Corvalen" << true << false << true;
+    QTest::newRow("the data folder") << "home/.local/share/Orvane Corvalen" << true << true << true;
+    QTest::newRow("the settings folder") << "home/.config/Orvane Vantor" << true << true << true;
+    QTest::newRow("~/.local") << "home/.local" << false << true << true;
+    QTest::newRow("~/.local/share") << "home/.local/share" << false << true << true;
+    QTest::newRow("~/.config, keeping the settings") << "home/.config" << false << false << true;
+    QTest::newRow("the autostart folder") << "home/.config/autostart" << false << false << true;
+    QTest::newRow("the autostart folder below XDG_CONFIG_HOME") << "home/.config/autostart" << true << false << true;
+    // What the choice leaves, and the home, which is taken as it is.
+    QTest::newRow("the data folder, kept") << "home/.local/share/Orvane Corvalen" << true << false << false;
+    QTest::newRow("the home") << "home" << false << true << false;
+    // A file that is a link goes as itself.
+    QTest::newRow("a login item entry") << "home/.config/autostart/com.orvane.ZD77Helper.desktop" << false << false
+                                        << false;
+}
+
+// A link in place of the install folder or of a folder the removal takes
+// away, or on the way to one below the home or the XDG folder: confirming
+// refuses on one warning line and shows that nothing was removed; the
+// installer does not run, no script is started, and every folder, the link's
+// target included, stays as it was. Where no link is on the way, the script
+// started runs for real and the link's target is left as the choice says.
+void TestUninstaller::confirmRefusesALinkOnTheWay()
+{
+    QFETCH(QString, component);
+    QFETCH(bool, variables);
+    QFETCH(bool, removeAll);
+    QFETCH(bool, refused);
+    const QString base =
+        m_dir.filePath(QStringLiteral("links ") + QString::number(qHash(QLatin1String(QTest::currentDataTag())), 16));
+    QDir(base).removeRecursively();
+    const QString root = base + QStringLiteral("/Orvane Corvalen");
+    const QString userHome = base + QStringLiteral("/home");
+    const QString config = userHome + QStringLiteral("/.config");
+    const QString data = userHome + QStringLiteral("/.local/share");
+    // The installer leaves a mark when it runs.
+    QVERIFY(writeFile(root + QStringLiteral("/app/Orvane Corvalen"), "program", true));
+    QVERIFY(writeFile(root + QStringLiteral("/app/CorvalenUninstaller"), "program", true));
+    QVERIFY(
+        writeFile(root + QStringLiteral("/app/ZD77Installer"), "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran\"\n", true));
+    for (const QString& f :
+         {config + QStringLiteral("/Orvane Vantor/CommonSetting.plist"),
+          data + QStringLiteral("/Orvane Corvalen/ga.ini"), data + QStringLiteral("/Orvane Vantor/Logs/log.txt"),
+          config + QStringLiteral("/autostart/com.orvane.ZD77Helper.desktop"),
+          config + QStringLiteral("/autostart/mine.desktop")})
+        QVERIFY(writeFile(f, "x"));
+    // The component moves aside; a copy of it (with a file of the user's in
+    // a folder) takes its place through a link.
+    const QString path = base + QLatin1Char('/') + component;
+    const QString copy = base + QStringLiteral("/copy");
+    QVERIFY(QDir().rename(path, base + QStringLiteral("/moved")));
+    QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), base + QStringLiteral("/moved"), copy}), 0);
+    const bool folder = QFileInfo(copy).isDir();
+    if (folder)
+        QVERIFY(writeFile(copy + QStringLiteral("/notes.txt"), "mine"));
+    QVERIFY(QFile::link(copy, path));
+
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    const auto restoring = qScopeGuard([&] {
+        qputenv("HOME", savedHome);
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+        qputenv("XDG_DATA_HOME", savedData);
+    });
+    qputenv("HOME", QFile::encodeName(userHome));
+    if (variables) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    } else {
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_DATA_HOME");
+    }
+    qputenv("ORV_INSTALL_ROOT", QFile::encodeName(root));
+    const QMap<QString, QByteArray> before = snapshot(base);
+    const QMap<QString, QByteArray> target = folder ? snapshot(copy) : QMap<QString, QByteArray>();
+
+    UninstallWindow window;
+    window.show();
+    if (removeAll)
+        QTest::mouseClick(window.findChild<QLabel*>(QStringLiteral("lblRemoveAll")), Qt::LeftButton);
+    if (refused) {
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(QStringLiteral("^void UninstallWindow::on_btnLeftMessage_clicked\\(\\) ")
+                               + QStringLiteral("[^\n]* is reached through a link: (it|")
+                               + QRegularExpression::escape(path) + QStringLiteral(") is one; nothing is removed$")));
+    }
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnLeftMessage")), Qt::LeftButton);
+    if (refused) {
+        auto* error = window.findChild<QLabel*>(QStringLiteral("lblUninstallError"));
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), QStringLiteral("No installed Orvane Corvalen was found here. Nothing was removed."));
+        QVERIFY(m_launches.isEmpty());
+        QVERIFY(m_exits.isEmpty());
+        QCOMPARE(snapshot(base), before);
+        QCOMPARE(snapshot(copy), target);
+        return;
+    }
+    // The script runs as the launcher would start it, in this environment.
+    QCOMPARE(m_launches.size(), 1);
+    QProcess sh;
+    sh.start(m_launches[0][0], m_launches[0].mid(1));
+    QVERIFY(sh.waitForFinished(30000));
+    QCOMPARE(sh.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(root));
+    // Through the home's link, as in the home.
+    const QString home = component == QLatin1String("home") ? copy : userHome;
+    QVERIFY(!QFileInfo::exists(home + QStringLiteral("/.config/autostart/com.orvane.ZD77Helper.desktop"))
+            || component.endsWith(QLatin1String(".desktop")));
+    QVERIFY(QFileInfo::exists(home + QStringLiteral("/.config/autostart/mine.desktop")));
+    for (const char* kept : {"/.config/Orvane Vantor", "/.local/share/Orvane Vantor"})
+        QCOMPARE(QFileInfo::exists(home + QLatin1String(kept)), !removeAll);
+    if (component.endsWith(QLatin1String(".desktop"))) {
+        // The entry went, its target stays.
+        QVERIFY(!QFileInfo::exists(path) && !QFileInfo(path).isSymLink());
+        QCOMPARE(readAll(copy), QByteArray("x"));
+    } else {
+        QVERIFY(QFileInfo(path).isSymLink());
+        if (component != QLatin1String("home"))
+            QCOMPARE(snapshot(copy), target);
+    }
+    QVERIFY(QFileInfo::exists(copy + QStringLiteral("/notes.txt")) || !folder);
 }
 
 QTEST_MAIN(TestUninstaller)
