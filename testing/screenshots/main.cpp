@@ -16,7 +16,8 @@
 // with a label over it, the loading page with the light frame of the style
 // round it, two labels alike under names that differ, two alike under
 // two keys whose names say so and the first loading step on the page a
-// firmware update left;
+// firmware update left, and a state of a connected ZD44 that leaves a profile
+// row of its own and no action on the panel editor;
 // --test-missing-object adds the state with the misspelled button alone.
 
 #include "ScreenshotRun.h"
@@ -27,6 +28,7 @@
 #include "hub/MainController.h"
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
+#include "ui/zd44panel/WidgetZd44Panel.h"
 
 #include "FakeCloudService.h"
 #include "OrvClock.h"
@@ -160,6 +162,22 @@ void addFaultStates(UiStateCatalogue& catalogue)
                       return shownLoadingPage(ctx, MainWindow::PAGE_FIRMWARE_UPDATED, 100)
                                  ? shownLoadingPage(ctx, MainWindow::PAGE_LOADING_DEVICE)
                                  : nullptr;
+                  });
+    // The panel editor of a connected ZD44 left with a profile row of the
+    // state's own and without the profile's actions: the next state would
+    // picture them, not the editor a user meets.
+    catalogue.add(UiStateCatalogue::pageKey(MainWindow::PAGE_ZD44_PANEL, QStringLiteral("zd44panel")),
+                  QStringLiteral("left-behind"), UiStateCatalogue::Model::Zd44, [](Context& ctx) -> QWidget* {
+                      QWidget* page = connectedPanelPage(ctx);
+                      auto* editor = qobject_cast<WidgetZd44Panel*>(page);
+                      if (!editor)
+                          return nullptr;
+                      AudioMixer::WidgetsProfiles made;
+                      made.id = QStringLiteral("shot-left-behind");
+                      made.title = QStringLiteral("Left Behind");
+                      ctx.ui()->setupWidgetsProfiles({made}, 0);
+                      editor->clearPluginsWidget();
+                      return page;
                   });
 }
 
