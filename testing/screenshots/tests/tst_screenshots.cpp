@@ -214,11 +214,11 @@ void TestScreenshots::faultsAreNamedAndFail()
     const QStringList changes = left.captured(1).split(QStringLiteral("; "));
     QVERIFY2(changes.contains(QStringLiteral("lost profile \"Hotkeys & Widgets Default\" *")), qPrintable(run.err));
     QVERIFY2(changes.contains(QStringLiteral("added profile \"Left Behind\" *")), qPrintable(run.err));
-    // The default profile's actions on its page 2, which the editor shows.
-    QVERIFY2(changes.filter(QRegularExpression(QStringLiteral("^lost action \\S+ page 2 at \\d,\\d shown$"))).size()
-                 >= 3,
+    QVERIFY2(changes.filter(QRegularExpression(
+                                QStringLiteral("^added action shot-left-behind-face page 2 at 1,1( shown)?$")))
+                     .size()
+                 == 1,
              qPrintable(run.err));
-    QVERIFY2(changes.filter(QStringLiteral("added action")).isEmpty(), qPrintable(run.err));
     QVERIFY2(run.out.contains(QStringLiteral(" failures")), qPrintable(run.out));
     QVERIFY2(!run.out.contains(QStringLiteral(", 0 failures")), qPrintable(run.out));
     // The other states' pictures are still written, the failing label's too.
