@@ -95,8 +95,8 @@ HostAudio::ObjectId hostOutputs(Context& ctx, const QStringList& names, float vo
 // An output knob action on "Speakers", after the poll's two ticks.
 PluginKnobAudioOutput* knobOnSpeakers(Context& ctx, bool muted)
 {
-    hostOutputs(ctx, {QStringLiteral("Speakers"), QStringLiteral("USB Headset"), QStringLiteral("HDMI Display")},
-                0.65f, muted);
+    hostOutputs(ctx, {QStringLiteral("Speakers"), QStringLiteral("USB Headset"), QStringLiteral("HDMI Display")}, 0.65f,
+                muted);
     const QJsonObject payload{{QStringLiteral("titlelist"), QJsonArray{QStringLiteral("Speakers")}},
                               {QStringLiteral("color"), QStringLiteral("#00ff00")},
                               {QStringLiteral("deviceName"), QStringLiteral("Speakers")}};
@@ -151,10 +151,14 @@ void registerActionsStates(UiStateCatalogue& catalogue)
 
     // A stored volume key on the second mix while the connected
     // controller's mixer is in single mix: the server's mode reply marks it
-    // invalid; its title and icon stay under the mark.
+    // invalid; its title and icon stay under the mark (the mode comes back
+    // after the picture).
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconVolume")), QStringLiteral("invalid"),
                   Model::Zd77, [](Context& ctx) -> QWidget* {
-                      ctx.app().audioMixerData().mixerMode = 0;
+                      int& mode = ctx.app().audioMixerData().mixerMode;
+                      const int before = mode;
+                      mode = 0;
+                      ctx.atEnd([&mode, before] { mode = before; });
                       const QJsonObject payload{{QStringLiteral("version"), 1},
                                                 {QStringLiteral("titlelist"), QJsonArray{QStringLiteral("Volume")}},
                                                 {QStringLiteral("iconlist"), QJsonArray{PluginVolume::kDefaultIcon}},
@@ -248,8 +252,7 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                       if (!mark || !hint)
                           return nullptr;
                       // The hint goes with the first reply that reports dual mix.
-                      if (!hint || !Context::waitFor([hint] { return hint->isHidden(); }, 5000) ||
-                          !mark->isHidden()) {
+                      if (!hint || !Context::waitFor([hint] { return hint->isHidden(); }, 5000) || !mark->isHidden()) {
                           ctx.fail(QStringLiteral("the mix switch stays invalid in dual mix"));
                           return nullptr;
                       }
@@ -276,18 +279,18 @@ void registerActionsStates(UiStateCatalogue& catalogue)
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginMonitor")), QStringLiteral("on"),
                   Model::None, [](Context& ctx) {
                       auto* monitor = action<PluginMonitor>(ctx);
-                      monitor->response(QJsonObject{
-                          {QStringLiteral("task"), QStringLiteral("remote.command.query.monitor")},
-                          {QStringLiteral("success"), true}});
+                      monitor->response(
+                          QJsonObject{{QStringLiteral("task"), QStringLiteral("remote.command.query.monitor")},
+                                      {QStringLiteral("success"), true}});
                       return showState(monitor->pluginWidget());
                   });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginMixerMute")), QStringLiteral("muted"),
                   Model::None, [](Context& ctx) {
                       auto* mute = action<PluginMixerMute>(ctx);
-                      mute->response(QJsonObject{
-                          {QStringLiteral("task"), QStringLiteral("remote.command.query.mixer.mute")},
-                          {QStringLiteral("mode"), 0},
-                          {QStringLiteral("success"), QJsonArray()}});
+                      mute->response(
+                          QJsonObject{{QStringLiteral("task"), QStringLiteral("remote.command.query.mixer.mute")},
+                                      {QStringLiteral("mode"), 0},
+                                      {QStringLiteral("success"), QJsonArray()}});
                       return showState(mute->pluginWidget());
                   });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPluginMixerMute")), QStringLiteral("selection"),
@@ -318,22 +321,24 @@ void registerActionsStates(UiStateCatalogue& catalogue)
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconEffect")), QStringLiteral("echo-off"),
                   Model::None, [=](Context& ctx) { return showState(effectOn(ctx, echo, eqOn)->pluginWidget()); });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyEffect")), QStringLiteral("equalizer"),
-                  Model::None, [=](Context& ctx) { return showState(effectOn(ctx, equalizer, eqOn)->propertyWidget()); });
+                  Model::None,
+                  [=](Context& ctx) { return showState(effectOn(ctx, equalizer, eqOn)->propertyWidget()); });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyEffect")), QStringLiteral("echo"),
                   Model::None, [=](Context& ctx) { return showState(effectOn(ctx, echo, eqOn)->propertyWidget()); });
 
     const QJsonObject profiles{
-        {QStringLiteral("success"),
-         QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("p1")}, {QStringLiteral("title"), QStringLiteral("Streaming")}},
-                    QJsonObject{{QStringLiteral("id"), QStringLiteral("p2")}, {QStringLiteral("title"), QStringLiteral("Gaming")}}}}};
+        {QStringLiteral("success"), QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("p1")},
+                                                           {QStringLiteral("title"), QStringLiteral("Streaming")}},
+                                               QJsonObject{{QStringLiteral("id"), QStringLiteral("p2")},
+                                                           {QStringLiteral("title"), QStringLiteral("Gaming")}}}}};
     // A stored switch as the panel writes it: its title and icon with the
     // chosen profile.
     const auto stored = [](const QString& icon) {
-        return QJsonObject{{QStringLiteral("payload"),
-                            QJsonObject{{QStringLiteral("version"), 1},
-                                        {QStringLiteral("titlelist"), QJsonArray{QStringLiteral("Switch")}},
-                                        {QStringLiteral("iconlist"), QJsonArray{icon}},
-                                        {QStringLiteral("profileId"), QStringLiteral("p2")}}}};
+        return QJsonObject{
+            {QStringLiteral("payload"), QJsonObject{{QStringLiteral("version"), 1},
+                                                    {QStringLiteral("titlelist"), QJsonArray{QStringLiteral("Switch")}},
+                                                    {QStringLiteral("iconlist"), QJsonArray{icon}},
+                                                    {QStringLiteral("profileId"), QStringLiteral("p2")}}}};
     };
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginSwitchHotkeyProfile")),
                   QStringLiteral("default"), Model::None,
@@ -374,15 +379,17 @@ void registerActionsStates(UiStateCatalogue& catalogue)
         auto* profiles = panel->findChild<QComboBox*>();
         Context::waitFor([profiles] { return profiles && profiles->count() > 0; }, 10000);
         a->response(QJsonDocument::fromJson(R"({"task":"remote.command.update.dsp.profiles","dspProfiles":[
-            {"title":"Warm Voice","id":"1"},{"title":"Podcast","id":"2"}]})").object());
+            {"title":"Warm Voice","id":"1"},{"title":"Podcast","id":"2"}]})")
+                        .object());
         return a;
     };
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconSwitchDspProfile")), QStringLiteral("valid"),
                   Model::None, [=](Context& ctx) { return showState(dsp(ctx, "2")->pluginWidget()); });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconSwitchDspProfile")), QStringLiteral("invalid"),
                   Model::None, [=](Context& ctx) { return showState(dsp(ctx, "9")->pluginWidget()); });
-    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertySwitchDspProfile")), QStringLiteral("valid"),
-                  Model::None, [=](Context& ctx) { return showState(dsp(ctx, "2")->propertyWidget()); });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertySwitchDspProfile")),
+                  QStringLiteral("valid"), Model::None,
+                  [=](Context& ctx) { return showState(dsp(ctx, "2")->propertyWidget()); });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertySwitchDspProfile")),
                   QStringLiteral("invalid"), Model::None,
                   [=](Context& ctx) { return showState(dsp(ctx, "9")->propertyWidget()); });
@@ -396,7 +403,8 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                                           {QStringLiteral("profileId"), QStringLiteral("gone")},
                                           {QStringLiteral("profileName"), QStringLiteral("Old Knobs")}}}});
         a->response(QJsonDocument::fromJson(R"({"task":"remote.command.query.knob.profile","success":[
-            {"id":"k1","title":"Knobs A"},{"id":"k2","title":"Knobs B"}]})").object());
+            {"id":"k1","title":"Knobs A"},{"id":"k2","title":"Knobs B"}]})")
+                        .object());
         return a;
     };
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginSwitchKnobProfile")),
@@ -418,8 +426,8 @@ void registerActionsStates(UiStateCatalogue& catalogue)
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyKnobAudioOutput")),
                   QStringLiteral("devices"), Model::None,
                   [](Context& ctx) { return showState(knobOnSpeakers(ctx, false)->propertyWidget()); });
-    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyKnobAudioInput")), QStringLiteral("default"),
-                  Model::None, [](Context& ctx) {
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyKnobAudioInput")),
+                  QStringLiteral("default"), Model::None, [](Context& ctx) {
                       auto* knob = action<PluginKnobAudioInput>(ctx);
                       knob->pollTimer()->stop();
                       return showState(knob->propertyWidget());
@@ -445,7 +453,8 @@ void registerActionsStates(UiStateCatalogue& catalogue)
         return action<PluginSoundBoardPlayer>(ctx, QJsonObject{{QStringLiteral("payload"), payload}});
     };
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconSoundBoardPlayer")), QStringLiteral("valid"),
-                  Model::None, [soundPlayer](Context& ctx) { return showState(soundPlayer(ctx, true)->pluginWidget()); });
+                  Model::None,
+                  [soundPlayer](Context& ctx) { return showState(soundPlayer(ctx, true)->pluginWidget()); });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconSoundBoardPlayer")), QStringLiteral("invalid"),
                   Model::None,
                   [soundPlayer](Context& ctx) { return showState(soundPlayer(ctx, false)->pluginWidget()); });

@@ -187,8 +187,10 @@ void registerScreenStates(UiStateCatalogue& catalogue)
     // the frame of an animated face at most).
     catalogue.add(window, QStringLiteral("zd77-drawer-and-panel-editor-as-page-202-zd77panel--connected-empty"),
                   Model::Zd77, [](Context& ctx) { return windowWithEditor(ctx, false); });
-    catalogue.add(window, QStringLiteral("zd44-drawer-and-panel-editor"), Model::Zd44,
-                  [](Context& ctx) { return windowWithEditor(ctx, true); });
+    // The ZD44 window, likewise, shows what the drawer's folded state
+    // pictures in its window: the current profile's page beside the drawer.
+    catalogue.add(window, QStringLiteral("zd44-drawer-and-panel-editor-as-page-200-drawer--zd44-collapsed"),
+                  Model::Zd44, [](Context& ctx) { return windowWithEditor(ctx, true); });
 
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetVirtualPanel")),
                   QStringLiteral("zd77-frame-on-the-wire"), Model::Zd77,

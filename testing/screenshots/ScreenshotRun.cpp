@@ -8,6 +8,10 @@
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
 #include "ui/shell/WidgetLoading.h"
+#include "ui/zd44panel/WidgetZd44Panel.h"
+#include "ui/zd44panel/WidgetZd44VirtualPanel.h"
+#include "ui/zd77panel/WidgetMixer.h"
+#include "ui/zd77panel/WidgetVirtualPanel.h"
 
 #include "ZdSim.h"
 
@@ -15,6 +19,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QPalette>
@@ -392,17 +397,87 @@ int lightOutlinePixels(const QPixmap& picture, const QRect& area)
     return found;
 }
 
+// What a state of a connected controller finds and must leave as it found
+// it, so that the next state pictures the editor a user meets: the model's
+// panel editor's profile row ("profile <title>" for each entry, the current
+// one marked "*") and the actions placed on its virtual panel ("action <id>
+// page <p> at <x>,<y>", marked "shown" on the page the editor shows).
+QStringList panelEditorState(MainWindow* window, Model model)
+{
+    QStringList state;
+    if (!window || model == Model::None)
+        return state;
+    QWidget* editor = nullptr;
+    QWidget* panel = nullptr;
+    if (model == Model::Zd44) {
+        editor = window->findChild<WidgetZd44Panel*>();
+        panel = editor ? editor->findChild<WidgetZd44VirtualPanel*>() : nullptr;
+    } else {
+        editor = window->findChild<WidgetMixer*>();
+        panel = editor ? editor->findChild<WidgetVirtualPanel*>() : nullptr;
+    }
+    if (!editor || !panel)
+        return state;
+    if (auto* profiles = editor->findChild<QComboBox*>(QStringLiteral("cbProfileList"))) {
+        for (int i = 0; i < profiles->count(); ++i)
+            state.append(
+                QStringLiteral("profile \"%1\"%2")
+                    .arg(profiles->itemText(i), i == profiles->currentIndex() ? QStringLiteral(" *") : QString()));
+    }
+    for (QWidget* placed : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QString id = placed->objectName();
+        const QVariant page = placed->property((id + QLatin1String("page")).toUtf8());
+        if (id.isEmpty() || !page.isValid())
+            continue;
+        state.append(QStringLiteral("action %1 page %2 at %3,%4%5")
+                         .arg(id)
+                         .arg(page.toInt())
+                         .arg(placed->property((id + QLatin1String("x")).toUtf8()).toInt())
+                         .arg(placed->property((id + QLatin1String("y")).toUtf8()).toInt())
+                         .arg(placed->isVisibleTo(panel) ? QStringLiteral(" shown") : QString()));
+    }
+    return state;
+}
+
+// The lines of `a` that `b` lacks, in a's order.
+QStringList without(const QStringList& a, const QStringList& b)
+{
+    const QSet<QString> other(b.cbegin(), b.cend());
+    QStringList out;
+    for (const QString& line : a)
+        if (!other.contains(line))
+            out.append(line);
+    return out;
+}
+
 } // namespace
 
 void ScreenshotRun::render(MainController& app, const UiStateCatalogue::Entry& entry)
 {
     const QString name = entry.name();
+    const QStringList found = panelEditorState(app.mainWindow(), entry.model);
+    // Checked once the state has closed what it opened, whatever happened.
+    const auto checkLeftEditor = [&] {
+        const QStringList left = panelEditorState(app.mainWindow(), entry.model);
+        if (left == found)
+            return;
+        QStringList changes;
+        for (const QString& line : without(found, left))
+            changes.append(QStringLiteral("lost ") + line);
+        for (const QString& line : without(left, found))
+            changes.append(QStringLiteral("added ") + line);
+        if (changes.isEmpty())
+            changes.append(QStringLiteral("the same lines in another order"));
+        failure(QStringLiteral("%1: leaves the panel editor otherwise than it found it (%2)")
+                    .arg(name, changes.join(QLatin1String("; "))));
+    };
     UiStateCatalogue::Context ctx(app, app.mainWindow(), app.uiController());
     QWidget* widget = entry.prepare ? entry.prepare(ctx) : nullptr;
     if (!widget) {
         failure(
             QStringLiteral("%1: %2").arg(name, ctx.failure().isEmpty() ? QStringLiteral("no widget") : ctx.failure()));
         ctx.finish();
+        checkLeftEditor();
         return;
     }
     if (!widget->isVisible())
@@ -463,4 +538,5 @@ void ScreenshotRun::render(MainController& app, const UiStateCatalogue::Entry& e
     ctx.finish();
     if (!ctx.failure().isEmpty())
         failure(QStringLiteral("%1: %2").arg(name, ctx.failure()));
+    checkLeftEditor();
 }

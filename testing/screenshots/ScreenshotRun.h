@@ -17,7 +17,11 @@
 // starting with "LAB_" (a key missing from the catalogues), or when the
 // widget it pictures is covered: the widget at the centre of the widget's
 // area in the picture is neither it nor one of its children (a page left
-// up by an earlier state).
+// up by an earlier state), or when a state of a connected controller leaves
+// the model's panel editor otherwise than it found it: its profile row, or
+// the actions placed on its virtual panel, their places and which of them
+// show (the next state would picture what it left, not the editor a user
+// meets).
 //
 // At the end, states whose pictures are byte-identical fail together,
 // unless their names say they show the same thing: a state of the same key

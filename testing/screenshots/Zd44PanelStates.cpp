@@ -4,13 +4,17 @@
 // placed action dragged over a free cell, the context menu open and the
 // property panel showing an action's view; knob mode with the ZD44's knob
 // actions in the drawer and a new knob action in the free slot C selected; hot-key mode
-// with three profiles.
+// with three profiles. Each state puts back what it changed: the profile's
+// actions, the profile row, the page, the drawer's catalogue.
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
 
 #include "actions/knob/PluginKnobAudio.h"
 #include "hub/MainController.h"
+#include "profiles/results/ParserTaskCommand.h"
+#include "records/IProfileTaskRunner.h"
+#include "tasks/PluginTaskCommand.h"
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
 #include "ui/zd44panel/WidgetZd44Panel.h"
@@ -26,9 +30,12 @@
 #include <QtGui/QCursor>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -112,7 +119,10 @@ KxBaseHotkeyWidget* face(int n)
     return widget;
 }
 
-// The panel on page 2 with only the given faces (n: cell n of page 2).
+// The panel on page 2 with only the given faces (n: cell n of page 2). After
+// the picture the state's faces go and the current profile's actions come
+// back as the hub places them when it loads the profile, so the next state
+// starts from the editor the user meets.
 WidgetZd44Panel* panelWithFaces(Context& ctx, const QList<int>& cells)
 {
     WidgetZd44Panel* view = shownPanel(ctx);
@@ -120,7 +130,10 @@ WidgetZd44Panel* panelWithFaces(Context& ctx, const QList<int>& cells)
         return nullptr;
     const qint64 before = panelPreviewKey(view);
     view->clearPluginsWidget();
-    ctx.atEnd([view] { view->clearPluginsWidget(); });
+    ctx.atEnd([view, &app = ctx.app()] {
+        view->clearPluginsWidget();
+        app.initWidgetsProfileContent(app.getHotkeyProfileId());
+    });
     ctx.ui()->switchWidgetsPage(AudioMixer::PageNumber(2));
     for (int n : cells) {
         KxBaseHotkeyWidget* widget = face(n);
@@ -358,6 +371,48 @@ QWidget* knobMode(Context& ctx)
     return settledPanel(ctx);
 }
 
+// The user's hot-key profiles as the hub lists them from the store.
+QList<AudioMixer::WidgetsProfiles> storedProfiles(Context& ctx)
+{
+    IProfileTaskRunner* store = ctx.app().profileTasks();
+    if (!store)
+        return {};
+    QJsonObject reply;
+    store->executeTask(PluginTaskCommand().queryWidgetsProfiles(), reply);
+    return ParserTaskCommand().parserWidgetsProfiles(reply, ctx.app().settings());
+}
+
+// After the picture, the editor's profile row as the state found it: the
+// stored profiles it listed, in its order, the same one chosen. (The row
+// the editor shows at a connection may lack a profile the store gained
+// since, such as one the first start imports: it is put back as it was.)
+void keepProfileRow(Context& ctx, WidgetZd44Panel* view)
+{
+    auto* row = namedChild<QComboBox>(view, "cbProfileList");
+    if (!row)
+        return;
+    QStringList titles;
+    for (int i = 0; i < row->count(); ++i)
+        titles << row->itemText(i);
+    const int chosen = row->currentIndex();
+    ctx.atEnd([&ctx, titles, chosen] {
+        QList<AudioMixer::WidgetsProfiles> stored = storedProfiles(ctx);
+        QList<AudioMixer::WidgetsProfiles> listed;
+        for (const QString& title : titles) {
+            const auto it = std::find_if(stored.begin(), stored.end(),
+                                         [&title](const AudioMixer::WidgetsProfiles& p) { return p.title == title; });
+            if (it == stored.end()) {
+                ctx.fail(QStringLiteral("the profile row cannot be put back: \"%1\" is not stored").arg(title));
+                return;
+            }
+            listed << *it;
+            stored.erase(it);
+        }
+        ctx.ui()->setupWidgetsProfiles(listed, chosen);
+    });
+}
+
+// Three profiles of the state's own in the profile row, the second chosen.
 QWidget* threeProfiles(Context& ctx)
 {
     QList<AudioMixer::WidgetsProfiles> profiles;
@@ -371,6 +426,7 @@ QWidget* threeProfiles(Context& ctx)
     WidgetZd44Panel* view = panelWithFaces(ctx, {0, 1, 6});
     if (!view)
         return nullptr;
+    keepProfileRow(ctx, view);
     ctx.ui()->setupWidgetsProfiles(profiles, 1);
     return settledPanel(ctx);
 }

@@ -16,7 +16,8 @@
 // with a label over it, the loading page with the light frame of the style
 // round it, two labels alike under names that differ, two alike under
 // two keys whose names say so and the first loading step on the page a
-// firmware update left;
+// firmware update left, and a state of a connected ZD44 that leaves a profile
+// row and an action of its own on the panel editor;
 // --test-missing-object adds the state with the misspelled button alone.
 
 #include "ScreenshotRun.h"
@@ -160,6 +161,29 @@ void addFaultStates(UiStateCatalogue& catalogue)
                       return shownLoadingPage(ctx, MainWindow::PAGE_FIRMWARE_UPDATED, 100)
                                  ? shownLoadingPage(ctx, MainWindow::PAGE_LOADING_DEVICE)
                                  : nullptr;
+                  });
+    // The panel editor of a connected ZD44 left with a profile row of the
+    // state's own and an action placed that it does not take away: the next
+    // state would picture them, not the editor a user meets.
+    catalogue.add(UiStateCatalogue::pageKey(MainWindow::PAGE_ZD44_PANEL, QStringLiteral("zd44panel")),
+                  QStringLiteral("left-behind"), UiStateCatalogue::Model::Zd44, [](Context& ctx) -> QWidget* {
+                      QWidget* page = connectedPanelPage(ctx);
+                      if (!page)
+                          return nullptr;
+                      AudioMixer::WidgetsProfiles made;
+                      made.id = QStringLiteral("shot-left-behind");
+                      made.title = QStringLiteral("Left Behind");
+                      ctx.ui()->setupWidgetsProfiles({made}, 0);
+                      // Deleted with the editor, at the program's end.
+                      auto* face = new QLabel(QStringLiteral("Left"), page);
+                      const QString id = QStringLiteral("shot-left-behind-face");
+                      face->setObjectName(id);
+                      face->resize(150, 108);
+                      face->setProperty((id + QLatin1String("page")).toUtf8(), 2);
+                      face->setProperty((id + QLatin1String("x")).toUtf8(), 1);
+                      face->setProperty((id + QLatin1String("y")).toUtf8(), 1);
+                      ctx.ui()->setupPluginPos(face, 1, 1, 2);
+                      return page;
                   });
 }
 

@@ -1,11 +1,49 @@
 // The shared resources: every catalogue and Qt base translation is embedded
-// and loads, and the named pictures decode.
+// and loads, and the named pictures decode. Every key picture the tree holds
+// (the application's, the SDK's and the plug-ins') keeps its drawing off the
+// key's border.
 
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QTranslator>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
+#include <QtGui/QImageReader>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
+
+namespace {
+
+// A key face is 150 x 108 with a 2-pixel border on a rgb(30,30,30) ground.
+constexpr QSize kKeySize(150, 108);
+constexpr int kKeyBorder = 2;
+const QColor kKeyGround(30, 30, 30);
+
+// The rows and columns of a picture that differ from the key's ground once
+// the picture lies on it, as the face shows it (null when nothing does).
+QRect inkOnKey(const QImage& picture)
+{
+    QImage face(picture.size(), QImage::Format_RGB32);
+    face.fill(kKeyGround);
+    QPainter painter(&face);
+    painter.drawImage(0, 0, picture);
+    painter.end();
+    QRect ink;
+    for (int y = 0; y < face.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(face.constScanLine(y));
+        for (int x = 0; x < face.width(); ++x) {
+            const int off = qAbs(qRed(row[x]) - kKeyGround.red()) + qAbs(qGreen(row[x]) - kKeyGround.green())
+                            + qAbs(qBlue(row[x]) - kKeyGround.blue());
+            // Beyond the noise of a GIF's palette on the ground.
+            if (off > 30)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+} // namespace
 
 class TestResources : public QObject
 {
@@ -153,6 +191,58 @@ private slots:
         QVERIFY2(!image.isNull(), qPrintable(path));
         if (path.endsWith(QLatin1String("_16.png")))
             QCOMPARE(image.size(), QSize(16, 16));
+    }
+
+    // Every picture of a key's size in the tree, every frame of an animated
+    // one: either it covers the whole face (a ground or an overlay) or its
+    // drawing keeps off the key's border on all four sides, as every glyph's
+    // siblings do (a mark drawn against the key's top edge sat flush with the
+    // key's border on the panel).
+    void keyPicturesKeepOffTheBorder_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QDir root(QStringLiteral(ORV_SOURCE_ROOT));
+        int found = 0;
+        for (const char* area : {"app", "sdk", "plugins", "tools"}) {
+            QDirIterator it(root.filePath(QLatin1String(area)), {"*.png", "*.svg", "*.gif"}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                if (QImageReader(path).size() != kKeySize)
+                    continue;
+                ++found;
+                QTest::newRow(qPrintable(root.relativeFilePath(path))) << path;
+            }
+        }
+        if (found == 0)
+            QTest::newRow("no key pictures found") << QString();
+    }
+
+    void keyPicturesKeepOffTheBorder()
+    {
+        QFETCH(QString, path);
+        QVERIFY2(!path.isEmpty(), "no picture of a key's size under " ORV_SOURCE_ROOT);
+        QImageReader reader(path);
+        QImage frame;
+        int frames = 0;
+        while (reader.read(&frame)) {
+            const QRect ink = inkOnKey(frame);
+            const QRect whole(QPoint(0, 0), kKeySize);
+            const QRect inside = whole.adjusted(kKeyBorder, kKeyBorder, -kKeyBorder, -kKeyBorder);
+            QVERIFY2(ink == whole || ink.isNull() || inside.contains(ink),
+                     qPrintable(QStringLiteral("frame %1 draws in rows %2-%3, columns %4-%5 of %6 x %7")
+                                    .arg(frames)
+                                    .arg(ink.top())
+                                    .arg(ink.bottom())
+                                    .arg(ink.left())
+                                    .arg(ink.right())
+                                    .arg(kKeySize.width())
+                                    .arg(kKeySize.height())));
+            ++frames;
+            if (!reader.supportsAnimation())
+                break;
+        }
+        QVERIFY2(frames > 0, qPrintable(reader.errorString()));
     }
 };
 

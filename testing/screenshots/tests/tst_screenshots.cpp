@@ -92,9 +92,9 @@ void TestScreenshots::everyListedStateHasItsPicture()
     QVERIFY(!names.isEmpty());
     QVERIFY(names.contains(QStringLiteral("page-200-drawer--zd77-expanded")));
     QVERIFY(names.contains(QStringLiteral("page-200-drawer--zd44-collapsed")));
-    for (const char* state : {"drawer-unfolded", "action-dragged-over-free-cell", "context-menu-open",
-                              "property-panel-action-view", "knob-mode-drawer-unfolded-slot-c-selected",
-                              "hotkey-mode-three-profiles"})
+    for (const char* state :
+         {"drawer-unfolded", "action-dragged-over-free-cell", "context-menu-open", "property-panel-action-view",
+          "knob-mode-drawer-unfolded-slot-c-selected", "hotkey-mode-three-profiles"})
         QVERIFY2(names.contains(QStringLiteral("page-204-zd44panel--") + QLatin1String(state)), state);
 
     const QString out = m_session.root() + QStringLiteral("/pictures");
@@ -104,7 +104,8 @@ void TestScreenshots::everyListedStateHasItsPicture()
     for (const QString& line : run.err.split(QLatin1Char('\n')))
         if (line.startsWith(QLatin1String("FAIL ")))
             failed << line;
-    QVERIFY2(run.exitCode == 0, qPrintable(QStringLiteral("exit %1: %2").arg(run.exitCode).arg(failed.join(QLatin1String("; ")))));
+    QVERIFY2(run.exitCode == 0,
+             qPrintable(QStringLiteral("exit %1: %2").arg(run.exitCode).arg(failed.join(QLatin1String("; ")))));
 
     // "wrote <file> <width>x<height>": the widget's size when it was grabbed.
     const QRegularExpression wrote(QStringLiteral("^wrote (.+) (\\d+)x(\\d+)$"), QRegularExpression::MultilineOption);
@@ -156,14 +157,14 @@ void TestScreenshots::everyListedStateHasItsPicture()
 void TestScreenshots::faultsAreNamedAndFail()
 {
     const QString out = m_session.root() + QStringLiteral("/faults");
-    const Result run = runProgram({QStringLiteral("--test-faults"), QStringLiteral("--out"), out,
-                                   QStringLiteral("--only"), QStringLiteral("dialog-MultiDeviceMessage"),
-                                   QStringLiteral("--only"), QStringLiteral("widget-QLabel"), QStringLiteral("--only"),
-                                   QStringLiteral("widget-OrvMessageDialog--ok-only"), QStringLiteral("--only"),
-                                   QStringLiteral("page-207-loading--covered"), QStringLiteral("--only"),
-                                   QStringLiteral("page-207-loading--light-frame"), QStringLiteral("--only"),
-                                   QStringLiteral("page-207-loading--after-firmware"), QStringLiteral("--only"),
-                                   QStringLiteral("widget-QFrame")});
+    const Result run = runProgram(
+        {QStringLiteral("--test-faults"), QStringLiteral("--out"), out, QStringLiteral("--only"),
+         QStringLiteral("dialog-MultiDeviceMessage"), QStringLiteral("--only"), QStringLiteral("widget-QLabel"),
+         QStringLiteral("--only"), QStringLiteral("widget-OrvMessageDialog--ok-only"), QStringLiteral("--only"),
+         QStringLiteral("page-207-loading--covered"), QStringLiteral("--only"),
+         QStringLiteral("page-207-loading--light-frame"), QStringLiteral("--only"),
+         QStringLiteral("page-207-loading--after-firmware"), QStringLiteral("--only"), QStringLiteral("widget-QFrame"),
+         QStringLiteral("--only"), QStringLiteral("page-204-zd44panel--left-behind")});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(QStringLiteral("FAIL page-210: the page id is registered but has no state")),
              qPrintable(run.err));
@@ -202,6 +203,22 @@ void TestScreenshots::faultsAreNamedAndFail()
     // Alike, both named as a third that differs: no failure.
     QVERIFY2(!run.err.contains(QStringLiteral("caught-as-")), qPrintable(run.err));
     QVERIFY(QFileInfo::exists(out + QStringLiteral("/widget-QFrame--caught-as-widget-QLabel--moving.png")));
+    // A state of a connected controller that leaves the panel editor
+    // otherwise than it found it: the next state would picture what it left.
+    const QRegularExpression leftBehind(
+        QStringLiteral("^FAIL page-204-zd44panel--left-behind: leaves the panel editor otherwise than it found it "
+                       "\\((.*)\\)$"),
+        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch left = leftBehind.match(run.err);
+    QVERIFY2(left.hasMatch(), qPrintable(run.err));
+    const QStringList changes = left.captured(1).split(QStringLiteral("; "));
+    QVERIFY2(changes.contains(QStringLiteral("lost profile \"Hotkeys & Widgets Default\" *")), qPrintable(run.err));
+    QVERIFY2(changes.contains(QStringLiteral("added profile \"Left Behind\" *")), qPrintable(run.err));
+    QVERIFY2(changes.filter(QRegularExpression(
+                                QStringLiteral("^added action shot-left-behind-face page 2 at 1,1( shown)?$")))
+                     .size()
+                 == 1,
+             qPrintable(run.err));
     QVERIFY2(run.out.contains(QStringLiteral(" failures")), qPrintable(run.out));
     QVERIFY2(!run.out.contains(QStringLiteral(", 0 failures")), qPrintable(run.out));
     // The other states' pictures are still written, the failing label's too.
@@ -222,15 +239,16 @@ void TestScreenshots::missingObjectFailsTheRun()
     // The same two states without and with the misspelled button name: only
     // the miss turns the run's status non-zero.
     const QStringList states{QStringLiteral("--only"), QStringLiteral("widget-OrvMessageDialog--ok-only")};
-    const Result clean = runProgram(QStringList{QStringLiteral("--out"), m_session.root() + QStringLiteral("/clean")} + states,
-                                    120000);
+    const Result clean =
+        runProgram(QStringList{QStringLiteral("--out"), m_session.root() + QStringLiteral("/clean")} + states, 120000);
     QVERIFY2(clean.exitCode == 0, qPrintable(clean.err));
 
     const QString out = m_session.root() + QStringLiteral("/missing");
-    const Result run = runProgram(QStringList{QStringLiteral("--test-missing-object"), QStringLiteral("--out"), out,
-                                              QStringLiteral("--only"), QStringLiteral("widget-QLabel--misspelled-button")}
-                                      + states,
-                                  120000);
+    const Result run =
+        runProgram(QStringList{QStringLiteral("--test-missing-object"), QStringLiteral("--out"), out,
+                               QStringLiteral("--only"), QStringLiteral("widget-QLabel--misspelled-button")}
+                       + states,
+                   120000);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(QStringLiteral(
                  "FAIL widget-QLabel--misspelled-button: names a missing object: QPushButton \"btnOK\"")),

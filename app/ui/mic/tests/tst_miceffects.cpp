@@ -676,6 +676,54 @@ private slots:
         QCOMPARE(catcher.opened, QList<QUrl>{QUrl(kSite + QStringLiteral("/support/faq/vLO05Pko"))});
     }
 
+    // The gate switched off while a slider has the focus: the focus moves on
+    // to the help line, which shows no text caret (it is no field to type
+    // in), while its link stays reachable by keyboard and its text
+    // selectable by mouse.
+    // The gate switched off while a slider has the focus: the focus moves on
+    // to the help line, which shows no text caret (it is no field to type
+    // in), while its link stays reachable by keyboard and its text
+    // selectable by mouse.
+    void gateOffHelpLineShowsNoCaret()
+    {
+        // A caret that does not blink: it shows in every picture it is in.
+        struct SteadyCaret
+        {
+            const int flash = QApplication::cursorFlashTime();
+            SteadyCaret() { QApplication::setCursorFlashTime(0); }
+            ~SteadyCaret() { QApplication::setCursorFlashTime(flash); }
+        } steady;
+        WidgetMicNoiseGate editor;
+        show(editor);
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        editor.setupNoiseGate(gateRecord());
+        auto* tip = part<QLabel>(editor, "lblTip");
+        auto* slider = part<QSlider>(editor, "sliderHoldTime");
+        slider->setFocus(Qt::MouseFocusReason);
+        QVERIFY(QTest::qWaitFor([slider] { return slider->hasFocus(); }));
+        click(editor, "ckbNoiseGate");
+        QVERIFY(!part<QCheckBox>(editor, "ckbNoiseGate")->isChecked());
+        QVERIFY(QTest::qWaitFor([tip] { return tip->hasFocus(); }));
+        // The help line as the page shows it, with the focus and without.
+        const QRect line(tip->mapTo(&editor, QPoint(0, 0)), tip->size());
+        const QImage focused = editor.grab(line).toImage();
+        tip->clearFocus();
+        const QImage unfocused = editor.grab(line).toImage();
+        // A caret is a column of changed pixels with no change beside it (a
+        // frame round a focused link has its top and bottom edges beside).
+        const auto changed = [&](int x, int y) {
+            return x >= 0 && x < focused.width() && focused.pixel(x, y) != unfocused.pixel(x, y);
+        };
+        for (int x = 0; x < focused.width(); ++x) {
+            int bar = 0;
+            for (int y = 0; y < focused.height(); ++y)
+                bar += changed(x, y) && !changed(x - 1, y) && !changed(x + 1, y) ? 1 : 0;
+            QVERIFY2(bar < 6, qPrintable(QStringLiteral("a caret of %1 pixels at x %2").arg(bar).arg(x)));
+        }
+        QVERIFY(tip->textInteractionFlags() & Qt::LinksAccessibleByKeyboard);
+        QVERIFY(tip->textInteractionFlags() & Qt::TextSelectableByMouse);
+    }
+
     // ------------------------------------------------------------------ equaliser
 
     void eqSetupShowsThePreset()

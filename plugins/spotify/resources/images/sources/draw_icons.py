@@ -21,10 +21,14 @@ def key(body):
     return svg(f'<g transform="translate(75 2) scale(0.8) translate(-75 -16)">{body}</g>')
 
 
-def badge():
-    # A small accent disc with three arcs, the mark of the group.
-    return (f'<circle cx="118" cy="24" r="11" fill="{A}"/>'
-            '<path d="M111 21 q7 -3 14 1 M112 25 q6 -2 12 1 M113 29 q5 -1.5 10 1" '
+def badge(cx=130, cy=40):
+    # A small accent disc with three arcs, the mark of the group. On a key
+    # picture it stands at the glyph's upper right, beside it and level with
+    # its top (the glyphs reach x 116 at most): under key()'s placement its
+    # top lands on row 12, where its sibling faces' glyphs start, never on the
+    # key's edge.
+    return (f'<circle cx="{cx}" cy="{cy}" r="11" fill="{A}"/>'
+            f'<path d="M{cx - 7} {cy - 3} q7 -3 14 1 M{cx - 6} {cy + 1} q6 -2 12 1 M{cx - 5} {cy + 5} q5 -1.5 10 1" '
             'stroke="#121212" stroke-width="1.8" fill="none" stroke-linecap="round"/>')
 
 
@@ -89,7 +93,7 @@ def face_frames(draw, **kw):
 
 
 def song_info():
-    return badge() + (f'<rect x="34" y="30" width="46" height="46" rx="4" fill="none" stroke="{G}" stroke-width="5"/>'
+    return badge(118, 24) + (f'<rect x="34" y="30" width="46" height="46" rx="4" fill="none" stroke="{G}" stroke-width="5"/>'
                       f'<circle cx="57" cy="53" r="9" fill="{G}"/>'
                       f'<rect x="88" y="36" width="28" height="6" rx="3" fill="{G}"/>'
                       f'<rect x="88" y="50" width="22" height="6" rx="3" fill="{G}"/>'
