@@ -154,37 +154,7 @@ bool editRecord(const QString& prefix, const QString& key, const QJsonValue& val
 
 const QString kRequest = QStringLiteral("request of com.orvane.ZD77Driver ");
 
-// Every entry below `folder` by the bytes of its path (a name need not be
-// UTF-8, and a name read as text would merge with another): its mode, size
-// and time of the last change.
-void rawSnapshot(const QByteArray& folder, QMap<QByteArray, QByteArray>* out)
-{
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir)
-        return;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
-        const QByteArray path = folder + '/' + name;
-        struct stat st;
-        if (::lstat(path.constData(), &st) != 0)
-            continue;
-        out->insert(path, QByteArray::number(st.st_mode, 8) + ' ' + QByteArray::number(qint64(st.st_size)) + ' '
-                              + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.'
-                              + QByteArray::number(qint64(st.st_mtim.tv_nsec)));
-        if (S_ISDIR(st.st_mode))
-            rawSnapshot(path, out);
-    }
-    ::closedir(dir);
-}
-
-QMap<QByteArray, QByteArray> rawSnapshot(const QByteArray& folder)
-{
-    QMap<QByteArray, QByteArray> out;
-    rawSnapshot(folder, &out);
-    return out;
-}
+using OrvTest::rawSnapshot;
 
 } // namespace
 
@@ -218,6 +188,7 @@ private slots:
     void outsideTextStaysInItsLine();
     void folderNameNotUtf8_data();
     void folderNameNotUtf8();
+    void programFolderNotUtf8();
 
 private:
     struct Run
@@ -229,8 +200,9 @@ private:
     };
     // `environment`: NAME=value pairs for the stand-ins; `bytes`: variables
     // set to bytes that need not be UTF-8 (OrvTest::withByteVariables).
+    // `program`: the installer run from there (a path of any bytes).
     Run runInstaller(const QString& prefix, const QStringList& args, const QStringList& environment = {},
-                     const QList<QPair<QByteArray, QByteArray>>& bytes = {});
+                     const QList<QPair<QByteArray, QByteArray>>& bytes = {}, const QByteArray& program = {});
     // A prefix of the test's own with a user's ~/.asoundrc in its home.
     QString makePrefix(const QString& name);
     // Every entry below `root`: its mode and the hash of a file, the target of a link.
@@ -454,7 +426,8 @@ void TestInstaller::systemdQuoting()
 
 TestInstaller::Run TestInstaller::runInstaller(const QString& prefix, const QStringList& args,
                                                const QStringList& environment,
-                                               const QList<QPair<QByteArray, QByteArray>>& bytes)
+                                               const QList<QPair<QByteArray, QByteArray>>& bytes,
+                                               const QByteArray& program)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -467,7 +440,9 @@ TestInstaller::Run TestInstaller::runInstaller(const QString& prefix, const QStr
         env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(prefix + QStringLiteral("/home"));
-    if (bytes.isEmpty())
+    if (!program.isEmpty())
+        p.start(QStringLiteral("/bin/sh"), OrvTest::withByteProgram(program, args, bytes));
+    else if (bytes.isEmpty())
         p.start(QStringLiteral(ZD77_INSTALLER), args);
     else
         p.start(QStringLiteral("/bin/sh"), OrvTest::withByteVariables(bytes, QStringLiteral(ZD77_INSTALLER), args));
@@ -969,12 +944,9 @@ void TestInstaller::outsideTextStaysInItsLine_data()
         const char* name;
         QString control;
         const char* escaped;
-    } controls[] = {{"line feed", QStringLiteral("\n"), "\\n"},
-                    {"carriage return", QStringLiteral("\r"), "\\r"},
-                    {"escape", QStringLiteral("\x1b[2K"), "\\x1B[2K"},
-                    {"tab", QStringLiteral("\t"), "\\t"},
-                    {"SOH", QStringLiteral("\x01"), "\\x01"},
-                    {"DEL", QStringLiteral("\x7f"), "\\x7F"},
+    } controls[] = {{"line feed", QStringLiteral("\n"), "\\n"},        {"carriage return", QStringLiteral("\r"), "\\r"},
+                    {"escape", QStringLiteral("\x1b[2K"), "\\x1B[2K"}, {"tab", QStringLiteral("\t"), "\\t"},
+                    {"SOH", QStringLiteral("\x01"), "\\x01"},          {"DEL", QStringLiteral("\x7f"), "\\x7F"},
                     {"C1 CSI", QString(QChar(0x9b)), "\\u009B"}};
     for (const auto& c : controls)
         for (const char* where : {"file outside", "prefix"})
@@ -1025,8 +997,9 @@ void TestInstaller::outsideTextStaysInItsLine()
         QVERIFY2(r.output.endsWith('\n'), r.output.constData());
         const QList<QByteArray> lines = r.output.chopped(1).split('\n');
         for (const QByteArray& line : lines) {
-            QVERIFY2(std::none_of(line.cbegin(), line.cend(), [](char c) { return uchar(c) < 0x20 || uchar(c) == 0x7f; }),
-                     line.toHex().constData());
+            QVERIFY2(
+                std::none_of(line.cbegin(), line.cend(), [](char c) { return uchar(c) < 0x20 || uchar(c) == 0x7f; }),
+                line.toHex().constData());
             const QString text = QString::fromUtf8(line);
             QVERIFY2(!text.contains(QChar(0x9b)) && !text.contains(QChar(0x2028)) && !text.contains(QChar(0x202e)),
                      qPrintable(text));
@@ -1064,9 +1037,10 @@ void TestInstaller::outsideTextStaysInItsLine()
             return;
         // And so is a record in it: all its paths hold the character.
         QVERIFY(writeFile(record, QJsonDocument(QJsonObject{{QStringLiteral("version"), QStringLiteral("1")},
-                                                            {QStringLiteral("files"), QJsonArray{lib + QStringLiteral("/ZD77Driver")}},
+                                                            {QStringLiteral("files"),
+                                                             QJsonArray{lib + QStringLiteral("/ZD77Driver")}},
                                                             {QStringLiteral("folders"), QJsonArray()}})
-                                          .toJson()));
+                                      .toJson()));
         QVERIFY(writeFile(lib + QStringLiteral("/ZD77Driver"), "the installed driver"));
         refused(QStringLiteral("deactivate"));
         QCOMPARE(QFileInfo::exists(systemRule) ? readFile(systemRule) : QByteArray("none"), systemRuleBefore);
@@ -1094,7 +1068,9 @@ void TestInstaller::outsideTextStaysInItsLine()
         const Run r = runInstaller(base, {QStringLiteral("activate")});
         QCOMPARE(r.exitCode, 0);
         oneLineEach(r);
-        QVERIFY2(r.lines.filter(QStringLiteral(" will be replaced to ")).value(0).endsWith(QStringLiteral(" from 0.0.1") + shown),
+        QVERIFY2(r.lines.filter(QStringLiteral(" will be replaced to "))
+                     .value(0)
+                     .endsWith(QStringLiteral(" from 0.0.1") + shown),
                  qPrintable(r.lines.join(QLatin1Char('|'))));
         QCOMPARE(r.last(), kRequest + QStringLiteral("is completed"));
         QCOMPARE(runInstaller(base, {QStringLiteral("deactivate")}).exitCode, 0);
@@ -1119,11 +1095,12 @@ void TestInstaller::folderNameNotUtf8_data()
     for (const char* variable : {"HOME", "ORV_INSTALL_PREFIX", "XDG_CONFIG_HOME"})
         QTest::newRow(qPrintable(QStringLiteral("%1, a stray byte").arg(QLatin1String(variable))))
             << QByteArray(variable) << QByteArray("\xff") << QStringLiteral("\\xFF");
-    QTest::newRow("HOME, an overlong slash") << QByteArray("HOME") << QByteArray("\xc0\xaf")
-                                              << QStringLiteral("\\xC0\\xAF");
-    QTest::newRow("HOME, an encoded surrogate") << QByteArray("HOME") << QByteArray("\xed\xa0\x80")
-                                                 << QStringLiteral("\\xED\\xA0\\x80");
-    QTest::newRow("HOME, a cut sequence") << QByteArray("HOME") << QByteArray("\xe2\x82") << QStringLiteral("\\xE2\\x82");
+    QTest::newRow("HOME, an overlong slash")
+        << QByteArray("HOME") << QByteArray("\xc0\xaf") << QStringLiteral("\\xC0\\xAF");
+    QTest::newRow("HOME, an encoded surrogate")
+        << QByteArray("HOME") << QByteArray("\xed\xa0\x80") << QStringLiteral("\\xED\\xA0\\x80");
+    QTest::newRow("HOME, a cut sequence")
+        << QByteArray("HOME") << QByteArray("\xe2\x82") << QStringLiteral("\\xE2\\x82");
 }
 
 // A folder whose name is not UTF-8 would be read as another one, each stray
@@ -1153,7 +1130,8 @@ void TestInstaller::folderNameNotUtf8()
     if (variable == "HOME")
         environment = {QStringLiteral("ORV_INSTALL_PREFIX="), QStringLiteral("XDG_CONFIG_HOME=")};
     else if (variable == "XDG_CONFIG_HOME")
-        environment = {QStringLiteral("ORV_INSTALL_PREFIX="), QStringLiteral("HOME=") + parent + QStringLiteral("/home")};
+        environment = {QStringLiteral("ORV_INSTALL_PREFIX="),
+                       QStringLiteral("HOME=") + parent + QStringLiteral("/home")};
     const QString systemRule = QStringLiteral("/etc/udev/rules.d/70-orvane-zd77.rules");
     const QByteArray systemRuleBefore = QFileInfo::exists(systemRule) ? readFile(systemRule) : QByteArray("none");
     const QString failed = kRequest + QStringLiteral("is failed with error: ") + QLatin1String(variable)
@@ -1164,13 +1142,45 @@ void TestInstaller::folderNameNotUtf8()
     for (const char* word : {"activate", "deactivate"}) {
         const Run r = runInstaller(parent, {QLatin1String(word)}, environment, set);
         QCOMPARE(r.exitCode, 1);
-        QCOMPARE(r.lines, QStringList({QStringLiteral("%1 of com.orvane.ZD77Driver is requested")
-                                           .arg(QLatin1String(word == QByteArrayView("activate") ? "activation"
-                                                                                                 : "deactivation")),
-                                       failed}));
+        QCOMPARE(
+            r.lines,
+            QStringList({QStringLiteral("%1 of com.orvane.ZD77Driver is requested")
+                             .arg(QLatin1String(word == QByteArrayView("activate") ? "activation" : "deactivation")),
+                         failed}));
         QCOMPARE(rawSnapshot(QFile::encodeName(parent)), before);
         QVERIFY(commands().isEmpty());
         QCOMPARE(QFileInfo::exists(systemRule) ? readFile(systemRule) : QByteArray("none"), systemRuleBefore);
+    }
+}
+
+// The installer in a folder whose name is not UTF-8: its payload, and the
+// helper its login item starts, would be another folder's (the name read as
+// text). Both requests fail on one line, and nothing is written or run.
+void TestInstaller::programFolderNotUtf8()
+{
+    const QString parent = m_dir.filePath(QStringLiteral("program not utf8"));
+    QDir(parent).removeRecursively();
+    const QString prefix = makePrefix(QStringLiteral("program not utf8/prefix"));
+    const QByteArray folder = QFile::encodeName(parent)
+                              + "/a\xff"
+                                "b";
+    const QByteArray program = folder + "/ZD77Installer";
+    QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+    const auto removing = qScopeGuard([&] {
+        ::unlink(program.constData());
+        ::rmdir(folder.constData());
+    });
+    QVERIFY(OrvTest::copyFileToBytes(QStringLiteral(ZD77_INSTALLER), program));
+    const QMap<QByteArray, QByteArray> before = rawSnapshot(QFile::encodeName(parent));
+    for (const char* word : {"activate", "deactivate"}) {
+        const Run r = runInstaller(prefix, {QLatin1String(word)}, {}, {}, program);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.last(), kRequest + QStringLiteral("is failed with error: the program runs from ") + parent
+                               + QStringLiteral("/a\\xFFb/ZD77Installer, whose name is not UTF-8 text: nothing is "
+                                                "read or started from there"));
+        QCOMPARE(r.lines.size(), 2);
+        QCOMPARE(rawSnapshot(QFile::encodeName(parent)), before);
+        QVERIFY(commands().isEmpty());
     }
 }
 

@@ -33,6 +33,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,17 +48,18 @@ public:
         m_folder = folder.isEmpty() ? m_dir.path() : m_dir.filePath(folder);
         m_runtimeFolder = runtime.isEmpty() ? m_runtime.path() : m_runtime.filePath(runtime);
         m_ok = m_dir.isValid() && m_runtime.isValid() && QDir().mkpath(m_folder) && QDir().mkpath(m_runtimeFolder)
-            && QFile::copy(QStringLiteral(LOGIN_HELPER), file(QStringLiteral("VantorLoginHelper")))
-            && QFile::setPermissions(file(QStringLiteral("VantorLoginHelper")),
-                                     QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+               && QFile::copy(QStringLiteral(LOGIN_HELPER), file(QStringLiteral("VantorLoginHelper")))
+               && QFile::setPermissions(file(QStringLiteral("VantorLoginHelper")),
+                                        QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         QFile recorder(file(QStringLiteral("Orvane Corvalen")));
-        m_ok = m_ok && recorder.open(QIODevice::WriteOnly)
+        m_ok =
+            m_ok && recorder.open(QIODevice::WriteOnly)
             && recorder.write("#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s\\n' \"$#\" \"$@\" > \"$d/launched.tmp\" && "
                               "mv \"$d/launched.tmp\" \"$d/launched.txt\"\n")
-                > 0;
+                   > 0;
         recorder.close();
-        m_ok = m_ok
-            && recorder.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_ok =
+            m_ok && recorder.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     // A failed test shows what the helper wrote, up to its end.
@@ -102,7 +104,10 @@ public:
         return m_process.waitForStarted(10000);
     }
 
-    bool launched() { return QTest::qWaitFor([&] { return QFile::exists(launchedFile()); }, 20000); }
+    bool launched()
+    {
+        return QTest::qWaitFor([&] { return QFile::exists(launchedFile()); }, 20000);
+    }
 
     QByteArray errors()
     {
@@ -152,12 +157,12 @@ std::unique_ptr<QLocalSocket> connectClient(const QString& path)
 bool readUntil(QLocalSocket& s, QByteArray& got, qsizetype size)
 {
     return QTest::qWaitFor(
-        [&] {
-            got += s.readAll();
-            return got.size() >= size || s.state() == QLocalSocket::UnconnectedState;
-        },
-        20000)
-        && (got += s.readAll()).size() >= size;
+               [&] {
+                   got += s.readAll();
+                   return got.size() >= size || s.state() == QLocalSocket::UnconnectedState;
+               },
+               20000)
+           && (got += s.readAll()).size() >= size;
 }
 
 // A connected raw socket of the helper's socket path, or -1.
@@ -225,6 +230,7 @@ private slots:
     void pathsStayInTheirLines_data();
     void pathsStayInTheirLines();
     void runtimeFolderNotUtf8();
+    void programFolderNotUtf8();
 };
 
 void TestLoginHelper::messages()
@@ -243,7 +249,8 @@ void TestLoginHelper::applicationBundle_data()
                                         << "/Applications/X.app";
     QTest::newRow("anywhere") << "/Users/me/Some Folder/X.app/Contents/Library/LoginItems/H.app"
                               << "/Users/me/Some Folder/X.app";
-    QTest::newRow("too short") << "a/b/c/d" << "";
+    QTest::newRow("too short") << "a/b/c/d"
+                               << "";
 }
 
 void TestLoginHelper::applicationBundle()
@@ -259,8 +266,8 @@ void TestLoginHelper::launchGreetAndShutDown()
     QVERIFY(helper.ok());
     // A stale socket file of an earlier run.
     QVERIFY(QDir().mkpath(helper.socketFolder()));
-    QVERIFY(QFile::setPermissions(helper.socketFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                             | QFileDevice::ExeOwner));
+    QVERIFY(QFile::setPermissions(helper.socketFolder(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     {
         QFile stale(helper.socketPath());
         QVERIFY(stale.open(QIODevice::WriteOnly));
@@ -411,7 +418,8 @@ void TestLoginHelper::socketFolder()
     }
     QVERIFY(helper.start());
     QVERIFY(helper.launched());
-    struct stat st{};
+    struct stat st
+    {};
     if (served) {
         std::unique_ptr<QLocalSocket> client = connectClient(helper.socketPath());
         QByteArray got;
@@ -422,7 +430,8 @@ void TestLoginHelper::socketFolder()
         QCOMPARE(st.st_uid, geteuid());
     } else {
         const QByteArray line = "[Orvane VANTOR Helper][Init Local Server Failed] the socket folder " + folder
-            + " belongs to uid 65534, not to this user (uid " + QByteArray::number(geteuid()) + "): refused";
+                                + " belongs to uid 65534, not to this user (uid " + QByteArray::number(geteuid())
+                                + "): refused";
         QVERIFY2(QTest::qWaitFor([&] { return helper.errors().contains(line); }, 20000), helper.errors().constData());
         QVERIFY(!QFileInfo::exists(helper.socketPath()));
         QCOMPARE(stat(folder.constData(), &st), 0);
@@ -543,7 +552,8 @@ void TestLoginHelper::pathsStayInTheirLines()
         QVERIFY2(!line.startsWith(forged.toUtf8()), line.constData());
         if (line.startsWith("[LoginHelper][Launch Main Bundle App Path]")) {
             launchLine = true;
-            QVERIFY2(line.endsWith(("app" + escaped + forged + escaped + "x/Orvane Corvalen").toUtf8()), line.constData());
+            QVERIFY2(line.endsWith(("app" + escaped + forged + escaped + "x/Orvane Corvalen").toUtf8()),
+                     line.constData());
         }
     }
     QVERIFY2(launchLine, helper.errors().constData());
@@ -566,9 +576,9 @@ void TestLoginHelper::runtimeFolderNotUtf8()
     QVERIFY(helper.start(0, runtime));
     QVERIFY(helper.launched());
     int fd = -1;
-    QVERIFY2(QTest::qWaitFor([&] { return (fd = rawConnect(runtime + "/orvane/" + LoginHelper::kServerName)) >= 0; },
-                             20000),
-             helper.errors().constData());
+    QVERIFY2(
+        QTest::qWaitFor([&] { return (fd = rawConnect(runtime + "/orvane/" + LoginHelper::kServerName)) >= 0; }, 20000),
+        helper.errors().constData());
     const auto closing = qScopeGuard([fd] { close(fd); });
     QCOMPARE(rawRead(fd, 50, 20000), LoginHelper::greeting());
     QByteArrayList names;
@@ -581,6 +591,59 @@ void TestLoginHelper::runtimeFolderNotUtf8()
     QCOMPARE(names, QByteArrayList({".", "..", "r\xffs"}));
     QVERIFY2(helper.terminate(), helper.errors().constData());
     QVERIFY2(!helper.errors().contains("Failed"), helper.errors().constData());
+}
+
+// The helper in a folder whose name is not UTF-8: the application it starts
+// would be the one in the folder of that name read as text (U+FFFD), here a
+// recording program. The helper ends on one line and starts nothing.
+void TestLoginHelper::programFolderNotUtf8()
+{
+    HelperRun helper;
+    QVERIFY(helper.ok());
+    const QString base = QFileInfo(helper.file(QStringLiteral("VantorLoginHelper"))).path();
+    const QString lookalike = base + QStringLiteral("/a\uFFFDb");
+    QVERIFY(QDir().mkpath(lookalike));
+    QVERIFY(
+        QFile::copy(helper.file(QStringLiteral("Orvane Corvalen")), lookalike + QStringLiteral("/Orvane Corvalen")));
+    QVERIFY(QFile::setPermissions(lookalike + QStringLiteral("/Orvane Corvalen"),
+                                  QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QByteArray folder = QFile::encodeName(base)
+                              + "/a\xff"
+                                "b";
+    const QByteArray program = folder + "/VantorLoginHelper";
+    QCOMPARE(mkdir(folder.constData(), 0755), 0);
+    const auto removing = qScopeGuard([&] {
+        unlink(program.constData());
+        rmdir(folder.constData());
+    });
+    QCOMPARE(link(QFile::encodeName(helper.file(QStringLiteral("VantorLoginHelper"))).constData(), program.constData()),
+             0);
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), helper.runtime());
+    run.setProcessEnvironment(env);
+    run.start(QStringLiteral("/bin/sh"), OrvTest::withByteProgram(program));
+    QVERIFY(run.waitForStarted(10000));
+    const auto ending = qScopeGuard([&] {
+        run.kill();
+        run.waitForFinished(5000);
+    });
+    // It ends, or starts the program it must not.
+    const QString launched = lookalike + QStringLiteral("/launched.txt");
+    // (What the wait found is read below.)
+    static_cast<void>(
+        QTest::qWaitFor([&] { return run.state() == QProcess::NotRunning || QFile::exists(launched); }, 20000));
+    const QByteArray errors = run.readAllStandardError();
+    QVERIFY2(run.state() == QProcess::NotRunning, errors.constData());
+    QVERIFY2(OrvTest::ChildSanitizer::reportIn(errors, run.exitStatus(), run.exitCode()).isEmpty(), errors.constData());
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(errors),
+             QStringLiteral("VantorLoginHelper does not start: the program runs from %1/a\\xFFb/VantorLoginHelper, "
+                            "whose name is not UTF-8 text: nothing is read or started from there\n")
+                 .arg(base));
+    QVERIFY(!QFile::exists(launched));
+    QVERIFY(!QFileInfo::exists(helper.socketFolder()));
 }
 
 QTEST_GUILESS_MAIN(TestLoginHelper)
