@@ -35,24 +35,8 @@
 class OrvPaths
 {
 public:
-    enum Folder
-    {
-        Config,
-        Data,
-        Dlls,
-        ConfigIcons,
-        Downloads,
-        Logs,
-        Temp,
-        RemoteDependency,
-        ChatImages,
-        ShippedPlugins,
-        Resources,
-        Diagnostics,
-        Packages,
-        Widgets,
-        UserDownloads
-    };
+    enum Folder { Config, Data, Dlls, ConfigIcons, Downloads, Logs, Temp, RemoteDependency, ChatImages, ShippedPlugins,
+                  Resources, Diagnostics, Packages, Widgets, UserDownloads };
 
     static constexpr const char* kFamilyFolderName = "Orvane Vantor";
     static constexpr const char* kApplicationFolderName = "Orvane Corvalen";

@@ -23,6 +23,25 @@
 
 namespace OrvTest {
 
+// The bytes of a folder's name: the kinds that are not UTF-8 (a stray byte,
+// an overlong "/", an encoded surrogate), each with how a failed line writes
+// it, and last a name that is UTF-8 beyond ASCII, a name like any other
+// (shown empty).
+struct FolderNameBytes
+{
+    QString kind;
+    QByteArray bytes;
+    QString shown;
+};
+
+inline QList<FolderNameBytes> folderNameBytes()
+{
+    return {{QStringLiteral("a stray byte"), QByteArray("\xff"), QStringLiteral("\\xFF")},
+            {QStringLiteral("an overlong slash"), QByteArray("\xc0\xaf"), QStringLiteral("\\xC0\\xAF")},
+            {QStringLiteral("an encoded surrogate"), QByteArray("\xed\xa0\x80"), QStringLiteral("\\xED\\xA0\\x80")},
+            {QStringLiteral("UTF-8 beyond ASCII"), QByteArray("M\xc3\xbcller"), QString()}};
+}
+
 // The arguments of /bin/sh that set `variables` and run `program` with
 // `arguments` (the process's pid is then the program's).
 inline QStringList withByteVariables(const QList<QPair<QByteArray, QByteArray>>& variables, const QString& program,

@@ -279,8 +279,7 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     }
 
     // The login item starts the login helper when it lies beside the program, else the program itself.
-    const QString loginHelper =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VantorLoginHelper"));
+    const QString loginHelper = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VantorLoginHelper"));
     OrvLoginItem::setLoginItemEnabled(QString::fromLatin1(kLoginHelperId), true,
                                       QFileInfo(loginHelper).isExecutable() ? loginHelper : QString());
 

@@ -49,17 +49,17 @@ void TestRunningAppFolders::folderNotUtf8_data()
     QTest::addColumn<QByteArray>("variable");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("shown");
-    const QList<QPair<QByteArray, QString>> kinds{{QByteArray("\xff"), QStringLiteral("\\xFF")},
-                                                  {QByteArray("\xc0\xaf"), QStringLiteral("\\xC0\\xAF")},
-                                                  {QByteArray("\xed\xa0\x80"), QStringLiteral("\\xED\\xA0\\x80")}};
-    for (const auto& [bytes, shown] : kinds)
-        QTest::newRow(qPrintable(QStringLiteral("HOME, ") + shown)) << QByteArray("HOME") << bytes << shown;
+    const QList<OrvTest::FolderNameBytes> names = OrvTest::folderNameBytes();
+    const auto row = [](const char* variable, const OrvTest::FolderNameBytes& name) {
+        QTest::newRow(qPrintable(QLatin1String(variable) + QStringLiteral(", ") + name.kind))
+            << QByteArray(variable) << name.bytes << name.shown;
+    };
+    for (const OrvTest::FolderNameBytes& name : names.mid(0, names.size() - 1))
+        row("HOME", name);
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
-        QTest::newRow(qPrintable(QLatin1String(variable) + QStringLiteral(", \\xFF")))
-            << QByteArray(variable) << QByteArray("\xff") << QStringLiteral("\\xFF");
+        row(variable, names.first());
     for (const char* variable : {"HOME", "XDG_DATA_HOME"})
-        QTest::newRow(qPrintable(QLatin1String(variable) + QStringLiteral(", UTF-8 beyond ASCII")))
-            << QByteArray(variable) << QByteArray("M\xc3\xbcller") << QString();
+        row(variable, names.last());
 }
 
 void TestRunningAppFolders::folderNotUtf8()

@@ -944,9 +944,12 @@ void TestInstaller::outsideTextStaysInItsLine_data()
         const char* name;
         QString control;
         const char* escaped;
-    } controls[] = {{"line feed", QStringLiteral("\n"), "\\n"},        {"carriage return", QStringLiteral("\r"), "\\r"},
-                    {"escape", QStringLiteral("\x1b[2K"), "\\x1B[2K"}, {"tab", QStringLiteral("\t"), "\\t"},
-                    {"SOH", QStringLiteral("\x01"), "\\x01"},          {"DEL", QStringLiteral("\x7f"), "\\x7F"},
+    } controls[] = {{"line feed", QStringLiteral("\n"), "\\n"},
+                    {"carriage return", QStringLiteral("\r"), "\\r"},
+                    {"escape", QStringLiteral("\x1b[2K"), "\\x1B[2K"},
+                    {"tab", QStringLiteral("\t"), "\\t"},
+                    {"SOH", QStringLiteral("\x01"), "\\x01"},
+                    {"DEL", QStringLiteral("\x7f"), "\\x7F"},
                     {"C1 CSI", QString(QChar(0x9b)), "\\u009B"}};
     for (const auto& c : controls)
         for (const char* where : {"file outside", "prefix"})
@@ -997,9 +1000,8 @@ void TestInstaller::outsideTextStaysInItsLine()
         QVERIFY2(r.output.endsWith('\n'), r.output.constData());
         const QList<QByteArray> lines = r.output.chopped(1).split('\n');
         for (const QByteArray& line : lines) {
-            QVERIFY2(
-                std::none_of(line.cbegin(), line.cend(), [](char c) { return uchar(c) < 0x20 || uchar(c) == 0x7f; }),
-                line.toHex().constData());
+            QVERIFY2(std::none_of(line.cbegin(), line.cend(), [](char c) { return uchar(c) < 0x20 || uchar(c) == 0x7f; }),
+                     line.toHex().constData());
             const QString text = QString::fromUtf8(line);
             QVERIFY2(!text.contains(QChar(0x9b)) && !text.contains(QChar(0x2028)) && !text.contains(QChar(0x202e)),
                      qPrintable(text));
@@ -1037,10 +1039,9 @@ void TestInstaller::outsideTextStaysInItsLine()
             return;
         // And so is a record in it: all its paths hold the character.
         QVERIFY(writeFile(record, QJsonDocument(QJsonObject{{QStringLiteral("version"), QStringLiteral("1")},
-                                                            {QStringLiteral("files"),
-                                                             QJsonArray{lib + QStringLiteral("/ZD77Driver")}},
+                                                            {QStringLiteral("files"), QJsonArray{lib + QStringLiteral("/ZD77Driver")}},
                                                             {QStringLiteral("folders"), QJsonArray()}})
-                                      .toJson()));
+                                          .toJson()));
         QVERIFY(writeFile(lib + QStringLiteral("/ZD77Driver"), "the installed driver"));
         refused(QStringLiteral("deactivate"));
         QCOMPARE(QFileInfo::exists(systemRule) ? readFile(systemRule) : QByteArray("none"), systemRuleBefore);
@@ -1068,9 +1069,7 @@ void TestInstaller::outsideTextStaysInItsLine()
         const Run r = runInstaller(base, {QStringLiteral("activate")});
         QCOMPARE(r.exitCode, 0);
         oneLineEach(r);
-        QVERIFY2(r.lines.filter(QStringLiteral(" will be replaced to "))
-                     .value(0)
-                     .endsWith(QStringLiteral(" from 0.0.1") + shown),
+        QVERIFY2(r.lines.filter(QStringLiteral(" will be replaced to ")).value(0).endsWith(QStringLiteral(" from 0.0.1") + shown),
                  qPrintable(r.lines.join(QLatin1Char('|'))));
         QCOMPARE(r.last(), kRequest + QStringLiteral("is completed"));
         QCOMPARE(runInstaller(base, {QStringLiteral("deactivate")}).exitCode, 0);
@@ -1095,12 +1094,11 @@ void TestInstaller::folderNameNotUtf8_data()
     for (const char* variable : {"HOME", "ORV_INSTALL_PREFIX", "XDG_CONFIG_HOME"})
         QTest::newRow(qPrintable(QStringLiteral("%1, a stray byte").arg(QLatin1String(variable))))
             << QByteArray(variable) << QByteArray("\xff") << QStringLiteral("\\xFF");
-    QTest::newRow("HOME, an overlong slash")
-        << QByteArray("HOME") << QByteArray("\xc0\xaf") << QStringLiteral("\\xC0\\xAF");
-    QTest::newRow("HOME, an encoded surrogate")
-        << QByteArray("HOME") << QByteArray("\xed\xa0\x80") << QStringLiteral("\\xED\\xA0\\x80");
-    QTest::newRow("HOME, a cut sequence")
-        << QByteArray("HOME") << QByteArray("\xe2\x82") << QStringLiteral("\\xE2\\x82");
+    QTest::newRow("HOME, an overlong slash") << QByteArray("HOME") << QByteArray("\xc0\xaf")
+                                              << QStringLiteral("\\xC0\\xAF");
+    QTest::newRow("HOME, an encoded surrogate") << QByteArray("HOME") << QByteArray("\xed\xa0\x80")
+                                                 << QStringLiteral("\\xED\\xA0\\x80");
+    QTest::newRow("HOME, a cut sequence") << QByteArray("HOME") << QByteArray("\xe2\x82") << QStringLiteral("\\xE2\\x82");
 }
 
 // A folder whose name is not UTF-8 would be read as another one, each stray
@@ -1130,8 +1128,7 @@ void TestInstaller::folderNameNotUtf8()
     if (variable == "HOME")
         environment = {QStringLiteral("ORV_INSTALL_PREFIX="), QStringLiteral("XDG_CONFIG_HOME=")};
     else if (variable == "XDG_CONFIG_HOME")
-        environment = {QStringLiteral("ORV_INSTALL_PREFIX="),
-                       QStringLiteral("HOME=") + parent + QStringLiteral("/home")};
+        environment = {QStringLiteral("ORV_INSTALL_PREFIX="), QStringLiteral("HOME=") + parent + QStringLiteral("/home")};
     const QString systemRule = QStringLiteral("/etc/udev/rules.d/70-orvane-zd77.rules");
     const QByteArray systemRuleBefore = QFileInfo::exists(systemRule) ? readFile(systemRule) : QByteArray("none");
     const QString failed = kRequest + QStringLiteral("is failed with error: ") + QLatin1String(variable)
@@ -1142,11 +1139,10 @@ void TestInstaller::folderNameNotUtf8()
     for (const char* word : {"activate", "deactivate"}) {
         const Run r = runInstaller(parent, {QLatin1String(word)}, environment, set);
         QCOMPARE(r.exitCode, 1);
-        QCOMPARE(
-            r.lines,
-            QStringList({QStringLiteral("%1 of com.orvane.ZD77Driver is requested")
-                             .arg(QLatin1String(word == QByteArrayView("activate") ? "activation" : "deactivation")),
-                         failed}));
+        QCOMPARE(r.lines, QStringList({QStringLiteral("%1 of com.orvane.ZD77Driver is requested")
+                                           .arg(QLatin1String(word == QByteArrayView("activate") ? "activation"
+                                                                                                 : "deactivation")),
+                                       failed}));
         QCOMPARE(rawSnapshot(QFile::encodeName(parent)), before);
         QVERIFY(commands().isEmpty());
         QCOMPARE(QFileInfo::exists(systemRule) ? readFile(systemRule) : QByteArray("none"), systemRuleBefore);
@@ -1161,9 +1157,7 @@ void TestInstaller::programFolderNotUtf8()
     const QString parent = m_dir.filePath(QStringLiteral("program not utf8"));
     QDir(parent).removeRecursively();
     const QString prefix = makePrefix(QStringLiteral("program not utf8/prefix"));
-    const QByteArray folder = QFile::encodeName(parent)
-                              + "/a\xff"
-                                "b";
+    const QByteArray folder = QFile::encodeName(parent) + "/a\xff" + 'b';
     const QByteArray program = folder + "/ZD77Installer";
     QCOMPARE(::mkdir(folder.constData(), 0755), 0);
     const auto removing = qScopeGuard([&] {

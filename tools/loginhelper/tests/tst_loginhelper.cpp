@@ -48,18 +48,17 @@ public:
         m_folder = folder.isEmpty() ? m_dir.path() : m_dir.filePath(folder);
         m_runtimeFolder = runtime.isEmpty() ? m_runtime.path() : m_runtime.filePath(runtime);
         m_ok = m_dir.isValid() && m_runtime.isValid() && QDir().mkpath(m_folder) && QDir().mkpath(m_runtimeFolder)
-               && QFile::copy(QStringLiteral(LOGIN_HELPER), file(QStringLiteral("VantorLoginHelper")))
-               && QFile::setPermissions(file(QStringLiteral("VantorLoginHelper")),
-                                        QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            && QFile::copy(QStringLiteral(LOGIN_HELPER), file(QStringLiteral("VantorLoginHelper")))
+            && QFile::setPermissions(file(QStringLiteral("VantorLoginHelper")),
+                                     QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         QFile recorder(file(QStringLiteral("Orvane Corvalen")));
-        m_ok =
-            m_ok && recorder.open(QIODevice::WriteOnly)
+        m_ok = m_ok && recorder.open(QIODevice::WriteOnly)
             && recorder.write("#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s\\n' \"$#\" \"$@\" > \"$d/launched.tmp\" && "
                               "mv \"$d/launched.tmp\" \"$d/launched.txt\"\n")
-                   > 0;
+                > 0;
         recorder.close();
-        m_ok =
-            m_ok && recorder.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_ok = m_ok
+            && recorder.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     // A failed test shows what the helper wrote, up to its end.
@@ -104,10 +103,7 @@ public:
         return m_process.waitForStarted(10000);
     }
 
-    bool launched()
-    {
-        return QTest::qWaitFor([&] { return QFile::exists(launchedFile()); }, 20000);
-    }
+    bool launched() { return QTest::qWaitFor([&] { return QFile::exists(launchedFile()); }, 20000); }
 
     QByteArray errors()
     {
@@ -157,12 +153,12 @@ std::unique_ptr<QLocalSocket> connectClient(const QString& path)
 bool readUntil(QLocalSocket& s, QByteArray& got, qsizetype size)
 {
     return QTest::qWaitFor(
-               [&] {
-                   got += s.readAll();
-                   return got.size() >= size || s.state() == QLocalSocket::UnconnectedState;
-               },
-               20000)
-           && (got += s.readAll()).size() >= size;
+        [&] {
+            got += s.readAll();
+            return got.size() >= size || s.state() == QLocalSocket::UnconnectedState;
+        },
+        20000)
+        && (got += s.readAll()).size() >= size;
 }
 
 // A connected raw socket of the helper's socket path, or -1.
@@ -249,8 +245,7 @@ void TestLoginHelper::applicationBundle_data()
                                         << "/Applications/X.app";
     QTest::newRow("anywhere") << "/Users/me/Some Folder/X.app/Contents/Library/LoginItems/H.app"
                               << "/Users/me/Some Folder/X.app";
-    QTest::newRow("too short") << "a/b/c/d"
-                               << "";
+    QTest::newRow("too short") << "a/b/c/d" << "";
 }
 
 void TestLoginHelper::applicationBundle()
@@ -266,8 +261,8 @@ void TestLoginHelper::launchGreetAndShutDown()
     QVERIFY(helper.ok());
     // A stale socket file of an earlier run.
     QVERIFY(QDir().mkpath(helper.socketFolder()));
-    QVERIFY(QFile::setPermissions(helper.socketFolder(),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QVERIFY(QFile::setPermissions(helper.socketFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                             | QFileDevice::ExeOwner));
     {
         QFile stale(helper.socketPath());
         QVERIFY(stale.open(QIODevice::WriteOnly));
@@ -418,8 +413,7 @@ void TestLoginHelper::socketFolder()
     }
     QVERIFY(helper.start());
     QVERIFY(helper.launched());
-    struct stat st
-    {};
+    struct stat st{};
     if (served) {
         std::unique_ptr<QLocalSocket> client = connectClient(helper.socketPath());
         QByteArray got;
@@ -430,8 +424,7 @@ void TestLoginHelper::socketFolder()
         QCOMPARE(st.st_uid, geteuid());
     } else {
         const QByteArray line = "[Orvane VANTOR Helper][Init Local Server Failed] the socket folder " + folder
-                                + " belongs to uid 65534, not to this user (uid " + QByteArray::number(geteuid())
-                                + "): refused";
+            + " belongs to uid 65534, not to this user (uid " + QByteArray::number(geteuid()) + "): refused";
         QVERIFY2(QTest::qWaitFor([&] { return helper.errors().contains(line); }, 20000), helper.errors().constData());
         QVERIFY(!QFileInfo::exists(helper.socketPath()));
         QCOMPARE(stat(folder.constData(), &st), 0);
@@ -552,8 +545,7 @@ void TestLoginHelper::pathsStayInTheirLines()
         QVERIFY2(!line.startsWith(forged.toUtf8()), line.constData());
         if (line.startsWith("[LoginHelper][Launch Main Bundle App Path]")) {
             launchLine = true;
-            QVERIFY2(line.endsWith(("app" + escaped + forged + escaped + "x/Orvane Corvalen").toUtf8()),
-                     line.constData());
+            QVERIFY2(line.endsWith(("app" + escaped + forged + escaped + "x/Orvane Corvalen").toUtf8()), line.constData());
         }
     }
     QVERIFY2(launchLine, helper.errors().constData());
@@ -576,9 +568,9 @@ void TestLoginHelper::runtimeFolderNotUtf8()
     QVERIFY(helper.start(0, runtime));
     QVERIFY(helper.launched());
     int fd = -1;
-    QVERIFY2(
-        QTest::qWaitFor([&] { return (fd = rawConnect(runtime + "/orvane/" + LoginHelper::kServerName)) >= 0; }, 20000),
-        helper.errors().constData());
+    QVERIFY2(QTest::qWaitFor([&] { return (fd = rawConnect(runtime + "/orvane/" + LoginHelper::kServerName)) >= 0; },
+                             20000),
+             helper.errors().constData());
     const auto closing = qScopeGuard([fd] { close(fd); });
     QCOMPARE(rawRead(fd, 50, 20000), LoginHelper::greeting());
     QByteArrayList names;
@@ -607,9 +599,7 @@ void TestLoginHelper::programFolderNotUtf8()
         QFile::copy(helper.file(QStringLiteral("Orvane Corvalen")), lookalike + QStringLiteral("/Orvane Corvalen")));
     QVERIFY(QFile::setPermissions(lookalike + QStringLiteral("/Orvane Corvalen"),
                                   QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    const QByteArray folder = QFile::encodeName(base)
-                              + "/a\xff"
-                                "b";
+    const QByteArray folder = QFile::encodeName(base) + "/a\xff" + 'b';
     const QByteArray program = folder + "/VantorLoginHelper";
     QCOMPARE(mkdir(folder.constData(), 0755), 0);
     const auto removing = qScopeGuard([&] {

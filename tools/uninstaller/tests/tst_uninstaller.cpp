@@ -364,14 +364,10 @@ void TestUninstaller::consentLanguage_data()
     QTest::addColumn<QByteArray>("ini"); // empty: no file
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("file");
-    QTest::newRow("stored ko_KR") << QByteArray("[Global]\nAppLanguage=ko_KR\n") << "en_US"
-                                  << "ko-KR.qm";
-    QTest::newRow("stored de_DE") << QByteArray("[Global]\nAppLanguage=de_DE\nnote=another length\n") << "zh_TW"
-                                  << "en-US.qm";
-    QTest::newRow("no file, ja_JP") << QByteArray() << "ja_JP"
-                                    << "en-US.qm";
-    QTest::newRow("no file, zh_TW") << QByteArray() << "zh_TW"
-                                    << "zh-TW.qm";
+    QTest::newRow("stored ko_KR") << QByteArray("[Global]\nAppLanguage=ko_KR\n") << "en_US" << "ko-KR.qm";
+    QTest::newRow("stored de_DE") << QByteArray("[Global]\nAppLanguage=de_DE\nnote=another length\n") << "zh_TW" << "en-US.qm";
+    QTest::newRow("no file, ja_JP") << QByteArray() << "ja_JP" << "en-US.qm";
+    QTest::newRow("no file, zh_TW") << QByteArray() << "zh_TW" << "zh-TW.qm";
 }
 
 void TestUninstaller::consentLanguage()
@@ -476,12 +472,9 @@ void TestUninstaller::uninstallLanguage_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("file");
-    QTest::newRow("ja_JP") << "ja_JP"
-                           << "ja-JP.qm";
-    QTest::newRow("fr_FR") << "fr_FR"
-                           << "en-US.qm";
-    QTest::newRow("empty") << ""
-                           << "en-US.qm";
+    QTest::newRow("ja_JP") << "ja_JP" << "ja-JP.qm";
+    QTest::newRow("fr_FR") << "fr_FR" << "en-US.qm";
+    QTest::newRow("empty") << "" << "en-US.qm";
 }
 
 void TestUninstaller::uninstallLanguage()
@@ -548,8 +541,7 @@ void TestUninstaller::choicesCanBeToldApart()
         QVERIFY2(light > 20, qPrintable(QStringLiteral("other: %1 light ring pixels").arg(light)));
         QCOMPARE(orange, 0);
         // The indicator keeps a gap to its text.
-        auto* text =
-            window.findChild<QLabel*>(chooseAll ? QStringLiteral("lblAppOnly") : QStringLiteral("lblRemoveAll"));
+        auto* text = window.findChild<QLabel*>(chooseAll ? QStringLiteral("lblAppOnly") : QStringLiteral("lblRemoveAll"));
         QVERIFY(other->geometry().right() + 4 < text->geometry().left());
     }
 }
@@ -573,7 +565,8 @@ void TestUninstaller::confirmRemovesThroughTheInstaller()
         QVERIFY(QFile::copy(QStringLiteral(ORV_BUILD_ROOT "/app/") + QLatin1String(item),
                             root + QStringLiteral("/app/") + QLatin1String(item)));
     QVERIFY(QFile::copy(QStringLiteral(ZD77_INSTALLER), root + QStringLiteral("/app/ZD77Installer")));
-    QFile::setPermissions(root + QStringLiteral("/app/ZD77Installer"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(root + QStringLiteral("/app/ZD77Installer"),
+                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     QFile::setPermissions(root + QStringLiteral("/app/ZD77Driver"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     QVERIFY(copyTree(QStringLiteral(ORV_BUILD_ROOT "/driver/ZD77PlugIn.driver"),
                      root + QStringLiteral("/driver/ZD77PlugIn.driver")));
@@ -610,9 +603,9 @@ void TestUninstaller::confirmRemovesThroughTheInstaller()
     QCOMPARE(m_launches[0][0], QStringLiteral("/bin/sh"));
     QCOMPARE(m_launches[0][2], root);
     const QString script = QString::fromUtf8(readAll(m_launches[0][1]));
-    QCOMPARE(QFileInfo(m_launches[0][1]).permissions() & 0x7777, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                     | QFileDevice::ExeOwner | QFileDevice::ReadUser
-                                                                     | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    QCOMPARE(QFileInfo(m_launches[0][1]).permissions() & 0x7777,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                 | QFileDevice::WriteUser | QFileDevice::ExeUser);
     const QString resources = QStringLiteral(ORV_BUILD_ROOT "/Resources/scripts/");
     const QString expected = QString::fromUtf8(readAll(resources + QStringLiteral("head")))
                              + QString::fromUtf8(readAll(resources + QStringLiteral("all"))).simplified()
@@ -657,8 +650,8 @@ void TestUninstaller::confirmRefusesAnotherFolder()
     const QString other = m_dir.filePath(QStringLiteral("not an install"));
     QVERIFY(writeFile(other + QStringLiteral("/app/Orvane Corvalen"), "program", true));
     // The folder check comes first: this installer would leave a mark if it ran.
-    QVERIFY(
-        writeFile(other + QStringLiteral("/app/ZD77Installer"), "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran\"\n", true));
+    QVERIFY(writeFile(other + QStringLiteral("/app/ZD77Installer"), "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran\"\n",
+                      true));
     qputenv("ORV_INSTALL_ROOT", other.toUtf8());
     UninstallWindow window;
     window.show();
@@ -677,11 +670,9 @@ void TestUninstaller::confirmRefusesAFolderNotUtf8()
     const QString lookalike = base + QStringLiteral("/a\uFFFDb");
     QVERIFY(writeFile(lookalike + QStringLiteral("/app/Orvane Corvalen"), "program", true));
     QVERIFY(writeFile(lookalike + QStringLiteral("/app/CorvalenUninstaller"), "uninstaller", true));
-    QVERIFY(writeFile(lookalike + QStringLiteral("/app/ZD77Installer"), "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran\"\n",
-                      true));
-    const QByteArray named = QFile::encodeName(base)
-                             + "/a\xff"
-                               "b";
+    QVERIFY(writeFile(lookalike + QStringLiteral("/app/ZD77Installer"),
+                      "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran\"\n", true));
+    const QByteArray named = QFile::encodeName(base) + "/a\xff" "b";
     QCOMPARE(::mkdir(named.constData(), 0755), 0);
     const auto removing = qScopeGuard([&] { ::rmdir(named.constData()); });
     qputenv("ORV_INSTALL_ROOT", named);
@@ -701,17 +692,10 @@ void TestUninstaller::consentFolderNotUtf8_data()
     QTest::addColumn<QByteArray>("variable");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("shown"); // how the failed line writes them; empty: used
-    for (const char* variable : {"XDG_DATA_HOME", "HOME"}) {
-        const QString name = QLatin1String(variable);
-        QTest::newRow(qPrintable(name + QStringLiteral(", a stray byte")))
-            << QByteArray(variable) << QByteArray("\xff") << QStringLiteral("\\xFF");
-        QTest::newRow(qPrintable(name + QStringLiteral(", an overlong slash")))
-            << QByteArray(variable) << QByteArray("\xc0\xaf") << QStringLiteral("\\xC0\\xAF");
-        QTest::newRow(qPrintable(name + QStringLiteral(", an encoded surrogate")))
-            << QByteArray(variable) << QByteArray("\xed\xa0\x80") << QStringLiteral("\\xED\\xA0\\x80");
-        QTest::newRow(qPrintable(name + QStringLiteral(", UTF-8 beyond ASCII")))
-            << QByteArray(variable) << QByteArray("M\xc3\xbcller") << QString();
-    }
+    for (const char* variable : {"XDG_DATA_HOME", "HOME"})
+        for (const OrvTest::FolderNameBytes& name : OrvTest::folderNameBytes())
+            QTest::newRow(qPrintable(QLatin1String(variable) + QStringLiteral(", ") + name.kind))
+                << QByteArray(variable) << name.bytes << name.shown;
 }
 
 // The data folder in a folder whose name is not UTF-8: read as text, its
@@ -824,9 +808,7 @@ void TestUninstaller::programFolderNotUtf8()
     const QString parent = m_dir.filePath(QStringLiteral("program not utf8"));
     QDir(parent).removeRecursively();
     QVERIFY(copyTree(QStringLiteral(ORV_BUILD_ROOT "/Resources"), parent + QStringLiteral("/a\uFFFDb/Resources")));
-    const QByteArray folder = QFile::encodeName(parent)
-                              + "/a\xff"
-                                "b";
+    const QByteArray folder = QFile::encodeName(parent) + "/a\xff" + 'b';
     const QByteArray program = folder + "/app/CorvalenUninstaller";
     QCOMPARE(::mkdir(folder.constData(), 0755), 0);
     QCOMPARE(::mkdir((folder + "/app").constData(), 0755), 0);
@@ -881,18 +863,18 @@ void TestUninstaller::scriptRunsForReal()
     const QString userHome = base + QStringLiteral("/home");
     const QString config = userHome + QStringLiteral("/.config");
     const QString data = userHome + QStringLiteral("/.local/share");
-    for (const QString& f :
-         {root + QStringLiteral("/app/Orvane Corvalen"), sibling + QStringLiteral("/file"),
-          config + QStringLiteral("/Orvane Vantor/CommonSetting.plist"),
-          data + QStringLiteral("/Orvane Corvalen/ga.ini"), data + QStringLiteral("/Orvane Vantor/Logs/log.txt"),
-          config + QStringLiteral("/autostart/com.orvane.ZD77Helper.desktop")})
+    for (const QString& f : {root + QStringLiteral("/app/Orvane Corvalen"), sibling + QStringLiteral("/file"),
+                             config + QStringLiteral("/Orvane Vantor/CommonSetting.plist"),
+                             data + QStringLiteral("/Orvane Corvalen/ga.ini"),
+                             data + QStringLiteral("/Orvane Vantor/Logs/log.txt"),
+                             config + QStringLiteral("/autostart/com.orvane.ZD77Helper.desktop")})
         QVERIFY(writeFile(f, "x"));
     const QString script = base + QStringLiteral("/script.sh");
     QVERIFY(writeFile(script, Uninstaller::removalScript(removeAll).toLocal8Bit()));
     QProcess sh;
-    sh.start(QStringLiteral("env"),
-             {QStringLiteral("-i"), QStringLiteral("HOME=") + userHome, QStringLiteral("XDG_CONFIG_HOME=") + config,
-              QStringLiteral("XDG_DATA_HOME=") + data, QStringLiteral("/bin/sh"), script, root});
+    sh.start(QStringLiteral("env"), {QStringLiteral("-i"), QStringLiteral("HOME=") + userHome,
+                                     QStringLiteral("XDG_CONFIG_HOME=") + config, QStringLiteral("XDG_DATA_HOME=") + data,
+                                     QStringLiteral("/bin/sh"), script, root});
     QVERIFY(sh.waitForFinished(30000));
     QCOMPARE(sh.exitCode(), 0);
     QVERIFY(!QFileInfo::exists(root));
