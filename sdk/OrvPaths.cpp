@@ -1,5 +1,7 @@
 #include "OrvPaths.h"
 
+#include "OrvText.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -70,10 +72,21 @@ QString OrvPaths::path(Folder folder)
 
 QString OrvPaths::ensure(Folder folder)
 {
+    if (!environmentError().isEmpty())
+        return QString();
     const QString p = path(folder);
     if (!QDir().mkpath(p))
         return QString();
     return p;
+}
+
+QString OrvPaths::environmentError()
+{
+    for (const char* variable :
+         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
+        if (QString error = OrvText::folderVariableError(variable); !error.isEmpty())
+            return error;
+    return OrvText::programFolderError();
 }
 
 QString OrvPaths::filePath(Folder folder, const QString& name)

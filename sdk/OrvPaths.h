@@ -44,8 +44,18 @@ public:
     // Absolute path of the folder, without a trailing separator. Never empty.
     static QString path(Folder folder);
     // The folder's path after creating it (and its parents) when missing;
-    // empty when it cannot be created.
+    // empty when it cannot be created or environmentError() refuses it.
     static QString ensure(Folder folder);
+
+    // Why the folders cannot be found, or empty when they can: a variable
+    // they are looked up from (HOME, XDG_CONFIG_HOME, XDG_DATA_HOME,
+    // XDG_CACHE_HOME, XDG_RUNTIME_DIR, TMPDIR) or the program's own folder
+    // (ShippedPlugins, Resources) whose name is not UTF-8. The lookup reads
+    // them as text, where each such byte becomes U+FFFD: every folder would
+    // be another one beside the user's. One line (OrvText), the name as
+    // OrvText::fromBytes gives it. A program checks it before it reads or
+    // writes any of its folders, and does not start when it is not empty.
+    static QString environmentError();
     // path(folder) + "/" + name.
     static QString filePath(Folder folder, const QString& name);
 

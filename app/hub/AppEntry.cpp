@@ -29,8 +29,10 @@
 #include "HostOs.h"
 #include "KxDeviceManager.h"
 #include "OrvLoginItem.h"
+#include "OrvPaths.h"
 #include "OrvProcessActivity.h"
 #include "OrvSleepWatcher.h"
+#include "OrvText.h"
 #include "OrvWebDebug.h"
 #include "OrvWebEngineStart.h"
 #include "cloud/analytics/DelegateGoogleAnalyticsV4.h"
@@ -44,6 +46,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -168,6 +171,15 @@ void AppEntry::connectSleepWatcher(OrvSleepWatcher& watcher, MainController& app
 
 int AppEntry::run(int argc, char** argv, const Hooks& hooks)
 {
+    // Every folder of the program (settings, logs, ga.ini, the plug-in
+    // libraries beside it) is found from the environment's folders: one
+    // named by bytes that are not UTF-8 would be read as another folder, so
+    // the program does not start, on one line, before it reads or writes any.
+    if (const QString error = OrvPaths::environmentError(); !error.isEmpty()) {
+        const QString line = QStringLiteral("Orvane Corvalen does not start: ") + error;
+        std::fputs((OrvText::printable(line) + QLatin1Char('\n')).toUtf8().constData(), stderr);
+        return 1;
+    }
     // The web engine reads its switches when it starts: as root its sandbox
     // goes before anything could start it.
     const OrvWebEngineStart::Sandbox sandbox = OrvWebEngineStart::prepare();

@@ -1,5 +1,7 @@
 #pragma once
-// The program's start-up sequence, run by main(): process-wide settings, the
+// The program's start-up sequence, run by main(): first the folders the
+// environment names (status 1 after one line on the error output when one
+// cannot be used, OrvPaths::environmentError), process-wide settings, the
 // log, the application object, then one of three ways out: a second instance
 // hands its link (or a bare wake-up message) to the running one and returns 0;
 // a refused microphone ends the process with status 0; otherwise the start-up

@@ -1,37 +1,23 @@
 #include "ToolsLayout.h"
 
 #include "HomeFiles.h"
-#include "ToolsText.h"
+#include "OrvText.h"
 
 #include <QtCore/QDir>
 
 namespace ToolsLayout {
 
-namespace {
-
-// Why the folder `variable` names cannot be used, or empty.
-QString notText(const char* variable)
-{
-    const QByteArray value = qgetenv(variable);
-    if (ToolsText::isUtf8(value))
-        return QString();
-    return QStringLiteral("%1 names the folder %2, whose name is not UTF-8 text: nothing is written or removed "
-                          "there")
-        .arg(QLatin1String(variable), ToolsText::fromBytes(value));
-}
-
-} // namespace
-
 QString layoutError()
 {
-    QString error = notText(kPrefixVariable);
+    QString error = OrvText::folderVariableError(kPrefixVariable);
     if (error.isEmpty() && prefix().isEmpty()) {
-        error = notText("HOME");
+        error = OrvText::folderVariableError("HOME");
         // (A relative XDG_CONFIG_HOME is not used.)
         if (error.isEmpty() && qgetenv("XDG_CONFIG_HOME").startsWith('/'))
-            error = notText("XDG_CONFIG_HOME");
+            error = OrvText::folderVariableError("XDG_CONFIG_HOME");
     }
-    return error;
+    // The payload and the programs it names lie beside the installer.
+    return error.isEmpty() ? OrvText::programFolderError() : error;
 }
 
 QString prefix()
@@ -152,7 +138,7 @@ QString installRoot()
 
 QString installRootError()
 {
-    return notText(kInstallRootVariable);
+    return OrvText::folderVariableError(kInstallRootVariable);
 }
 
 } // namespace ToolsLayout

@@ -15,9 +15,10 @@ inline constexpr const char* kPrefixVariable = "ORV_INSTALL_PREFIX";
 
 // Why the places below cannot be named, or empty when they can: a variable
 // they are built on (ORV_INSTALL_PREFIX, and without a prefix HOME and
-// XDG_CONFIG_HOME) whose value is not UTF-8 text. Read as text, each stray
-// byte would become U+FFFD and every path another folder's, so nothing is
-// written or removed then. One line, the value escaped by ToolsText.
+// XDG_CONFIG_HOME) whose value is not UTF-8 text, or the installer's own
+// folder (its payload) named so. Read as text, each stray byte would become
+// U+FFFD and every path another folder's, so nothing is written or removed
+// then. One line (OrvText::folderVariableError), escaped by ToolsText.
 QString layoutError();
 
 // The prefix, or empty.

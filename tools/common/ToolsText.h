@@ -1,38 +1,17 @@
 #pragma once
 // Text from outside the tools (a file, the environment, a device) in their
-// messages. Every message of the installer, the helpers and the uninstaller
-// is one line: a line feed, a carriage return or a terminal's escape inside
-// such text is written as an escape, so it can neither start a line of its
-// own (a caller reads the installer's output line by line) nor act on the
-// terminal, and nothing of the text is left out.
+// messages: every message of the installer, the helpers and the uninstaller
+// is one line (OrvText, which the application shares).
 
-#include <QtCore/QByteArrayView>
-#include <QtCore/QString>
-#include <QtCore/QStringView>
+#include "OrvText.h"
 
 namespace ToolsText {
 
-// True for a control character: C0, DEL or C1.
-bool isControl(char32_t c);
-// True when `text` holds one.
-bool hasControl(QStringView text);
-
-// True when `bytes` are UTF-8 text: no stray or cut sequence, no overlong
-// form, no encoded surrogate, nothing past U+10FFFF.
-bool isUtf8(QByteArrayView bytes);
-// `bytes` (a file name, an environment variable) as text for a message,
-// nothing of them lost: UTF-8 as the text it encodes, and each byte that is
-// not part of it (0x80-0xFF) as the lone surrogate U+DC80-U+DCFF, which
-// printable() writes as that byte.
-QString fromBytes(QByteArrayView bytes);
-
-// `text` with each control character escaped, and each character that
-// changes how the rest of a line reads (the line and paragraph separators,
-// the bidirectional formatting characters) and a lone surrogate: \t, \n and
-// \r as such, the other C0 controls and DEL as \xHH (the escape \x1B), a
-// byte of fromBytes() as \xHH too (\x80-\xFF), the rest as \uHHHH; a
-// backslash is doubled, so that the escaped text reads back to the text.
-QString printable(QStringView text);
+using OrvText::fromBytes;
+using OrvText::hasControl;
+using OrvText::isControl;
+using OrvText::isUtf8;
+using OrvText::printable;
 
 // Hands every Qt message (qDebug() and the rest, Qt's own included) to the
 // message handler that was installed before, printable.

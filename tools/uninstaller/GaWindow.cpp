@@ -28,12 +28,23 @@ GaWindow::~GaWindow()
 
 QString GaWindow::gaIniPath()
 {
-    return OrvPaths::ensure(OrvPaths::Data) + QStringLiteral("/ga.ini");
+    const QString folder = OrvPaths::ensure(OrvPaths::Data);
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/ga.ini");
 }
 
 void GaWindow::answer(const char* word)
 {
-    QFile file(gaIniPath());
+    const QString path = gaIniPath();
+    if (path.isEmpty()) {
+        // No folder, or one the program must not use (then nothing is made anywhere).
+        const QString refused = OrvPaths::environmentError();
+        qDebug().noquote() << "Cannot open file for writing:"
+                           << (refused.isEmpty()
+                                   ? QStringLiteral("the folder %1 cannot be made").arg(OrvPaths::path(OrvPaths::Data))
+                                   : refused);
+        return;
+    }
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         qDebug().noquote() << "Cannot open file for writing:" << file.errorString();
         return;

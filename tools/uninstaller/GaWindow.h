@@ -16,7 +16,9 @@ public:
     explicit GaWindow(QWidget* parent = nullptr);
     ~GaWindow() override;
 
-    // The hand-over file: ga.ini in the data folder (made when missing).
+    // The hand-over file: ga.ini in the data folder (made when missing);
+    // empty when that folder cannot be made or must not be used
+    // (OrvPaths::environmentError).
     static QString gaIniPath();
 
 private slots:

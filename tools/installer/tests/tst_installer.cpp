@@ -154,37 +154,7 @@ bool editRecord(const QString& prefix, const QString& key, const QJsonValue& val
 
 const QString kRequest = QStringLiteral("request of com.orvane.ZD77Driver ");
 
-// Every entry below `folder` by the bytes of its path (a name need not be
-// UTF-8, and a name read as text would merge with another): its mode, size
-// and time of the last change.
-void rawSnapshot(const QByteArray& folder, QMap<QByteArray, QByteArray>* out)
-{
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir)
-        return;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
-        const QByteArray path = folder + '/' + name;
-        struct stat st;
-        if (::lstat(path.constData(), &st) != 0)
-            continue;
-        out->insert(path, QByteArray::number(st.st_mode, 8) + ' ' + QByteArray::number(qint64(st.st_size)) + ' '
-                              + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.'
-                              + QByteArray::number(qint64(st.st_mtim.tv_nsec)));
-        if (S_ISDIR(st.st_mode))
-            rawSnapshot(path, out);
-    }
-    ::closedir(dir);
-}
-
-QMap<QByteArray, QByteArray> rawSnapshot(const QByteArray& folder)
-{
-    QMap<QByteArray, QByteArray> out;
-    rawSnapshot(folder, &out);
-    return out;
-}
+using OrvTest::rawSnapshot;
 
 } // namespace
 
@@ -220,6 +190,7 @@ private slots:
     void outsideTextStaysInItsLine();
     void folderNameNotUtf8_data();
     void folderNameNotUtf8();
+    void programFolderNotUtf8();
 
 private:
     struct Run
@@ -231,8 +202,9 @@ private:
     };
     // `environment`: NAME=value pairs for the stand-ins; `bytes`: variables
     // set to bytes that need not be UTF-8 (OrvTest::withByteVariables).
+    // `program`: the installer run from there (a path of any bytes).
     Run runInstaller(const QString& prefix, const QStringList& args, const QStringList& environment = {},
-                     const QList<QPair<QByteArray, QByteArray>>& bytes = {});
+                     const QList<QPair<QByteArray, QByteArray>>& bytes = {}, const QByteArray& program = {});
     // A prefix of the test's own with a user's ~/.asoundrc in its home.
     QString makePrefix(const QString& name);
     // Every entry below `root`: its mode and the hash of a file, the target of a link.
@@ -456,7 +428,8 @@ void TestInstaller::systemdQuoting()
 
 TestInstaller::Run TestInstaller::runInstaller(const QString& prefix, const QStringList& args,
                                                const QStringList& environment,
-                                               const QList<QPair<QByteArray, QByteArray>>& bytes)
+                                               const QList<QPair<QByteArray, QByteArray>>& bytes,
+                                               const QByteArray& program)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -469,7 +442,9 @@ TestInstaller::Run TestInstaller::runInstaller(const QString& prefix, const QStr
         env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(prefix + QStringLiteral("/home"));
-    if (bytes.isEmpty())
+    if (!program.isEmpty())
+        p.start(QStringLiteral("/bin/sh"), OrvTest::withByteProgram(program, args, bytes));
+    else if (bytes.isEmpty())
         p.start(QStringLiteral(ZD77_INSTALLER), args);
     else
         p.start(QStringLiteral("/bin/sh"), OrvTest::withByteVariables(bytes, QStringLiteral(ZD77_INSTALLER), args));
@@ -1274,6 +1249,35 @@ void TestInstaller::folderNameNotUtf8()
         QCOMPARE(rawSnapshot(QFile::encodeName(parent)), before);
         QVERIFY(commands().isEmpty());
         QCOMPARE(QFileInfo::exists(systemRule) ? readFile(systemRule) : QByteArray("none"), systemRuleBefore);
+    }
+}
+
+// The installer in a folder whose name is not UTF-8: its payload, and the
+// helper its login item starts, would be another folder's (the name read as
+// text). Both requests fail on one line, and nothing is written or run.
+void TestInstaller::programFolderNotUtf8()
+{
+    const QString parent = m_dir.filePath(QStringLiteral("program not utf8"));
+    QDir(parent).removeRecursively();
+    const QString prefix = makePrefix(QStringLiteral("program not utf8/prefix"));
+    const QByteArray folder = QFile::encodeName(parent) + "/a\xff" + 'b';
+    const QByteArray program = folder + "/ZD77Installer";
+    QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+    const auto removing = qScopeGuard([&] {
+        ::unlink(program.constData());
+        ::rmdir(folder.constData());
+    });
+    QVERIFY(OrvTest::copyFileToBytes(QStringLiteral(ZD77_INSTALLER), program));
+    const QMap<QByteArray, QByteArray> before = rawSnapshot(QFile::encodeName(parent));
+    for (const char* word : {"activate", "deactivate"}) {
+        const Run r = runInstaller(prefix, {QLatin1String(word)}, {}, {}, program);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.last(), kRequest + QStringLiteral("is failed with error: the program runs from ") + parent
+                               + QStringLiteral("/a\\xFFb/ZD77Installer, whose name is not UTF-8 text: nothing is "
+                                                "read or started from there"));
+        QCOMPARE(r.lines.size(), 2);
+        QCOMPARE(rawSnapshot(QFile::encodeName(parent)), before);
+        QVERIFY(commands().isEmpty());
     }
 }
 

@@ -33,6 +33,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -226,6 +227,7 @@ private slots:
     void pathsStayInTheirLines_data();
     void pathsStayInTheirLines();
     void runtimeFolderNotUtf8();
+    void programFolderNotUtf8();
 };
 
 void TestLoginHelper::messages()
@@ -605,6 +607,57 @@ void TestLoginHelper::runtimeFolderNotUtf8()
     QCOMPARE(names, QByteArrayList({".", "..", "r\xffs"}));
     QVERIFY2(helper.terminate(), helper.errors().constData());
     QVERIFY2(!helper.errors().contains("Failed"), helper.errors().constData());
+}
+
+// The helper in a folder whose name is not UTF-8: the application it starts
+// would be the one in the folder of that name read as text (U+FFFD), here a
+// recording program. The helper ends on one line and starts nothing.
+void TestLoginHelper::programFolderNotUtf8()
+{
+    HelperRun helper;
+    QVERIFY(helper.ok());
+    const QString base = QFileInfo(helper.file(QStringLiteral("VantorLoginHelper"))).path();
+    const QString lookalike = base + QStringLiteral("/a\uFFFDb");
+    QVERIFY(QDir().mkpath(lookalike));
+    QVERIFY(
+        QFile::copy(helper.file(QStringLiteral("Orvane Corvalen")), lookalike + QStringLiteral("/Orvane Corvalen")));
+    QVERIFY(QFile::setPermissions(lookalike + QStringLiteral("/Orvane Corvalen"),
+                                  QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QByteArray folder = QFile::encodeName(base) + "/a\xff" + 'b';
+    const QByteArray program = folder + "/VantorLoginHelper";
+    QCOMPARE(mkdir(folder.constData(), 0755), 0);
+    const auto removing = qScopeGuard([&] {
+        unlink(program.constData());
+        rmdir(folder.constData());
+    });
+    QCOMPARE(link(QFile::encodeName(helper.file(QStringLiteral("VantorLoginHelper"))).constData(), program.constData()),
+             0);
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), helper.runtime());
+    run.setProcessEnvironment(env);
+    run.start(QStringLiteral("/bin/sh"), OrvTest::withByteProgram(program));
+    QVERIFY(run.waitForStarted(10000));
+    const auto ending = qScopeGuard([&] {
+        run.kill();
+        run.waitForFinished(5000);
+    });
+    // It ends, or starts the program it must not.
+    const QString launched = lookalike + QStringLiteral("/launched.txt");
+    // (What the wait found is read below.)
+    static_cast<void>(
+        QTest::qWaitFor([&] { return run.state() == QProcess::NotRunning || QFile::exists(launched); }, 20000));
+    const QByteArray errors = run.readAllStandardError();
+    QVERIFY2(run.state() == QProcess::NotRunning, errors.constData());
+    QVERIFY2(OrvTest::ChildSanitizer::reportIn(errors, run.exitStatus(), run.exitCode()).isEmpty(), errors.constData());
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(errors),
+             QStringLiteral("VantorLoginHelper does not start: the program runs from %1/a\\xFFb/VantorLoginHelper, "
+                            "whose name is not UTF-8 text: nothing is read or started from there\n")
+                 .arg(base));
+    QVERIFY(!QFile::exists(launched));
+    QVERIFY(!QFileInfo::exists(helper.socketFolder()));
 }
 
 QTEST_GUILESS_MAIN(TestLoginHelper)

@@ -6,6 +6,8 @@
 // install folder is ORV_INSTALL_ROOT.
 
 #include "ByPushButton.h"
+#include "ByteEnvironment.h"
+#include "ChildSanitizer.h"
 #include "ControlCharacters.h"
 #include "GaWindow.h"
 #include "UninstallWindow.h"
@@ -80,6 +82,30 @@ bool copyTree(const QString& from, const QString& to)
     return true;
 }
 
+// The messages of a stretch of a test, kept (keepMessage, while it is the
+// handler).
+QStringList* g_messages = nullptr;
+
+void keepMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (g_messages)
+        *g_messages << message;
+}
+
+// The program's standard error once it ended, or once `done` holds while it
+// runs (what it must not do, as the program of the case finds it); bounded.
+QByteArray errorsUntilEnd(QProcess& program, const std::function<bool(const QByteArray&)>& done)
+{
+    QByteArray errors;
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            errors += program.readAllStandardError();
+            return program.state() == QProcess::NotRunning || done(errors);
+        },
+        30000));
+    return errors + program.readAllStandardError();
+}
+
 QMap<QString, QByteArray> snapshot(const QString& root)
 {
     QMap<QString, QByteArray> out;
@@ -128,6 +154,9 @@ private slots:
     void confirmStopsOnADriverFailure();
     void confirmRefusesAnotherFolder();
     void confirmRefusesAFolderNotUtf8();
+    void consentFolderNotUtf8_data();
+    void consentFolderNotUtf8();
+    void programFolderNotUtf8();
     void scriptRunsForReal_data();
     void scriptRunsForReal();
     void confirmRefusesALinkOnTheWay_data();
@@ -656,6 +685,168 @@ void TestUninstaller::confirmRefusesAFolderNotUtf8()
     QVERIFY(window.findChild<QLabel*>(QStringLiteral("lblUninstallError"))->isVisible());
     QVERIFY(m_launches.isEmpty());
     QVERIFY(!QFileInfo::exists(lookalike + QStringLiteral("/app/ran")));
+}
+
+void TestUninstaller::consentFolderNotUtf8_data()
+{
+    // The variable the data folder is found from (XDG_DATA_HOME, or HOME
+    // without the XDG folders), and the bytes in its folder's name; the last
+    // row of each is UTF-8 beyond ASCII, an ordinary name.
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown"); // how the failed line writes them; empty: used
+    for (const char* variable : {"XDG_DATA_HOME", "HOME"})
+        for (const OrvTest::FolderNameBytes& name : OrvTest::folderNameBytes())
+            QTest::newRow(qPrintable(QLatin1String(variable) + QStringLiteral(", ") + name.kind))
+                << QByteArray(variable) << name.bytes << name.shown;
+}
+
+// The data folder in a folder whose name is not UTF-8: read as text, its
+// ga.ini would be written into a folder named with U+FFFD beside it, where
+// the removal never looks. The program ends on one line before its window
+// opens, and the window itself, clicked, writes nothing; nothing is made
+// anywhere (the parent's listing by bytes stays as it was). A UTF-8 name
+// beyond ASCII is used as it is.
+void TestUninstaller::consentFolderNotUtf8()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    const bool refused = !shown.isEmpty();
+    const QString parent = m_dir.filePath(QStringLiteral("consent ") + QLatin1String(QTest::currentDataTag()));
+    QDir(parent).removeRecursively();
+    QVERIFY(QDir().mkpath(parent));
+    const QByteArray folder = QFile::encodeName(parent) + "/g" + bytes + 'x';
+    QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+    const auto removing = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), parent});
+    });
+    // The folder read as text, where the old lookup led.
+    const QString lookalike = QString::fromUtf8(folder);
+    const QByteArray data = folder + (variable == "HOME" ? "/.local/share" : "") + "/Orvane Corvalen";
+    QList<QPair<QByteArray, QByteArray>> set{{variable, folder}};
+    if (variable == "HOME")
+        set << qMakePair(QByteArray("XDG_DATA_HOME"), QByteArray())
+            << qMakePair(QByteArray("XDG_CONFIG_HOME"), QByteArray())
+            << qMakePair(QByteArray("XDG_CACHE_HOME"), QByteArray());
+    const QMap<QByteArray, QByteArray> before = OrvTest::rawSnapshot(QFile::encodeName(parent));
+
+    {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral("/bin/sh"),
+                      OrvTest::withByteVariables(set, QStringLiteral(UNINSTALLER_PROGRAM), {QStringLiteral("--ga")}));
+        QVERIFY(program.waitForStarted(10000));
+        const auto ending = qScopeGuard([&] {
+            program.kill();
+            program.waitForFinished(5000);
+        });
+        // Its window names the file it writes once it is up.
+        const QByteArray errors = errorsUntilEnd(program, [](const QByteArray& e) { return e.contains("Will load"); });
+        if (refused) {
+            QVERIFY2(program.state() == QProcess::NotRunning, errors.constData());
+            QVERIFY2(OrvTest::ChildSanitizer::reportIn(errors, program.exitStatus(), program.exitCode()).isEmpty(),
+                     errors.constData());
+            QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(program.exitCode(), 1);
+            QCOMPARE(
+                QString::fromUtf8(errors),
+                QStringLiteral("CorvalenUninstaller does not start: %1 names the folder %2/g%3x, whose name is not "
+                               "UTF-8 text: nothing is written or removed there\n")
+                    .arg(QLatin1String(variable), parent, shown));
+            QCOMPARE(OrvTest::rawSnapshot(QFile::encodeName(parent)), before);
+        } else {
+            QVERIFY2(errors.contains("[GA][Store the ga.ini at] " + data + "/ga.ini\n"), errors.constData());
+            QVERIFY(QFileInfo(QString::fromUtf8(data)).isDir());
+        }
+    }
+
+    // The window, as the program shows it, in an environment that names
+    // the folder.
+    QList<QPair<QByteArray, QByteArray>> saved;
+    for (const auto& [name, value] : set)
+        saved << qMakePair(name, qgetenv(name.constData()));
+    const auto restoring = qScopeGuard([&] {
+        for (const auto& [name, value] : saved)
+            qputenv(name.constData(), value);
+    });
+    for (const auto& [name, value] : set)
+        qputenv(name.constData(), value);
+    GaWindow window;
+    window.show();
+    QStringList messages;
+    g_messages = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnLeftMessage")), Qt::LeftButton);
+    qInstallMessageHandler(previous);
+    g_messages = nullptr;
+    if (refused) {
+        // The name in the line as it is: each stray byte as the lone
+        // surrogate that the program's message filter writes as \xHH.
+        QString name;
+        for (const char c : bytes)
+            name += QChar(char16_t(0xdc00 + uchar(c)));
+        QCOMPARE(messages,
+                 QStringList{QStringLiteral("Cannot open file for writing: %1 names the folder %2/g%3x, whose "
+                                            "name is not UTF-8 text: nothing is written or removed there")
+                                 .arg(QLatin1String(variable), parent, name)});
+        QVERIFY(m_exits.isEmpty());
+        QVERIFY(window.isVisible());
+        QCOMPARE(OrvTest::rawSnapshot(QFile::encodeName(parent)), before);
+        QVERIFY(!QFileInfo::exists(lookalike));
+    } else {
+        QCOMPARE(m_exits, QList<int>{0});
+        QCOMPARE(readAll(QString::fromUtf8(data + "/ga.ini")), QByteArray("true\n"));
+    }
+}
+
+// The program in a folder whose name is not UTF-8: its translations and
+// script fragments would be read from the folder of that name read as text,
+// which stands beside it here. Both modes end on one line, and nothing is
+// made anywhere.
+void TestUninstaller::programFolderNotUtf8()
+{
+    const QString parent = m_dir.filePath(QStringLiteral("program not utf8"));
+    QDir(parent).removeRecursively();
+    QVERIFY(copyTree(QStringLiteral(ORV_BUILD_ROOT "/Resources"), parent + QStringLiteral("/a\uFFFDb/Resources")));
+    const QByteArray folder = QFile::encodeName(parent) + "/a\xff" + 'b';
+    const QByteArray program = folder + "/app/CorvalenUninstaller";
+    QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+    QCOMPARE(::mkdir((folder + "/app").constData(), 0755), 0);
+    const auto removing = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), parent});
+    });
+    QVERIFY(OrvTest::copyFileToBytes(QStringLiteral(UNINSTALLER_PROGRAM), program));
+    const QMap<QByteArray, QByteArray> before = OrvTest::rawSnapshot(QFile::encodeName(parent));
+    const QMap<QString, QByteArray> homeBefore = snapshot(home());
+    for (const QStringList& arguments : {QStringList{QStringLiteral("--ga")}, QStringList{}}) {
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));
+        run.setProcessEnvironment(env);
+        run.start(QStringLiteral("/bin/sh"), OrvTest::withByteProgram(program, arguments));
+        QVERIFY(run.waitForStarted(10000));
+        const auto ending = qScopeGuard([&] {
+            run.kill();
+            run.waitForFinished(5000);
+        });
+        // Each mode names its translation file once it has chosen it.
+        const QByteArray errors = errorsUntilEnd(run, [](const QByteArray& e) { return e.contains("Will load"); });
+        QVERIFY2(run.state() == QProcess::NotRunning, errors.constData());
+        QVERIFY2(OrvTest::ChildSanitizer::reportIn(errors, run.exitStatus(), run.exitCode()).isEmpty(),
+                 errors.constData());
+        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(errors),
+                 QStringLiteral("CorvalenUninstaller does not start: the program runs from %1/a\\xFFb/app/"
+                                "CorvalenUninstaller, whose name is not UTF-8 text: nothing is read or started from "
+                                "there\n")
+                     .arg(parent));
+        QCOMPARE(OrvTest::rawSnapshot(QFile::encodeName(parent)), before);
+        QCOMPARE(snapshot(home()), homeBefore);
+    }
 }
 
 void TestUninstaller::scriptRunsForReal_data()
