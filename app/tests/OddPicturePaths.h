@@ -40,7 +40,12 @@ struct Path
     QString kind; // what stands there
     QString name; // relative to the folder, or absolute
     Shows shows = Shows::Nothing;
-    bool fifo = false; // made by the test's FifoReaderWatch
+    // The fifo this path names, or names through a link (relative to the
+    // folder; empty for none): made by the test's FifoReaderWatch, the link
+    // by link().
+    QString fifo;
+
+    bool isLink() const { return !fifo.isEmpty() && fifo != name; }
 };
 
 // The size of the file that is no picture.
@@ -61,10 +66,13 @@ inline QByteArray pngOf(int w, int h, QRgb colour)
 // so that a reader of one is told apart).
 inline QList<Path> paths(const QString& tag = QString())
 {
-    const QString fifo = tag.isEmpty() ? QStringLiteral("fifo") : QStringLiteral("fifo-") + tag;
+    const QString suffix = tag.isEmpty() ? QString() : QLatin1Char('-') + tag;
+    const QString fifo = QStringLiteral("faces/fifo") + suffix;
     return {
-        {QStringLiteral("fifo"), QStringLiteral("faces/") + fifo + QStringLiteral(".png"), Shows::Nothing, true},
-        {QStringLiteral("fifo"), QStringLiteral("faces/") + fifo + QStringLiteral(".gif"), Shows::Nothing, true},
+        {QStringLiteral("fifo"), fifo + QStringLiteral(".png"), Shows::Nothing, fifo + QStringLiteral(".png")},
+        {QStringLiteral("fifo"), fifo + QStringLiteral(".gif"), Shows::Nothing, fifo + QStringLiteral(".gif")},
+        {QStringLiteral("link to a fifo"), QStringLiteral("faces/fifolink") + suffix + QStringLiteral(".gif"),
+         Shows::Nothing, fifo + QStringLiteral(".png")},
         {QStringLiteral("device"), QStringLiteral("/dev/zero"), Shows::Nothing},
         {QStringLiteral("link to a device"), QStringLiteral("faces/zero.gif"), Shows::Nothing},
         {QStringLiteral("folder"), QStringLiteral("faces/mfolder"), Shows::Nothing},
@@ -87,7 +95,14 @@ inline QString absolute(const QString& folder, const Path& path)
                : folder + QLatin1Char('/') + path.name;
 }
 
-// Writes everything but the fifos into folder; false when something failed.
+// Makes path's link to its fifo; true when it needs none.
+inline bool link(const QString& folder, const Path& path)
+{
+    return !path.isLink() || QFile::link(folder + QLatin1Char('/') + path.fifo, folder + QLatin1Char('/') + path.name);
+}
+
+// Writes everything but the fifos and their links into folder; false when
+// something failed.
 inline bool write(const QString& folder)
 {
     const QDir dir(folder);

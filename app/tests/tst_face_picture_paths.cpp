@@ -125,13 +125,15 @@ void TestFacePicturePaths::pathShowsItsPictureOrNone_data()
     QTest::addColumn<int>("face");
     QTest::addColumn<QString>("path");
     QTest::addColumn<Shows>("shows");
-    QTest::addColumn<bool>("fifo");
+    QTest::addColumn<QString>("fifo"); // the fifo path is or links to
+    QTest::addColumn<bool>("link");
     const QList<FaceKind> faces = faceKinds();
     for (int f = 0; f < faces.size(); ++f) {
         // A fifo of its own for each face, so that a row's reader is its own.
         for (const OddPicturePaths::Path& path : OddPicturePaths::paths(QString::number(f))) {
             QTest::addRow("%s: %s %s", faces.at(f).name, qPrintable(path.kind), qPrintable(path.name))
-                << f << OddPicturePaths::absolute(m_dir.path(), path) << path.shows << path.fifo;
+                << f << OddPicturePaths::absolute(m_dir.path(), path) << path.shows
+                << (path.fifo.isEmpty() ? QString() : m_dir.filePath(path.fifo)) << path.isLink();
         }
     }
 }
@@ -141,18 +143,23 @@ void TestFacePicturePaths::pathShowsItsPictureOrNone()
     QFETCH(int, face);
     QFETCH(QString, path);
     QFETCH(Shows, shows);
-    QFETCH(bool, fifo);
+    QFETCH(QString, fifo);
+    QFETCH(bool, link);
     const FaceKind kind = faceKinds().at(face);
     std::unique_ptr<FifoReaderWatch> watch;
-    if (fifo) {
-        watch = std::make_unique<FifoReaderWatch>(QStringList{path});
-        QVERIFY(watch->made());
-    }
     const auto removeFifo = qScopeGuard([&] {
         watch.reset();
-        if (fifo)
+        if (!fifo.isEmpty())
+            QFile::remove(fifo);
+        if (link)
             QFile::remove(path);
     });
+    if (!fifo.isEmpty()) {
+        watch = std::make_unique<FifoReaderWatch>(QStringList{fifo});
+        QVERIFY(watch->made());
+    }
+    if (link)
+        QVERIFY(QFile::link(fifo, path));
 
     const Shown shown = kind.show(path);
     if (watch)

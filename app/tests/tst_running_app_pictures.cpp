@@ -243,10 +243,13 @@ void TestRunningAppPictures::oddPicturePathsOnEveryFace()
     QStringList fifos;
     for (const FaceKind& kind : faceKinds())
         for (const OddPicturePaths::Path& path : OddPicturePaths::paths(kind.tag))
-            if (path.fifo)
-                fifos << OddPicturePaths::absolute(pictures(), path);
+            if (!path.fifo.isEmpty() && !fifos.contains(pictures() + QLatin1Char('/') + path.fifo))
+                fifos << pictures() + QLatin1Char('/') + path.fifo;
     FifoReaderWatch watch(fifos);
     QVERIFY(watch.made());
+    for (const FaceKind& kind : faceKinds())
+        for (const OddPicturePaths::Path& path : OddPicturePaths::paths(kind.tag))
+            QVERIFY(OddPicturePaths::link(pictures(), path));
     QVERIFY(m_run.storeActions(storedKeys()));
 
     QVERIFY(m_run.start(m_app));
