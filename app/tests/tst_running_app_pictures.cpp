@@ -5,8 +5,10 @@
 // switches), multi-actions, SDK v1 partner faces and package views. It
 // starts, reports the ZD77 connected, shows the good pictures and nothing
 // for the folders (not the pictures beside them) on the wire, answers a tap
-// (its pressed look on the wire), and ends on SIGTERM; nothing opens a fifo (FifoReaderWatch lets a reader
-// go on, so that a program that would wait on one for good fails here).
+// (its pressed look on the wire), and ends on SIGTERM; nothing opens a fifo
+// (FifoReaderWatch lets a reader go on, so that a program that would wait on
+// one for good fails here). Knob faces are left to tst_face_picture_paths:
+// the program's own knob actions show only pictures of their own.
 
 #include "FifoReaderWatch.h"
 #include "OddPicturePaths.h"
@@ -41,22 +43,6 @@ constexpr int kHomePage = 2;
 // The tapped cell of the home page.
 constexpr int kTapColumn = 4;
 constexpr int kTapRow = 0;
-
-// The page the indicator of a panel picture marks: its five bars along the
-// bottom edge, the current one orange; -1 while a slide covers them.
-int pageShown(const QImage& picture)
-{
-    int page = -1;
-    for (int i = 0; i < 5; ++i) {
-        const QColor bar(picture.pixel(267 + 66 * i, 474));
-        if (bar.red() > 200 && bar.green() > 110 && bar.green() < 200 && bar.blue() < 80) {
-            if (page >= 0)
-                return -1;
-            page = i;
-        }
-    }
-    return page;
-}
 
 // A face kind that takes a path: the stored action showing `path`.
 struct FaceKind
