@@ -104,11 +104,8 @@ OrvPictureFile OrvPictureFile::read(const QString& path, qint64 maxBytes)
         if (format.isEmpty() || !readFrom(fd, bytes, size - bytes.size()))
             return picture;
         picture.m_format = format;
-        picture.m_modified =
-            QDateTime::fromMSecsSinceEpoch(qint64(opened.st_mtim.tv_sec) * 1000 + opened.st_mtim.tv_nsec / 1000000);
     }
     picture.m_bytes = bytes;
-    picture.m_fileSize = size;
     return picture;
 }
 

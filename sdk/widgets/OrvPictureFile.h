@@ -21,7 +21,6 @@
 // functions are reentrant: a worker thread may read pictures too.
 
 #include <QtCore/QByteArray>
-#include <QtCore/QDateTime>
 #include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtGui/QImage>
@@ -48,14 +47,8 @@ public:
     static QPixmap readPixmap(const QString& path);
 
     bool isNull() const { return m_format.isEmpty(); }
-    // The file's bytes and its format as Qt's image readers name it ("png",
-    // "gif", "jpeg", "svg", ...).
+    // The file's bytes.
     const QByteArray& bytes() const { return m_bytes; }
-    const QByteArray& format() const { return m_format; }
-    // The size and the time of the last change of the file that was read,
-    // as its descriptor gave them (a resource: its size, no time).
-    qint64 fileSize() const { return m_fileSize; }
-    const QDateTime& lastModified() const { return m_modified; }
 
     // The first picture; a null image when the bytes hold none that reads.
     QImage image() const;
@@ -72,7 +65,5 @@ public:
 
 private:
     QByteArray m_bytes;
-    QByteArray m_format;
-    qint64 m_fileSize = 0;
-    QDateTime m_modified;
+    QByteArray m_format; // as Qt's image readers name it ("png", "gif", "jpeg", "svg", ...)
 };
