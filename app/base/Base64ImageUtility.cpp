@@ -1,5 +1,7 @@
 #include "base/Base64ImageUtility.h"
 
+#include "widgets/OrvPictureFile.h"
+
 #include <QBuffer>
 #include <QRegularExpression>
 
@@ -17,8 +19,8 @@ QPixmap Base64ImageUtility::toPixmap(QString text)
 
 QString Base64ImageUtility::toBase64(const QString& path)
 {
-    QPixmap pixmap;
-    if (!pixmap.load(path))
+    const QPixmap pixmap = OrvPictureFile::readPixmap(path);
+    if (pixmap.isNull())
         return QString();
     QByteArray png;
     QBuffer buffer(&png);

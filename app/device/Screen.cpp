@@ -3,8 +3,8 @@
 #include "device/DeviceLog.h"
 
 #include "OrvClock.h"
+#include "widgets/OrvPictureFile.h"
 
-#include <QtGui/QImageReader>
 #include <QtGui/QPainter>
 
 #include <algorithm>
@@ -191,9 +191,7 @@ QImage Screen::getBackground(const BackgroundSetting& setting, const QSize& size
         return QImage();
     }
 
-    QImageReader reader(setting.getImagePath());
-    reader.setDecideFormatFromContent(true);
-    const QImage picture = reader.read();
+    const QImage picture = OrvPictureFile::readImage(setting.getImagePath());
     if (picture.isNull())
         return QImage();
 

@@ -332,7 +332,9 @@ void TestIconBuilder::preview()
     QVERIFY(!presets->isEnabled());
     QVERIFY(icon->movie());
     QCOMPARE(icon->movie()->scaledSize(), QSize(150, 50));
-    QCOMPARE(icon->movie()->fileName(), gif);
+    // It plays the file's two frames (from the bytes read).
+    QCOMPARE(icon->movie()->frameCount(), 2);
+    QCOMPARE(icon->movie()->currentImage().size(), QSize(150, 50));
 
     builder.setImagePath(png);
     QVERIFY(presets->isEnabled());
@@ -425,7 +427,8 @@ void TestIconBuilder::animationBeyondLimits()
     QFETCH(QByteArray, content);
     const QString gif = source(QStringLiteral("crafted.gif"));
     QVERIFY(WidgetTest::writeFile(gif, content));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("frame conversion failed"));
+    // (Bytes that are no picture at all are not even copied.)
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("frame conversion failed|cannot copy"));
     const BuilderRun run = runBuilder(gif, "btnOk");
     QVERIFY(run.answered);
     QCOMPARE(run.path, QString());

@@ -243,7 +243,7 @@ void TestKeyFace::gifPlaysFitted()
     face.setIconAsset(path);
     QMovie* movie = label(face, "lblIcon")->movie();
     QVERIFY(movie);
-    QCOMPARE(movie->fileName(), path);
+    QCOMPARE(movie->frameCount(), 2); // the file's frames, played from the bytes read
     QCOMPARE(movie->scaledSize(), shown);
     QCOMPARE(movie->state(), QMovie::Running);
     QVERIFY(!label(face, "lblIcon")->hasScaledContents());

@@ -2,6 +2,8 @@
 
 #include "ui_BaseKnob.h"
 
+#include "OrvPictureFile.h"
+
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <algorithm>
@@ -58,7 +60,7 @@ void BaseKnob::setMaxValue(int value)
 
 void BaseKnob::setKnobIcon(const QString& path)
 {
-    ui->lblIcon->setPixmap(QPixmap(path));
+    ui->lblIcon->setPixmap(OrvPictureFile::readPixmap(path));
     update();
 }
 

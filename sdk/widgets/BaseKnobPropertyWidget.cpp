@@ -2,6 +2,8 @@
 
 #include "ui_BaseKnobPropertyWidget.h"
 
+#include "OrvPictureFile.h"
+
 #include <QtGui/QPixmap>
 
 BaseKnobPropertyWidget::BaseKnobPropertyWidget(QWidget* parent)
@@ -24,7 +26,7 @@ void BaseKnobPropertyWidget::setKnobIconList(const QStringList& icons)
     m_iconList = icons;
     // An index outside the new list keeps the icon that is shown.
     if (m_currentIndex >= 0 && m_currentIndex < m_iconList.size())
-        ui->lblIcon->setPixmap(QPixmap(m_iconList.at(m_currentIndex)));
+        ui->lblIcon->setPixmap(OrvPictureFile::readPixmap(m_iconList.at(m_currentIndex)));
     update();
     if (m_iconList.size() <= 1)
         ui->knobStateWidget->hideButtons();
@@ -32,7 +34,7 @@ void BaseKnobPropertyWidget::setKnobIconList(const QStringList& icons)
 
 void BaseKnobPropertyWidget::setIcon(const QString& path)
 {
-    ui->lblIcon->setPixmap(QPixmap(path));
+    ui->lblIcon->setPixmap(OrvPictureFile::readPixmap(path));
     update();
 }
 
@@ -128,7 +130,7 @@ void BaseKnobPropertyWidget::onStateIndexChanged(int index)
 {
     m_currentIndex = index;
     if (index >= 0 && index < m_iconList.size() && !m_iconList.at(index).isEmpty()) {
-        ui->lblIcon->setPixmap(QPixmap(m_iconList.at(index)));
+        ui->lblIcon->setPixmap(OrvPictureFile::readPixmap(m_iconList.at(index)));
         update();
     }
     showCurrentTitle();

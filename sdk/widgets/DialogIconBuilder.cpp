@@ -6,6 +6,7 @@
 #include "OrvClock.h"
 #include "widgets/OrvGifFrames.h"
 #include "widgets/OrvMixerHelper.h"
+#include "widgets/OrvPictureFile.h"
 #include "ui_DialogIconBuilder.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -17,7 +18,6 @@
 #include <QtCore/QFutureWatcher>
 #include <QtCore/QSaveFile>
 #include <QtCore/QStandardPaths>
-#include <QtGui/QImageReader>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QMovie>
 #include <QtGui/QPainter>
@@ -75,18 +75,15 @@ QString createIconFile(const QString& suffix)
 }
 
 // Copies the bytes of source into the existing file destination.
+// Copies the picture file at source (OrvPictureFile: nothing that is not
+// one) to destination.
 bool copyContents(const QString& source, const QString& destination)
 {
-    QFile in(source);
+    const OrvPictureFile picture = OrvPictureFile::read(source);
     QFile out(destination);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (picture.isNull() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    QByteArray chunk;
-    while (!(chunk = in.read(64 * 1024)).isEmpty()) {
-        if (out.write(chunk) != chunk.size())
-            return false;
-    }
-    return in.error() == QFileDevice::NoError && out.flush();
+    return out.write(picture.bytes()) == picture.bytes().size() && out.flush();
 }
 
 // The picture cut to cover the key: scaled with its aspect ratio kept until
@@ -128,17 +125,17 @@ QString DialogIconBuilder::getImagePath()
 
 void DialogIconBuilder::preview(int mode, bool resizeMovie)
 {
-    if (!OrvMixerHelper::namesPictureFile(m_imagePath))
+    if (m_imagePath.isEmpty() || !QFileInfo(m_imagePath).isFile())
         return;
     if (isGif(m_imagePath)) {
         ui->cbBuilderList->setEnabled(false);
-        if (resizeMovie) {
-            const QImage firstFrame = QImageReader(m_imagePath).read();
-            m_gifSize = OrvMixerHelper::keyFaceMovieSize(firstFrame.size());
-        }
+        // Played from the bytes read (OrvPictureFile), as they were read.
+        const OrvPictureFile gif = OrvPictureFile::read(m_imagePath);
+        if (resizeMovie)
+            m_gifSize = OrvMixerHelper::keyFaceMovieSize(gif.image().size());
         m_movie->stop();
         m_movie->setCacheMode(QMovie::CacheNone);
-        m_movie->setFileName(m_imagePath);
+        gif.playIn(m_movie.get());
         if (resizeMovie)
             m_movie->setScaledSize(m_gifSize);
         ui->imgIcon->setMovie(m_movie.get());
@@ -288,7 +285,7 @@ QImage DialogIconBuilder::getIconTransform(QString path, const int mode)
         return QImage();
     }
     // A picture that cannot be read gives a null image for every preset.
-    const QImage picture = OrvMixerHelper::readPicture(path);
+    const QImage picture = OrvPictureFile::readImage(path);
     if (picture.isNull())
         return QImage();
     const QSize key(kKeyWidth, kKeyHeight);

@@ -3,7 +3,7 @@
 #include "OrvSdkLog.h"
 #include "widgets/IconBuilder.h"
 #include "widgets/KxDisplayViewLabelHandler.h"
-#include "widgets/OrvMixerHelper.h"
+#include "widgets/OrvPictureFile.h"
 #include "widgets/OrvStateButtons.h"
 #include "ui_IconStateWidget.h"
 
@@ -11,7 +11,6 @@
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtCore/QStandardPaths>
-#include <QtGui/QImageReader>
 #include <QtGui/QMovie>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QButtonGroup>
@@ -114,16 +113,34 @@ void IconStateWidget::setCurrentTitle(const QString& title)
 void IconStateWidget::updateCurrentIcon(const QString& path)
 {
     const QFileInfo info(path);
-    if (!OrvMixerHelper::namesPictureFile(path)) {
+    if (path.isEmpty() || !info.isFile()) {
         qCDebug(lcSdk) << "[IconStateWidget][updateCurrentIcon][fileExists]" << false;
         return;
     }
     if (m_movie->state() == QMovie::Running)
         m_movie->stop();
-    if (info.suffix().toLower().contains(QLatin1String("gif"))) {
+    const QSize size = ui->lblIcon->size();
+    const bool animated = info.suffix().toLower().contains(QLatin1String("gif"));
+    // The preview still showing the unchanged file scaled to the same size
+    // is not read and scaled again (each refresh of the panel sets the icon).
+    const QPixmap shown = ui->lblIcon->pixmap();
+    if (!animated && !shown.isNull() && shown.cacheKey() == m_shownKey && size == m_shownSize && path == m_shownPath
+        && info.size() == m_shownBytes && info.lastModified() == m_shownModified) {
+        ui->lblIcon->setScaledContents(true);
+        return;
+    }
+    // Read once from the file opened (OrvPictureFile): what replaced the
+    // file since is not taken for it.
+    const OrvPictureFile picture = OrvPictureFile::read(path);
+    m_shownPath.clear();
+    if (animated) {
+        if (picture.isNull()) {
+            ui->lblIcon->clear();
+            return;
+        }
         m_movie->setCacheMode(QMovie::CacheNone);
-        m_movie->setFileName(path);
-        m_movie->setScaledSize(fittedMovieSize(ui->lblIcon->size(), QImageReader(path).size()));
+        picture.playIn(m_movie.get());
+        m_movie->setScaledSize(fittedMovieSize(size, picture.size()));
         ui->lblIcon->setMovie(m_movie.get());
         m_movie->start();
         if (!ui->lblIcon->isVisible())
@@ -131,20 +148,16 @@ void IconStateWidget::updateCurrentIcon(const QString& path)
         ui->lblIcon->setScaledContents(false);
         return;
     }
-    // The picture comes from the pixmap cache while its file is unchanged;
-    // the preview still showing it scaled to the same size is not scaled
-    // again (each refresh of the panel sets the icon).
-    const QPixmap picture(path);
-    const QSize size = ui->lblIcon->size();
-    const QPixmap shown = ui->lblIcon->pixmap();
-    if (!picture.isNull() && !shown.isNull() && shown.cacheKey() == m_shownKey
-        && picture.cacheKey() == m_pictureKey && size == m_shownSize) {
-        ui->lblIcon->setScaledContents(true);
-        return;
-    }
-    ui->lblIcon->setPixmap(picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const QImage image = picture.image();
+    ui->lblIcon->setPixmap(
+        image.isNull() ? QPixmap()
+                       : QPixmap::fromImage(image).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     ui->lblIcon->setScaledContents(true);
-    m_pictureKey = picture.cacheKey();
+    if (image.isNull())
+        return;
+    m_shownPath = path;
+    m_shownBytes = info.size();
+    m_shownModified = info.lastModified();
     m_shownKey = ui->lblIcon->pixmap().cacheKey();
     m_shownSize = size;
 }
@@ -208,8 +221,9 @@ void IconStateWidget::onSelectIconFile()
 
     QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     emit iconFolderChanging(folder);
-    const QString file = QFileDialog::getOpenFileName(this, tr("LAB_FILTER_IMAGE_SELECT"), folder,
-                                                      tr("LAB_FILTER_IMAGE_FILES") + QStringLiteral("(*.jpg *.png *.gif)"));
+    const QString file =
+        QFileDialog::getOpenFileName(this, tr("LAB_FILTER_IMAGE_SELECT"), folder,
+                                     tr("LAB_FILTER_IMAGE_FILES") + QStringLiteral("(*.jpg *.png *.gif)"));
     if (!self || file.isEmpty())
         return;
     emit iconFolderChanged(QFileInfo(file).absolutePath());

@@ -4,6 +4,7 @@
 // key title over it, one button per state of a multi-state action, a button
 // that changes the icon and a text-edit button for the text-style pop-up.
 
+#include <QtCore/QDateTime>
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 #include <functional>
@@ -66,9 +67,11 @@ private:
     std::unique_ptr<Ui_IconStateWidget> ui;
     std::unique_ptr<QMovie> m_movie;
     QButtonGroup* m_group;
-    // The picture the preview shows scaled: its cache key, the key of the
-    // scaled pixmap on the label and the size it was scaled to.
-    qint64 m_pictureKey = 0;
+    // The still picture shown: its file as it was read, and the pixmap made
+    // of it for the icon's size.
+    QString m_shownPath;
+    qint64 m_shownBytes = -1;
+    QDateTime m_shownModified;
     qint64 m_shownKey = 0;
     QSize m_shownSize;
 };

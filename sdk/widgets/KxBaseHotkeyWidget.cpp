@@ -4,12 +4,11 @@
 #include "KxDisplayViewAttribute.h"
 #include "KxDisplayViewLabelHandler.h"
 #include "OrvMixerHelper.h"
+#include "OrvPictureFile.h"
 #include "OrvStyleSheet.h"
 #include "ui_KxBaseHotkeyWidget.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtGui/QImageReader>
 #include <QtGui/QMovie>
 #include <QtGui/QPixmap>
 
@@ -51,31 +50,29 @@ void KxBaseHotkeyWidget::setIconAsset(const QString& path)
     if (file.suffix() == QLatin1String("gif")) {
         // The same unchanged animation already plays: nothing to set up.
         const bool playing = m_movie->state() == QMovie::Running && ui->lblIcon->movie() == m_movie.get()
-                             && m_movie->fileName() == path && file.size() == m_movieBytes
+                             && m_moviePath == path && file.size() == m_movieBytes
                              && file.lastModified() == m_movieModified;
         if (playing) {
             OrvStyleSheet::set(ui->lblIcon, kIconStyle);
             return;
         }
-        // Read from the file it opened: a path that names no picture file
-        // gives no frame, and the face no picture.
-        QFile gif(path);
-        QImageReader reader;
-        if (OrvMixerHelper::namesPictureFile(path) && gif.open(QIODevice::ReadOnly))
-            reader.setDevice(&gif);
-        const int frames = reader.imageCount();
-        const QImage firstFrame = reader.read();
+        // Played from the bytes read: a path that names no picture file gives
+        // no frame, and the face no picture.
+        const OrvPictureFile gif = OrvPictureFile::read(path);
+        const QImage firstFrame = gif.image();
         m_movie->stop();
+        m_moviePath.clear();
         if (firstFrame.isNull()) {
             ui->lblIcon->clear();
         } else {
             ui->lblIcon->setMovie(m_movie.get());
             const QSize shown = OrvMixerHelper::keyFaceMovieSize(firstFrame.size());
-            const qint64 bytes = qint64(qMax(frames, 1)) * shown.width() * shown.height() * 4;
+            const qint64 bytes = qint64(qMax(gif.imageCount(), 1)) * shown.width() * shown.height() * 4;
             m_movie->setCacheMode(bytes <= kMovieCacheBytes ? QMovie::CacheAll : QMovie::CacheNone);
             m_movie->setScaledSize(shown);
-            m_movie->setFileName(path);
+            gif.playIn(m_movie.get());
             m_movie->start();
+            m_moviePath = path;
             m_movieBytes = file.size();
             m_movieModified = file.lastModified();
             ui->lblIcon->setScaledContents(false);

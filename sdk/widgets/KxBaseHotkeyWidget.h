@@ -20,8 +20,9 @@ public:
     explicit KxBaseHotkeyWidget(QWidget* parent = nullptr);
     ~KxBaseHotkeyWidget() override;
 
-    // Shows the image file at path: a name whose suffix is exactly "gif"
-    // plays as a movie fitted into the face; any other picture is fitted
+    // Shows the image file at path (read through OrvPictureFile): a name
+    // whose suffix is exactly "gif" plays as a movie fitted into the face,
+    // from the bytes read; any other picture is fitted
     // with processHotkeyIcon (OrvMixerHelper::fittedPicture: once while the
     // file stays as it is). A picture that cannot be read leaves the icon
     // empty.
@@ -47,6 +48,7 @@ private:
     std::unique_ptr<Ui_KxBaseHotkeyWidget> ui;
     std::unique_ptr<QMovie> m_movie;
     // The file the running movie was set up from, as it was then.
+    QString m_moviePath;
     QDateTime m_movieModified;
     qint64 m_movieBytes = -1;
 };

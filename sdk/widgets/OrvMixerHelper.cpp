@@ -1,12 +1,12 @@
 #include "OrvMixerHelper.h"
 
+#include "OrvPictureFile.h"
+
 #include <QtCore/QCache>
 #include <QtCore/QDateTime>
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
 #include <QtCore/QSize>
-#include <QtGui/QImageReader>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QLabel>
@@ -38,39 +38,13 @@ size_t qHash(const PictureKey& key, size_t seed = 0)
 }
 } // namespace
 
-bool OrvMixerHelper::namesPictureFile(const QString& path)
-{
-    // (For an empty path a reader tries the bare suffixes ".png", ".jpg",
-    // ... in the working folder.)
-    if (path.isEmpty())
-        return false;
-    const QFileInfo info(path);
-    return info.isFile() && info.isReadable();
-}
-
-QImage OrvMixerHelper::readPicture(const QString& path)
-{
-    if (!namesPictureFile(path))
-        return QImage();
-    // A reader given an open file reads that file alone; it still takes the
-    // format from the file name's suffix first, as for a name.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QImage();
-    return QImageReader(&file).read();
-}
-
 QImage OrvMixerHelper::fittedPicture(const QString& path, const QSize& size)
 {
-    const auto fit = [&path, &size] {
-        const QImage picture = readPicture(path);
-        return picture.isNull() ? picture : getProcessPluginIcon(picture, size);
-    };
-    // A path that names no picture file shows no picture, whatever stands
-    // there.
-    if (!namesPictureFile(path))
-        return QImage();
+    // Looked up by what the name shows (which waits for nothing): a path
+    // that names no regular file shows no picture, whatever stands there.
     const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        return QImage();
     const PictureKey key{info.absoluteFilePath(), info.size(), info.lastModified(), size};
     static QMutex mutex;
     static QCache<PictureKey, QImage> cache(kPictureCacheKb);
@@ -79,11 +53,12 @@ QImage OrvMixerHelper::fittedPicture(const QString& path, const QSize& size)
         if (const QImage* kept = cache.object(key))
             return *kept;
     }
-    const QImage fitted = fit();
-    if (!fitted.isNull()) {
-        const QMutexLocker lock(&mutex);
-        cache.insert(key, new QImage(fitted), qMax<qsizetype>(1, fitted.sizeInBytes() / 1024));
-    }
+    const QImage picture = OrvPictureFile::readImage(path);
+    if (picture.isNull())
+        return picture;
+    const QImage fitted = getProcessPluginIcon(picture, size);
+    const QMutexLocker lock(&mutex);
+    cache.insert(key, new QImage(fitted), qMax<qsizetype>(1, fitted.sizeInBytes() / 1024));
     return fitted;
 }
 

@@ -12,26 +12,14 @@ class QString;
 class OrvMixerHelper
 {
 public:
-    // getProcessPluginIcon of the picture in the file at path, or a null
-    // image when no file is at path (a file of that name with an image
-    // suffix appended is not taken for it) or the file holds no picture
-    // QImage can read. The result is kept (up to a few megabytes of the
-    // latest) and given again while the file keeps its size and time: a face
-    // or a preview shows the same picture on every refresh without decoding
-    // and scaling it again.
+    // getProcessPluginIcon of the picture in the file at path
+    // (OrvPictureFile: a regular file, read by its content), or a null image
+    // when path names no such file or it holds no picture that reads. The
+    // result is kept (up to a few megabytes of the latest) and given again
+    // while the file keeps its size and time: a face or a preview shows the
+    // same picture on every refresh without reading, decoding and scaling it
+    // again.
     static QImage fittedPicture(const QString& path, const QSize& size);
-
-    // True when path names a picture file, the only kind of path a face
-    // hands to an image reader, a movie or a pixmap: a regular file (links
-    // followed) that can be read. Given any other path (an empty one, a
-    // folder, a file it cannot open) a reader tries the path with each image
-    // suffix appended and shows another file; a fifo or a device would keep
-    // it waiting or reading.
-    static bool namesPictureFile(const QString& path);
-    // The picture in the file at path, or a null image when path names no
-    // picture file (namesPictureFile) or QImage cannot read it. Read from
-    // the file it opened, so that no other file is ever taken for it.
-    static QImage readPicture(const QString& path);
 
     static QImage getProcessPluginIcon(const QImage& image, const QSize& size);
 

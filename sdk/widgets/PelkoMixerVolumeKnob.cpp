@@ -2,6 +2,8 @@
 
 #include "ui_PelkoMixerVolumeKnob.h"
 
+#include "OrvPictureFile.h"
+
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 
@@ -80,7 +82,7 @@ void PelkoMixerVolumeKnob::setKnobTitle(const QString& title)
 
 void PelkoMixerVolumeKnob::setKnobImage(const QString& path)
 {
-    ui->lblBackground->setPixmap(QPixmap(path));
+    ui->lblBackground->setPixmap(OrvPictureFile::readPixmap(path));
 }
 
 int PelkoMixerVolumeKnob::arcSpan(double value)

@@ -6,9 +6,9 @@
 #include "widgets/KxBaseHotkeyWidget.h"
 #include "widgets/KxDisplayViewLabelHandler.h"
 #include "widgets/OrvMixerHelper.h"
+#include "widgets/OrvPictureFile.h"
 
 #include <QtCore/QFileInfo>
-#include <QtGui/QImageReader>
 #include <QtGui/QMovie>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -56,19 +56,24 @@ WidgetIconMultiAction::~WidgetIconMultiAction()
 
 void WidgetIconMultiAction::setIconAsset(const QString& path)
 {
+    // Read once from the file opened (OrvPictureFile): a path that names no
+    // picture file shows none, and no file beside it.
+    const OrvPictureFile picture = OrvPictureFile::read(path);
+    m_movie->stop();
     if (QFileInfo(path).suffix() != QLatin1String("gif")) {
-        const QImage image(path);
-        m_movie->stop();
-        m_icon->setPixmap(
-            image.isNull() ? QPixmap() : QPixmap::fromImage(KxBaseHotkeyWidget::processHotkeyIcon(image, m_icon->size())));
+        const QImage image = picture.image();
+        m_icon->setPixmap(image.isNull()
+                              ? QPixmap()
+                              : QPixmap::fromImage(KxBaseHotkeyWidget::processHotkeyIcon(image, m_icon->size())));
         m_icon->setScaledContents(true);
+    } else if (picture.isNull()) {
+        m_icon->clear();
+        m_icon->setScaledContents(false);
     } else {
-        const QSize size = QImageReader(path).size();
-        m_movie->stop();
         m_movie->setCacheMode(QMovie::CacheNone);
         m_icon->setMovie(m_movie);
-        m_movie->setScaledSize(OrvMixerHelper::keyFaceMovieSize(size));
-        m_movie->setFileName(path);
+        m_movie->setScaledSize(OrvMixerHelper::keyFaceMovieSize(picture.size()));
+        picture.playIn(m_movie);
         m_movie->start();
         m_icon->setScaledContents(false);
     }

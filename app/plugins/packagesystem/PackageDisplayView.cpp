@@ -4,10 +4,10 @@
 
 #include "widgets/KxDisplayViewAttribute.h"
 #include "widgets/KxDisplayViewLabelHandler.h"
+#include "widgets/OrvPictureFile.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
-#include <QtGui/QImageReader>
 #include <QtGui/QMovie>
 
 PackageDisplayView::PackageDisplayView(int w, int h, QWidget* parent)
@@ -49,16 +49,22 @@ void PackageDisplayView::setIconAsset(const QString& path)
     m_iconPending = false;
     if (m_movie->state() == QMovie::Running)
         m_movie->stop();
+    // Read once from the file opened (OrvPictureFile): a path that names no
+    // picture file shows none, and no file beside it.
+    const OrvPictureFile picture = OrvPictureFile::read(path);
     const bool animated = QFileInfo(path).suffix().toLower().contains(QLatin1String("gif"));
-    if (!animated) {
-        m_iconPixmap = QPixmap(path).scaled(ui->lblIcon->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (!animated || picture.isNull()) {
+        const QImage still = picture.image();
+        m_iconPixmap = still.isNull() ? QPixmap()
+                                      : QPixmap::fromImage(still).scaled(ui->lblIcon->size(), Qt::IgnoreAspectRatio,
+                                                                         Qt::FastTransformation);
         ui->lblIcon->setPixmap(m_iconPixmap);
         ui->lblIcon->setScaledContents(true);
         return;
     }
     // Letter-boxed: the side that would overflow is fitted, the other follows
     // the picture's proportions (single precision, truncated).
-    const QSize image = QImageReader(path).size();
+    const QSize image = picture.size();
     const int labelWidth = ui->lblIcon->width();
     const int labelHeight = ui->lblIcon->height();
     int width = labelWidth;
@@ -72,7 +78,7 @@ void PackageDisplayView::setIconAsset(const QString& path)
             width = int(float(image.width()) * float(labelHeight) / float(image.height()));
     }
     m_movie->setCacheMode(QMovie::CacheNone);
-    m_movie->setFileName(path);
+    picture.playIn(m_movie);
     m_movie->setScaledSize(QSize(width, height));
     ui->lblIcon->setMovie(m_movie);
     m_movie->start();

@@ -4,10 +4,10 @@
 
 #include "widgets/KxDisplayViewAttribute.h"
 #include "widgets/KxDisplayViewLabelHandler.h"
+#include "widgets/OrvPictureFile.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutexLocker>
-#include <QtGui/QImageReader>
 #include "OrvWebViews.h"
 
 namespace {
@@ -60,8 +60,11 @@ void WidgetIconPartnerAction::setIconAsset(const QString& path)
     m_assetPath = path;
     if (m_movie.state() == QMovie::Running)
         m_movie.stop();
-    if (QFileInfo(path).suffix().toLower().contains(QLatin1String("gif"))) {
-        const QSize source = QImageReader(path).size();
+    // Read once from the file opened (OrvPictureFile): a path that names no
+    // picture file shows none, and no file beside it.
+    const OrvPictureFile picture = OrvPictureFile::read(path);
+    if (QFileInfo(path).suffix().toLower().contains(QLatin1String("gif")) && !picture.isNull()) {
+        const QSize source = picture.size();
         QSize target(kGifWidth, kGifHeight);
         if (source.width() > 0 && source.height() > 0) {
             const float ratio = float(source.width()) / float(source.height());
@@ -71,17 +74,17 @@ void WidgetIconPartnerAction::setIconAsset(const QString& path)
                 target.setWidth(int(qint64(source.width()) * kGifHeight / source.height()));
         }
         m_movie.setCacheMode(QMovie::CacheNone);
-        m_movie.setFileName(path);
+        picture.playIn(&m_movie);
         m_movie.setScaledSize(target);
         ui->lblIcon->setScaledContents(false);
         ui->lblIcon->setMovie(&m_movie);
         m_movie.start();
         return;
     }
-    const QPixmap picture(path);
-    ui->lblIcon->setPixmap(picture.isNull()
-                               ? picture
-                               : picture.scaled(ui->lblIcon->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    const QImage still = picture.image();
+    ui->lblIcon->setPixmap(still.isNull() ? QPixmap()
+                                          : QPixmap::fromImage(still).scaled(ui->lblIcon->size(), Qt::IgnoreAspectRatio,
+                                                                             Qt::FastTransformation));
     ui->lblIcon->setScaledContents(true);
 }
 

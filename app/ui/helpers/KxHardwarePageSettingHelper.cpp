@@ -1,11 +1,11 @@
 #include "ui/helpers/KxHardwarePageSettingHelper.h"
 
 #include "OrvPaths.h"
+#include "widgets/OrvPictureFile.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLoggingCategory>
-#include <QtGui/QImageReader>
 #include <QtGui/QPainter>
 
 #include <algorithm>
@@ -67,9 +67,7 @@ QImage KxHardwarePageSettingHelper::transform(const QString& path, int mode, con
     }
     const int W = target.width();
     const int H = target.height();
-    QImageReader reader(path);
-    reader.setAutoDetectImageFormat(true);
-    const QImage picture = reader.read();
+    const QImage picture = OrvPictureFile::readImage(path);
     // A picture that does not load gives a null image in every mode.
     if (picture.isNull())
         return QImage();
@@ -137,11 +135,9 @@ QString KxHardwarePageSettingHelper::saveFile(int slot, const QString& picture) 
 {
     const QString suffix = QFileInfo(picture).suffix();
     const QString name = QStringLiteral("%1%2.%3").arg(kBackgroundPrefix).arg(slot).arg(suffix);
-    QImageReader reader(picture);
-    reader.setAutoDetectImageFormat(true);
-    const QImage image = reader.read();
+    const QImage image = OrvPictureFile::readImage(picture);
     if (image.isNull()) {
-        qCWarning(lcUiHelpers) << "[saveFile] the picture does not load:" << reader.errorString();
+        qCWarning(lcUiHelpers) << "[saveFile] the picture does not load:" << picture;
         return QString();
     }
     const QString folder = OrvPaths::ensure(OrvPaths::Config);

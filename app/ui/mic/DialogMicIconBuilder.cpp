@@ -6,6 +6,7 @@
 #include "ui_DialogMicIconBuilder.h"
 
 #include "OrvPaths.h"
+#include "widgets/OrvPictureFile.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -63,7 +64,7 @@ void DialogMicIconBuilder::showImage(int mode)
         return;
     if (QFileInfo(m_resultPath).suffix() == kSvg) {
         m_ui->cbBuilderList->setEnabled(false);
-        m_ui->imgIcon->setPixmap(QPixmap(m_resultPath));
+        m_ui->imgIcon->setPixmap(OrvPictureFile::readPixmap(m_resultPath));
         return;
     }
     m_ui->cbBuilderList->setEnabled(true);

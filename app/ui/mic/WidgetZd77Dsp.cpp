@@ -8,6 +8,7 @@
 #include "ui/mic/DialogXLR48VMessage.h"
 #include "ui/mic/MicUiLog.h"
 #include "ui/mic/WidgetMicAudioEffect.h"
+#include "widgets/OrvPictureFile.h"
 
 #include "ui_WidgetZd77Dsp.h"
 
@@ -171,7 +172,7 @@ void WidgetZd77Dsp::updateDspProfile(const QString& id)
 void WidgetZd77Dsp::showMicIcon(const QString& path)
 {
     // A picture that does not load leaves the label empty.
-    m_ui->imgMicIcon->setPixmap(QPixmap(path));
+    m_ui->imgMicIcon->setPixmap(OrvPictureFile::readPixmap(path));
 }
 
 void WidgetZd77Dsp::setupMicDspData(AudioMixer::MicDspData data)

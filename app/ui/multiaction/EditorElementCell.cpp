@@ -1,5 +1,6 @@
 #include "ui/multiaction/EditorElementCell.h"
 
+#include "widgets/OrvPictureFile.h"
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QLabel>
@@ -181,7 +182,7 @@ void EditorElementCell::setSubTitleName(const QString& subTitle)
 
 void EditorElementCell::setIcon(const QString& path)
 {
-    const QPixmap image(path);
+    const QPixmap image = OrvPictureFile::readPixmap(path);
     lblImgIcon->setPixmap(image.isNull() ? QPixmap()
                                          : image.scaled(50, 36, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }

@@ -4,6 +4,7 @@
 #include "ui/multiaction/MultiActionEditorLog.h"
 #include "ui/multiaction/SelectionList.h"
 #include "widgets/OrvDragDropStatic.h"
+#include "widgets/OrvPictureFile.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QDateTime>
@@ -249,7 +250,7 @@ void OrvMultiActionEditorList::startDrag(Qt::DropActions supportedActions)
 
 QImage OrvMultiActionEditorList::getIconTransform(const QString& path, int mode)
 {
-    const QImage image(path);
+    const QImage image = OrvPictureFile::readImage(path);
     switch (mode) {
     case 0: {
         if (image.isNull())

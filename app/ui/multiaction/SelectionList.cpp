@@ -4,6 +4,7 @@
 #include "records/OrvSlotList.h"
 #include "ui/shell/WidgetHotKeyNodeCell.h"
 #include "ui/shell/WidgetHotKeySubCell.h"
+#include "widgets/OrvPictureFile.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QMimeData>
@@ -66,7 +67,7 @@ QPixmap OrvMultiActionSelectionList::dragPicture() const
     const QString icon = OrvSlotList::value(placement(currentItem()), MenuIcon).toString();
     QPixmap picture(75, 54);
     picture.fill(Qt::transparent);
-    const QImage image(icon);
+    const QImage image = OrvPictureFile::readImage(icon);
     if (!image.isNull()) {
         QPainter painter(&picture);
         painter.setOpacity(1.0);

@@ -6,6 +6,7 @@
 #include "ui/helpers/OrvMovieWhileShown.h"
 
 #include "records/AppEventIds.h"
+#include "widgets/OrvPictureFile.h"
 
 #include <QtCore/QStandardPaths>
 #include <QtGui/QMouseEvent>
@@ -430,7 +431,7 @@ void WidgetZd77SettingHardware::setThumbnail(int slot, const QString& path)
     if (!thumbnail)
         return;
     // Read afresh: the file of a slot is replaced under the same name.
-    thumbnail->setPixmap(path.isEmpty() ? QPixmap() : QPixmap::fromImage(QImage(path)));
+    thumbnail->setPixmap(OrvPictureFile::readPixmap(path));
 }
 
 void WidgetZd77SettingHardware::selectSleep(int seconds)

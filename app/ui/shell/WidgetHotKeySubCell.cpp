@@ -2,6 +2,7 @@
 
 #include "records/AppEventIds.h"
 #include "ui/shell/DialogMultiLayout.h"
+#include "widgets/OrvPictureFile.h"
 
 #include "ui_WidgetHotKeySubCell.h"
 
@@ -30,7 +31,7 @@ WidgetHotKeySubCell::~WidgetHotKeySubCell()
 void WidgetHotKeySubCell::setUiStatus(const AudioMixer::PluginHotKeySub& sub)
 {
     m_sub = sub;
-    ui->imgIcon->setPixmap(QPixmap(sub.menuIcon));
+    ui->imgIcon->setPixmap(OrvPictureFile::readPixmap(sub.menuIcon));
     ui->lblSubtitle->setText(sub.subtitle);
     ui->lblTitle->setText(sub.title);
 

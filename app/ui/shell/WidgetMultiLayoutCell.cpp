@@ -1,6 +1,7 @@
 #include "ui/shell/WidgetMultiLayoutCell.h"
 
 #include "ui_WidgetMultiLayoutCell.h"
+#include "widgets/OrvPictureFile.h"
 
 #include <QtGui/QPixmap>
 
@@ -16,7 +17,7 @@ WidgetMultiLayoutCell::~WidgetMultiLayoutCell()
 
 void WidgetMultiLayoutCell::setImageLayoutStyle(QString path)
 {
-    ui->imgLayoutStyle->setPixmap(QPixmap(path));
+    ui->imgLayoutStyle->setPixmap(OrvPictureFile::readPixmap(path));
 }
 
 void WidgetMultiLayoutCell::setLayoutTitle(QString title)

@@ -5,6 +5,7 @@
 #include "ui_WidgetKnobSubCell.h"
 
 #include "records/AppEventIds.h"
+#include "widgets/OrvPictureFile.h"
 
 #include <QtGui/QPixmap>
 
@@ -49,7 +50,7 @@ WidgetKnobSubCell::~WidgetKnobSubCell()
 
 void WidgetKnobSubCell::setUiStatus(const AudioMixer::PluginKnobSub& sub)
 {
-    ui->imgIcon->setPixmap(QPixmap(sub.menuIcon));
+    ui->imgIcon->setPixmap(OrvPictureFile::readPixmap(sub.menuIcon));
     ui->lblTitle->setText(sub.title);
     ui->lblSize->setText(QStringLiteral("%1 x %2").arg(sub.width).arg(sub.height));
 }

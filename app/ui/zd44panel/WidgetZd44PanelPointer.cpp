@@ -13,6 +13,7 @@
 #include "ui/zd44panel/WidgetZd44VirtualPanel.h"
 #include "ui/zd44panel/Zd44PanelLog.h"
 #include "ui/zd44panel/Zd44PanelParts.h"
+#include "widgets/OrvPictureFile.h"
 
 #include <QtGui/QCursor>
 #include <QtGui/QKeyEvent>
@@ -538,7 +539,7 @@ void WidgetZd44Panel::drawPluginWidgets(QString categoryId, QString name, QStrin
     QSize size(100, 72);
     if (width == 1 && height == 1)
         size = m_editMode == HotkeyMode ? QSize(75, 54) : QSize(92, 92);
-    const QPixmap source(imagePath);
+    const QPixmap source = OrvPictureFile::readPixmap(imagePath);
     QPixmap scaled;
     if (!source.isNull())
         scaled = source.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);

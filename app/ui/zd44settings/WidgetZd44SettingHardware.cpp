@@ -5,6 +5,7 @@
 #include "ui/zd44settings/Zd44SettingsLog.h"
 
 #include "records/AppEventIds.h"
+#include "widgets/OrvPictureFile.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QStandardPaths>
@@ -250,7 +251,7 @@ void WidgetZd44SettingHardware::showSlotPicture(int slot, const QString& path)
     if (!label)
         return;
     // Read afresh: a slot's file is replaced under the same name.
-    label->setPixmap(path.isEmpty() ? QPixmap() : QPixmap::fromImage(QImage(path)));
+    label->setPixmap(OrvPictureFile::readPixmap(path));
 }
 
 void WidgetZd44SettingHardware::onBgModeChanged(int index)

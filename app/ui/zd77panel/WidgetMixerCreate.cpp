@@ -19,6 +19,7 @@
 #include "constants/OrvPluginCategories.h"
 #include "widgets/DialogIconBuilder.h"
 #include "widgets/OrvDragDropStatic.h"
+#include "widgets/OrvPictureFile.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -105,7 +106,7 @@ void WidgetMixer::drawPluginWidgets(QString category, QString title, QString ico
     setStyleIfChanged(m_movingWidget, kPictureStyle);
 
     const QSize size = (width == 1 && height == 1) ? QSize(75, 54) : QSize(100, 72);
-    QPixmap picture(iconPath);
+    QPixmap picture = OrvPictureFile::readPixmap(iconPath);
     if (!picture.isNull())
         picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     m_movingWidget->setScaledContents(true);

@@ -13,7 +13,7 @@
 #include "eptz/WidgetOptivoEptzProperty.h"
 
 #include "constants/KxRemoteCommands.h"
-#include "widgets/OrvMixerHelper.h"
+#include "widgets/OrvPictureFile.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QTimer>
@@ -201,8 +201,7 @@ void PluginOptivoEptz::onEptzImage(const QJsonObject& message)
         return;
     if (!m_payload.liveFeed || !m_deviceEptzEnabled || !params.contains(QStringLiteral("storedPath")))
         return;
-    const QPixmap picture =
-        QPixmap::fromImage(OrvMixerHelper::readPicture(params.value(QStringLiteral("storedPath")).toString()));
+    const QPixmap picture = OrvPictureFile::readPixmap(params.value(QStringLiteral("storedPath")).toString());
     if (picture.isNull() || !m_payload.liveFeed) {
         // The labels also drop the older picture: the refresh below shows
         // them again, and no stale preset picture may come back with them.

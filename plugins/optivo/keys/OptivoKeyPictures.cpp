@@ -1,6 +1,7 @@
 #include "OptivoKeyPictures.h"
 
 #include "widgets/OrvMixerHelper.h"
+#include "widgets/OrvPictureFile.h"
 #include "widgets/OrvStyleSheet.h"
 
 #include <QtCore/QFileInfo>
@@ -34,16 +35,13 @@ bool show(QLabel* label, const QString& path, QMovie*& movie, const QSize& box)
         movie = nullptr;
     }
     // A path that names no picture file falls to the still picture, which
-    // is then none.
-    if (QFileInfo(path).suffix() == QLatin1String("gif") && OrvMixerHelper::namesPictureFile(path)) {
-        QSize frame;
-        {
-            QMovie probe(path);
-            probe.start();
-            frame = probe.frameRect().size();
-            probe.stop();
-        }
-        movie = new QMovie(path);
+    // is then none. The movie plays the bytes read (OrvPictureFile).
+    const OrvPictureFile gif =
+        QFileInfo(path).suffix() == QLatin1String("gif") ? OrvPictureFile::read(path) : OrvPictureFile();
+    if (!gif.isNull()) {
+        const QSize frame = gif.image().size();
+        movie = new QMovie();
+        gif.playIn(movie);
         movie->setScaledSize(movieSize(frame, box));
         label->setMovie(movie);
         movie->start();

@@ -5,11 +5,11 @@
 #include "widgets/KxDisplayViewMenu.h"
 #include "widgets/KxDisplayViewTextSetting.h"
 #include "widgets/OrvMixerHelper.h"
+#include "widgets/OrvPictureFile.h"
 #include "widgets/OrvStyleSheet.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
-#include <QtGui/QImageReader>
 #include <QtGui/QMovie>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QFileDialog>
@@ -79,8 +79,11 @@ void SystemImageBarPanel::showPreview(const QString& path)
 {
     if (QFileInfo::exists(path)) {
         // A path that names no picture file falls to the still picture,
-        // which is then none.
-        if (QFileInfo(path).suffix() != QLatin1String("gif") || !OrvMixerHelper::namesPictureFile(path)) {
+        // which is then none. The movie plays the bytes read
+        // (OrvPictureFile).
+        const OrvPictureFile gif =
+            QFileInfo(path).suffix() == QLatin1String("gif") ? OrvPictureFile::read(path) : OrvPictureFile();
+        if (gif.isNull()) {
             if (m_movie)
                 m_movie->stop();
             // (Taking a movie away clears the picture too.)
@@ -97,8 +100,8 @@ void SystemImageBarPanel::showPreview(const QString& path)
                 m_movie = std::make_unique<QMovie>();
             m_movie->stop();
             m_movie->setCacheMode(QMovie::CacheNone);
-            m_movie->setFileName(path);
-            const QSize size = QImageReader(path).size();
+            gif.playIn(m_movie.get());
+            const QSize size = gif.size();
             m_movie->setScaledSize(movieSize(size.width(), size.height()));
             m_preview->setScaledContents(false);
             m_preview->setMovie(m_movie.get());

@@ -24,6 +24,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QTranslator>
+#include <QtGui/QImageReader>
 #include <QtGui/QMovie>
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QButtonGroup>
@@ -434,7 +435,10 @@ void TestStreamlabsActions::streamFollowsTheFake()
     QVERIFY(QTest::qWaitFor([&] { return faceTitle(action.get()) == QLatin1String("Stream"); }, kWaitMs));
     QMovie* movie = faceLabel(action.get(), "lblIcon")->movie();
     QVERIFY(movie);
-    QVERIFY(movie->fileName().endsWith(QLatin1String("slobs_stream_on.gif")));
+    // It plays the streaming picture (from its bytes): its frames.
+    QImageReader streaming(QStringLiteral(":/Streamlabs/images/slobs_stream_on.gif"));
+    QVERIFY(streaming.imageCount() > 1);
+    QCOMPARE(movie->frameCount(), streaming.imageCount());
 
     // The same state again redraws nothing.
     QSignalSpy restarted(movie, &QMovie::started);
