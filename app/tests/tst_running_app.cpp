@@ -444,18 +444,17 @@ void TestRunningApp::functionKeyRunsItsStoredAction()
         return command(QStringLiteral("input ") + kSerial + QLatin1Char(' ')
                        + QString::fromLatin1(report.bytes().toHex()));
     };
+    // The press needs the action on the key: it is up once it has read its
+    // payload.
+    QVERIFY2(waitForLog(storedActions().first().initLine, 20000), qPrintable(logTail()));
     const QString triggered = QStringLiteral("[APP EVENT][APP Triggered]");
     const qsizetype triggersBefore = log().count(triggered);
     const qsizetype before = panelOffs();
-    // A loaded machine may miss a press while the page is still busy: pressed
-    // again then.
-    bool off = false;
-    for (int attempt = 0; attempt < 3 && !off; ++attempt) {
-        QCOMPARE(input(ZdSim::InputReport().keys(0x08)), QStringList{QStringLiteral("ok")});
-        QCOMPARE(input(ZdSim::InputReport()), QStringList{QStringLiteral("ok")});
-        off = LoadWait::until([&] { return panelOffs() > before; }, 8000);
-    }
-    QVERIFY2(off, qPrintable(command(QStringLiteral("log ") + kSerial).join(QLatin1Char('\n'))));
+    // One press: a press the controller reported is never lost.
+    QCOMPARE(input(ZdSim::InputReport().keys(0x08)), QStringList{QStringLiteral("ok")});
+    QCOMPARE(input(ZdSim::InputReport()), QStringList{QStringLiteral("ok")});
+    QVERIFY2(LoadWait::until([&] { return panelOffs() > before; }, 30000),
+             qPrintable(command(QStringLiteral("log ") + kSerial).join(QLatin1Char('\n')) + logTail()));
     // It was the action that sent it.
     QVERIFY2(log().count(triggered) > triggersBefore, qPrintable(logTail()));
 }

@@ -7,6 +7,13 @@
 // library goes, and no secret reaches the log. A next action on a function
 // key skips the track at the fake when the key is pressed. The now-playing
 // widget on the touch cells takes the player states the service pushes.
+//
+// A key acts on what the service has pushed to it (the authorisation, the
+// player's device and state): each press is made once, when the program's log
+// says the key would act on it (the action's "a press ..." line), never again
+// after a guessed time. That a press sent nothing (more) is read from an
+// event that comes after it would have been sent: the key's line saying it
+// ignored the press, or the player's next polls at the fake.
 
 #include "RunningAppHarness.h"
 
@@ -160,13 +167,25 @@ private slots:
 
 private:
     // The next action, or the play/pause action assigned to `device`, on
-    // function key 0; the program started, the controller plugged.
+    // function key 0 under an id of its own (m_key: the log names it, so
+    // that no line of an earlier program counts); the program started, the
+    // controller plugged.
     bool startWithNextKey();
     bool startWithPlayKey(const QString& device);
     bool startAndPlug();
-    // Presses function key 0 (down and up) until done() holds (tries times,
-    // 8 s each).
-    bool pressUntil(const std::function<bool()>& done, int tries = 6);
+    // The log lines holding `text` that name the key of the program started
+    // last.
+    QStringList keyLines(const QString& text) const;
+    // What a press of the key does, each time the program's log said it
+    // changed, in order ("is sent", "pauses", "sends nothing (...)", ...).
+    QStringList pressOutcomes() const;
+    // Waits until the last of them is `outcome`, said after the first
+    // `after` of them.
+    bool waitForPressOutcome(const QString& outcome, qsizetype after = 0);
+    // Presses function key 0 once (down and up).
+    bool press();
+    // The player's polls at the fake that arrived after `request`.
+    int pollsAfter(const LoopbackHttpServer::Request& request) const;
     // The account record and its secrets in the private keyring, the
     // Spotify hosts pointed at the fake; false (with a skip) when the
     // keyring is not usable.
@@ -176,7 +195,14 @@ private:
     RunningAppHarness m_run;
     SpotifyFakeThread m_fake;
     QProcess m_app;
+    QString m_key; // the id of the key action of the program started last
+    int m_starts = 0;
 };
+
+namespace {
+const QString kSent = QStringLiteral("is sent");
+const QString kNotAuthorised = QStringLiteral("sends nothing (not authorised)");
+} // namespace
 
 void TestRunningAppSpotify::initTestCase()
 {
@@ -270,30 +296,18 @@ void TestRunningAppSpotify::nextActionOnFunctionKey()
     m_run.dropChannel();
     if (!storeAccount())
         QSKIP("the private keyring is not usable");
-    QVERIFY(m_run.storeActions({{QStringLiteral("run-next-0"), QStringLiteral("com.orvane.spotify.next"),
-                                 QJsonObject{{"version", 2},
-                                             {"titlelist", QJsonArray{"Next"}},
-                                             {"iconlist", QJsonArray{":/Spotify/images/mainpage_btn_spotify_next.png"}}},
-                                 0}}));
-    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
-    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
-             QStringList{QStringLiteral("ok")});
-    QVERIFY2(LoadWait::until([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player")).isEmpty(); }, 30000),
-             qPrintable(m_run.logTail()));
+    m_fake.reset();
+    QVERIFY(startWithNextKey());
 
     // The action learns the authorisation and the device from the service's
-    // pushes; until both arrived a press sends nothing, so press again.
+    // pushes; once both arrived, one press skips.
+    QVERIFY2(waitForPressOutcome(kSent), qPrintable(m_run.logTail()));
+    QVERIFY(press());
     const QString next = QStringLiteral("/v1/me/player/next");
-    bool skipped = false;
-    for (int attempt = 0; attempt < 6 && !skipped; ++attempt) {
-        const QString down = QString::fromLatin1(ZdSim::InputReport().keys(0x08).bytes().toHex());
-        const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
-        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down), QStringList{QStringLiteral("ok")});
-        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up), QStringList{QStringLiteral("ok")});
-        skipped = LoadWait::until([&] { return !m_fake.requestsTo(next).isEmpty(); }, 8000);
-    }
-    QVERIFY2(skipped, qPrintable(m_run.logTail()));
-    LoadWait::elapse(500);
+    QVERIFY2(LoadWait::until([&] { return !m_fake.requestsTo(next).isEmpty(); }, 30000), qPrintable(m_run.logTail()));
+    // Once: no second skip came before the player's next two polls.
+    QVERIFY2(LoadWait::until([&] { return pollsAfter(m_fake.requestsTo(next).first()) >= 2; }, 30000),
+             qPrintable(m_run.logTail()));
     const QList<LoopbackHttpServer::Request> skips = m_fake.requestsTo(next);
     QCOMPARE(skips.size(), 1);
     QCOMPARE(skips.first().method, QByteArray("POST"));
@@ -311,33 +325,29 @@ void TestRunningAppSpotify::playPauseOnFunctionKey()
     m_run.dropChannel();
     if (!storeAccount())
         QSKIP("the private keyring is not usable");
+    m_fake.reset();
     const QString device = QStringLiteral("device-computer");
     QVERIFY(startWithPlayKey(device));
-    QVERIFY2(LoadWait::until([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player")).isEmpty(); }, 30000),
-             qPrintable(m_run.logTail()));
 
-    const QString down = QString::fromLatin1(ZdSim::InputReport().keys(0x08).bytes().toHex());
-    const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
-    // Until the action knows the authorisation and the player state a press
-    // sends nothing, so press again; likewise until it has seen the device
-    // playing.
-    const auto pressUntil = [&](const QString& path) {
-        for (int attempt = 0; attempt < 8; ++attempt) {
-            if (command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down) != QStringList{QStringLiteral("ok")}
-                || command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up) != QStringList{QStringLiteral("ok")})
-                return false;
-            if (LoadWait::until([&] { return !m_fake.requestsTo(path).isEmpty(); }, 8000))
-                return true;
-        }
-        return false;
-    };
-    QVERIFY2(pressUntil(QStringLiteral("/v1/me/player/play")), qPrintable(m_run.logTail()));
-    const LoopbackHttpServer::Request play = m_fake.requestsTo(QStringLiteral("/v1/me/player/play")).first();
+    // Once the action knows the authorisation, a press plays on the device;
+    // once it has seen the device playing, a press pauses.
+    QVERIFY2(waitForPressOutcome(QStringLiteral("plays on \"%1\"").arg(device)), qPrintable(m_run.logTail()));
+    const qsizetype told = pressOutcomes().size();
+    QVERIFY(press());
+    const QString playPath = QStringLiteral("/v1/me/player/play");
+    const QString pausePath = QStringLiteral("/v1/me/player/pause");
+    QVERIFY2(LoadWait::until([&] { return !m_fake.requestsTo(playPath).isEmpty(); }, 30000),
+             qPrintable(m_run.logTail()));
+    const LoopbackHttpServer::Request play = m_fake.requestsTo(playPath).first();
     QCOMPARE(play.method, QByteArray("PUT"));
     QCOMPARE(play.target, ("/v1/me/player/play?device_id=" + device).toLatin1());
-    QVERIFY(m_fake.requestsTo(QStringLiteral("/v1/me/player/pause")).isEmpty());
-    QVERIFY2(pressUntil(QStringLiteral("/v1/me/player/pause")), qPrintable(m_run.logTail()));
-    QCOMPARE(m_fake.requestsTo(QStringLiteral("/v1/me/player/pause")).first().method, QByteArray("PUT"));
+    QVERIFY2(waitForPressOutcome(QStringLiteral("pauses"), told), qPrintable(m_run.logTail()));
+    QVERIFY(m_fake.requestsTo(pausePath).isEmpty());
+    QVERIFY(press());
+    QVERIFY2(LoadWait::until([&] { return !m_fake.requestsTo(pausePath).isEmpty(); }, 30000),
+             qPrintable(m_run.logTail()));
+    QCOMPARE(m_fake.requestsTo(pausePath).first().method, QByteArray("PUT"));
+    QCOMPARE(m_fake.requestsTo(playPath).size(), 1);
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
@@ -396,7 +406,8 @@ void TestRunningAppSpotify::nowPlayingOnTouchCells()
 
 bool TestRunningAppSpotify::startWithNextKey()
 {
-    if (!m_run.storeActions({{QStringLiteral("run-next-0"), QStringLiteral("com.orvane.spotify.next"),
+    m_key = QStringLiteral("run-next-%1").arg(++m_starts);
+    if (!m_run.storeActions({{m_key, QStringLiteral("com.orvane.spotify.next"),
                               QJsonObject{{"version", 2},
                                           {"titlelist", QJsonArray{"Next"}},
                                           {"iconlist", QJsonArray{":/Spotify/images/mainpage_btn_spotify_next.png"}}},
@@ -407,7 +418,8 @@ bool TestRunningAppSpotify::startWithNextKey()
 
 bool TestRunningAppSpotify::startWithPlayKey(const QString& device)
 {
-    if (!m_run.storeActions({{QStringLiteral("run-play-0"), QStringLiteral("com.orvane.spotify.play"),
+    m_key = QStringLiteral("run-play-%1").arg(++m_starts);
+    if (!m_run.storeActions({{m_key, QStringLiteral("com.orvane.spotify.play"),
                               QJsonObject{{"version", 2},
                                           {"titlelist", QJsonArray{"Pause", "Play"}},
                                           {"iconlist", QJsonArray{":/Spotify/images/mainpage_btn_spotify_play_off.png",
@@ -426,18 +438,52 @@ bool TestRunningAppSpotify::startAndPlug()
     return command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets) == QStringList{QStringLiteral("ok")};
 }
 
-bool TestRunningAppSpotify::pressUntil(const std::function<bool()>& done, int tries)
+QStringList TestRunningAppSpotify::keyLines(const QString& text) const
+{
+    // The key's own lines name it "<id>: ...", the host's events '"target":"<id>"'.
+    const QString own = QLatin1Char(' ') + m_key + QLatin1Char(':');
+    const QString target = QLatin1Char('"') + m_key + QLatin1Char('"');
+    QStringList lines;
+    for (const QString& line : m_run.log().split(QLatin1Char('\n')))
+        if (line.contains(text) && (line.contains(own) || line.contains(target)))
+            lines << line;
+    return lines;
+}
+
+QStringList TestRunningAppSpotify::pressOutcomes() const
+{
+    // "[SpotifyNextWidget] run-next-1: a press is sent"
+    const QString marker = QLatin1Char(' ') + m_key + QStringLiteral(": a press ");
+    QStringList outcomes;
+    for (const QString& line : keyLines(marker))
+        outcomes << line.mid(line.indexOf(marker) + marker.size()).trimmed();
+    return outcomes;
+}
+
+bool TestRunningAppSpotify::waitForPressOutcome(const QString& outcome, qsizetype after)
+{
+    return LoadWait::until(
+        [&] {
+            const QStringList outcomes = pressOutcomes();
+            return outcomes.size() > after && outcomes.last() == outcome;
+        },
+        30000);
+}
+
+bool TestRunningAppSpotify::press()
 {
     const QString down = QString::fromLatin1(ZdSim::InputReport().keys(0x08).bytes().toHex());
     const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
-    for (int attempt = 0; attempt < tries; ++attempt) {
-        if (command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down) != QStringList{QStringLiteral("ok")}
-            || command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up) != QStringList{QStringLiteral("ok")})
-            return false;
-        if (LoadWait::until(done, 8000))
-            return true;
-    }
-    return false;
+    return command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down) == QStringList{QStringLiteral("ok")}
+           && command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up) == QStringList{QStringLiteral("ok")};
+}
+
+int TestRunningAppSpotify::pollsAfter(const LoopbackHttpServer::Request& request) const
+{
+    int n = 0;
+    for (const LoopbackHttpServer::Request& r : m_fake.requestsTo(QStringLiteral("/v1/me/player")))
+        n += r.method == "GET" && r.arrivedMs > request.arrivedMs ? 1 : 0;
+    return n;
 }
 
 // The first renewal at start fails (500) and the retry 5 s later succeeds:
@@ -454,17 +500,23 @@ void TestRunningAppSpotify::keysWorkAfterAFailedFirstRenewal()
     // The renewal at start and the first retry both failed.
     QVERIFY2(LoadWait::until([&] { return m_fake.requestsTo(QStringLiteral("/api/token")).size() >= 2; }, 30000),
              qPrintable(m_run.logTail()));
-    // The action is up and not ready: a press sends nothing.
-    QVERIFY2(pressUntil([&] { return m_run.log().contains(QStringLiteral("[APP EVENT][APP Triggered]")); }, 3),
-             qPrintable(m_run.logTail()));
-    QVERIFY(m_fake.requestsTo(QStringLiteral("/v1/me/player/next")).isEmpty());
+    // The action is up and was told it is not authorised: a press reaches it
+    // and sends nothing (it says so where it would have sent the skip).
+    QVERIFY2(waitForPressOutcome(kNotAuthorised), qPrintable(m_run.logTail()));
+    const QString ignored = QStringLiteral("[APP EVENT][APP Triggered]");
+    QVERIFY(press());
+    QVERIFY2(LoadWait::until([&] { return !keyLines(ignored).isEmpty(); }, 30000), qPrintable(m_run.logTail()));
+    const QString next = QStringLiteral("/v1/me/player/next");
+    QVERIFY(m_fake.requestsTo(next).isEmpty());
+    // The retry succeeds: the action learns of it, and a press skips once.
     m_fake.setTokenStatus(0);
-    QVERIFY2(LoadWait::until([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player")).isEmpty(); }, 30000),
+    QVERIFY2(waitForPressOutcome(kSent), qPrintable(m_run.logTail()));
+    QVERIFY(press());
+    QVERIFY2(LoadWait::until([&] { return !m_fake.requestsTo(next).isEmpty(); }, 30000), qPrintable(m_run.logTail()));
+    QVERIFY2(LoadWait::until([&] { return pollsAfter(m_fake.requestsTo(next).first()) >= 2; }, 30000),
              qPrintable(m_run.logTail()));
-    QVERIFY2(pressUntil([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player/next")).isEmpty(); }),
-             qPrintable(m_run.logTail()));
-    LoadWait::elapse(500);
-    QCOMPARE(m_fake.requestsTo(QStringLiteral("/v1/me/player/next")).size(), 1);
+    QCOMPARE(m_fake.requestsTo(next).size(), 1);
+    QCOMPARE(keyLines(ignored).size(), 1);
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
@@ -480,6 +532,7 @@ void TestRunningAppSpotify::refusedTokenMidSessionIsRenewed()
         QSKIP("the private keyring is not usable");
     m_fake.reset();
     QVERIFY(startWithNextKey());
+    QVERIFY2(waitForPressOutcome(kSent), qPrintable(m_run.logTail()));
     QVERIFY2(LoadWait::until([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player")).isEmpty(); }, 30000),
              qPrintable(m_run.logTail()));
     const qsizetype renewals = m_fake.requestsTo(QStringLiteral("/api/token")).size();
@@ -502,8 +555,11 @@ void TestRunningAppSpotify::refusedTokenMidSessionIsRenewed()
     // One renewal for the refusal (the periodic one is a scaled half hour
     // away).
     QCOMPARE(m_fake.requestsTo(QStringLiteral("/api/token")).size(), renewals + 1);
+    // The renewal left the key authorised: one press skips.
+    QCOMPARE(pressOutcomes().last(), kSent);
     const int before = m_fake.track();
-    QVERIFY2(pressUntil([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player/next")).isEmpty(); }),
+    QVERIFY(press());
+    QVERIFY2(LoadWait::until([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player/next")).isEmpty(); }, 30000),
              qPrintable(m_run.logTail()));
     QCOMPARE(m_fake.requestsTo(QStringLiteral("/v1/me/player/next")).last().headers.value("authorization"),
              "Bearer " + renewed.toUtf8());
@@ -537,9 +593,12 @@ void TestRunningAppSpotify::pressDuringARefusedRenewalIsDropped()
     m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QString::number(RunningAppHarness::kTimeScale));
     QVERIFY(started);
     const QString next = QStringLiteral("/v1/me/player/next");
-    // The key is ready (it knows the authorisation and the device) once a
-    // press has skipped.
-    QVERIFY2(pressUntil([&] { return !m_fake.requestsTo(next).isEmpty(); }), qPrintable(m_run.logTail()));
+    // The key is ready (it knows the authorisation and the device): a press
+    // skips.
+    QVERIFY2(waitForPressOutcome(kSent), qPrintable(m_run.logTail()));
+    QVERIFY(press());
+    QVERIFY2(LoadWait::until([&] { return !m_fake.requestsTo(next).isEmpty(); }, 30000), qPrintable(m_run.logTail()));
+    const qsizetype told = pressOutcomes().size();
     const qsizetype renewals = m_fake.requestsTo(QStringLiteral("/api/token")).size();
     // Renewals are refused until every press below has reached the key, so
     // that none of them can come after the renewal that goes through,
@@ -547,8 +606,6 @@ void TestRunningAppSpotify::pressDuringARefusedRenewalIsDropped()
     m_fake.refuseRenewals(std::numeric_limits<int>::max(), late);
     m_fake.revokeAccessToken(QStringLiteral("running-spotify-issued-elsewhere"));
 
-    const QString down = QString::fromLatin1(ZdSim::InputReport().keys(0x08).bytes().toHex());
-    const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
     // A press reaches the key as a trigger: carried out while the key is
     // ready, logged and ignored while it is not.
     const auto handled = [&] {
@@ -557,23 +614,22 @@ void TestRunningAppSpotify::pressDuringARefusedRenewalIsDropped()
     };
     const qsizetype before = handled();
     int presses = 0;
-    const auto press = [&] {
+    const auto pressCounted = [&] {
         ++presses;
-        return command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down) == QStringList{QStringLiteral("ok")}
-               && command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up) == QStringList{QStringLiteral("ok")};
+        return press();
     };
     // Presses until the first renewal was refused (the retry after it has
     // reached the accounts service), then two more.
     bool refused = false;
     QDeadlineTimer deadline(LoadWait::scaled(30000));
     while (!refused && !deadline.hasExpired()) {
-        QVERIFY(press());
+        QVERIFY(pressCounted());
         QTest::qWait(20);
         refused = m_fake.requestsTo(QStringLiteral("/api/token")).size() >= renewals + 2;
     }
     QVERIFY2(refused, qPrintable(m_run.logTail()));
-    QVERIFY(press());
-    QVERIFY(press());
+    QVERIFY(pressCounted());
+    QVERIFY(pressCounted());
     QVERIFY2(LoadWait::until([&] { return handled() >= before + presses; }, 30000), qPrintable(m_run.logTail()));
     const qsizetype refusedRenewals = m_fake.requestsTo(QStringLiteral("/api/token")).size();
     m_fake.refuseRenewals(0, 0);
@@ -597,8 +653,13 @@ void TestRunningAppSpotify::pressDuringARefusedRenewalIsDropped()
     QVERIFY2(m_run.log().contains(QStringLiteral("commands not sent, no authorised access token: skipToNextTrack")),
              qPrintable(m_run.logTail()));
 
-    // Once the key has heard of the renewal, a press skips once.
-    QVERIFY2(pressUntil([&] { return withRenewed(next) >= 1; }), qPrintable(m_run.logTail()));
+    // The key was told the account is not authorised, then of the renewal:
+    // a press skips once.
+    QVERIFY2(LoadWait::until([&] { return pressOutcomes().mid(told).contains(kNotAuthorised); }, 30000),
+             qPrintable(m_run.logTail()));
+    QVERIFY2(waitForPressOutcome(kSent, told), qPrintable(m_run.logTail()));
+    QVERIFY(press());
+    QVERIFY2(LoadWait::until([&] { return withRenewed(next) >= 1; }, 30000), qPrintable(m_run.logTail()));
     const int polls = withRenewed(QStringLiteral("/v1/me/player"));
     QVERIFY2(LoadWait::until([&] { return withRenewed(QStringLiteral("/v1/me/player")) >= polls + 1; }, 30000),
              qPrintable(m_run.logTail()));
@@ -623,10 +684,12 @@ void TestRunningAppSpotify::playWithoutAnActiveDeviceStartsPlayback()
     });
     const QString device = QStringLiteral("device-computer");
     QVERIFY(startWithPlayKey(device));
-    // The action asks for the devices once it is authorised.
+    // The action asks for the devices once it is authorised; a press then
+    // plays on its device.
     QVERIFY2(
         LoadWait::until([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player/devices")).isEmpty(); }, 30000),
         qPrintable(m_run.logTail()));
+    QVERIFY2(waitForPressOutcome(QStringLiteral("plays on \"%1\"").arg(device)), qPrintable(m_run.logTail()));
     const auto transfers = [&] {
         QList<LoopbackHttpServer::Request> out;
         for (const LoopbackHttpServer::Request& r : m_fake.requestsTo(QStringLiteral("/v1/me/player")))
@@ -634,7 +697,8 @@ void TestRunningAppSpotify::playWithoutAnActiveDeviceStartsPlayback()
                 out.append(r);
         return out;
     };
-    QVERIFY2(pressUntil([&] { return !transfers().isEmpty(); }), qPrintable(m_run.logTail()));
+    QVERIFY(press());
+    QVERIFY2(LoadWait::until([&] { return !transfers().isEmpty(); }, 30000), qPrintable(m_run.logTail()));
     QCOMPARE(transfers().first().body, (R"({"device_ids":[")" + device + R"("]})").toUtf8());
     // No further press: the play follows the transfer.
     QVERIFY2(LoadWait::until([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player/play")).isEmpty(); }, 15000),

@@ -63,6 +63,8 @@ public:
     QMap<QString, EventHandler> eventTable;
     std::unique_ptr<SpotifyAgent> agent = std::make_unique<SpotifyAgent>();
     SpotifyState state = kSpotifyStateUnknown;
+    // What notePressOutcome() logged last.
+    QString pressOutcome;
 };
 
 class BaseSpotifyWidget::PayloadImpl
@@ -402,6 +404,15 @@ KxDisplayViewAttribute BaseSpotifyWidget::displayAttribute() const
 SpotifyState BaseSpotifyWidget::spotifyState() const
 {
     return d->state;
+}
+
+void BaseSpotifyWidget::notePressOutcome(const QString& outcome)
+{
+    if (outcome == d->pressOutcome)
+        return;
+    d->pressOutcome = outcome;
+    qCDebug(lcSpotifyActions).noquote()
+        << QStringLiteral("[%1] %2: a press %3").arg(QLatin1String(metaObject()->className()), m_id, outcome);
 }
 
 void BaseSpotifyWidget::changeTitle(int index, const QString& title, bool save)

@@ -89,6 +89,13 @@ public:
     // Reads an authorisation push {"params": bool, "configs": {...}}.
     static SpotifyState stateFromAuthorization(const QJsonObject& message);
 
+protected:
+    // Logs what a press of the key does now ("[<class>] <id>: a press
+    // <outcome>"), once each time it changes: the state a key acts on is
+    // learnt from the service's pushes, so a press that does nothing is
+    // explained by the line before it.
+    void notePressOutcome(const QString& outcome);
+
 signals:
     void sendToPropertyView(const QJsonObject& message);
     void sendToDisplayView(const QJsonObject& message);

@@ -369,9 +369,19 @@ int SpotifyPlayWidget::onAppTriggeredEvent(const QJsonObject& event)
     return 0;
 }
 
+QString SpotifyPlayWidget::pressOutcome() const
+{
+    if (m_record->state != kSpotifyStateAuthorized)
+        return QStringLiteral("sends nothing (not authorised)");
+    if (m_record->playingDeviceId == m_record->deviceId && m_record->isPlaying)
+        return QStringLiteral("pauses");
+    return QStringLiteral("plays on \"%1\"").arg(m_record->deviceId);
+}
+
 void SpotifyPlayWidget::onSpotifyAuthStateChanged(SpotifyState state)
 {
     m_record->state = state;
+    notePressOutcome(pressOutcome());
     if (state == kSpotifyStateAuthorized)
         agent()->queryDevices();
     else
@@ -382,6 +392,7 @@ void SpotifyPlayWidget::onSpotifyPlayStateChanged(const QJsonObject& playerState
 {
     m_record->isPlaying = playerState.value(QStringLiteral("is_playing")).toBool();
     m_record->playingDeviceId = playingDeviceOf(playerState);
+    notePressOutcome(pressOutcome());
     emit sendToDisplayView(message(QStringLiteral("refreshPlayerState"), playerState));
 }
 
@@ -398,6 +409,8 @@ void SpotifyPlayWidget::onPropertyMessageReceived(const QJsonObject& msg)
             m_record->deviceId = payload.value(kDeviceId).toString();
         if (payload.contains(kDeviceName))
             m_record->deviceName = payload.value(kDeviceName).toString();
+        if (m_record->state == kSpotifyStateAuthorized)
+            notePressOutcome(pressOutcome());
         saveWidgetSettings();
         emit sendToDisplayView(msg);
     } else if (event == QLatin1String("refreshSpotifyDevice")) {

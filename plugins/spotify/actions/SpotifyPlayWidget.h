@@ -89,6 +89,10 @@ public:
     QString deviceName() const;
 
 private:
+    // What a press does now (nothing, pause, or play on the assigned
+    // device), for notePressOutcome().
+    QString pressOutcome() const;
+
     class PayloadImpl;
     std::unique_ptr<PayloadImpl> m_record;
 };

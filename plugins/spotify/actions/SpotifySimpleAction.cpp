@@ -219,11 +219,13 @@ void SpotifySimpleWidget::migrateLegacyKeys(const QJsonObject& legacy)
 void SpotifySimpleWidget::onSpotifyAuthStateChanged(SpotifyState state)
 {
     m_record->state = state;
+    notePressOutcome(pressOutcome());
 }
 
 void SpotifySimpleWidget::onSpotifyPlayStateChanged(const QJsonObject& playerState)
 {
     m_record->deviceId = SpotifySimple::deviceIdOf(playerState);
+    notePressOutcome(pressOutcome());
     playerStateChanged(playerState);
     const QJsonObject message{{QStringLiteral("event"), QStringLiteral("refreshPlayerState")},
                               {QStringLiteral("payload"), playerState}};
@@ -238,6 +240,15 @@ void SpotifySimpleWidget::playerStateChanged(const QJsonObject&)
 bool SpotifySimpleWidget::isReady() const
 {
     return readyOf(m_record->state, m_record->deviceId);
+}
+
+QString SpotifySimpleWidget::pressOutcome() const
+{
+    if (m_record->state != kSpotifyStateAuthorized)
+        return QStringLiteral("sends nothing (not authorised)");
+    if (m_record->deviceId.isEmpty())
+        return QStringLiteral("sends nothing (no device)");
+    return QStringLiteral("is sent");
 }
 
 QString SpotifySimpleWidget::deviceId() const

@@ -6,7 +6,8 @@
 // ("refreshPlayerState"), and is ready when the account is authorised and
 // the latest player state names a device. A face that is not ready shows
 // the invalid mark; the pane then shows the login message or, when
-// authorised, the select-device hint. A trigger while not ready sends nothing.
+// authorised, the select-device hint. A trigger while not ready sends nothing;
+// the log says each time the action becomes ready or stops being so.
 
 #include "BaseSpotifyDisplayView.h"
 #include "BaseSpotifyPropertyView.h"
@@ -97,6 +98,9 @@ protected:
     virtual void playerStateChanged(const QJsonObject& playerState);
 
 private:
+    // What a press does now, for notePressOutcome().
+    QString pressOutcome() const;
+
     class PayloadImpl;
     std::unique_ptr<PayloadImpl> m_record;
 };
