@@ -566,7 +566,9 @@ void TestRunningAppSystem::hotkeysFollowTheLayoutsLoadedBetweenPresses()
 // switch leaves it. Stored hot-keys Ctrl+C, A and Alt+Shift+A, and a
 // type-text key: the focused window, reading keys as an XKB toolkit does
 // (in the group the event carries), reads the recorded keys and modifiers,
-// pastes the text, and the group stays the user's.
+// pastes the text, and the group stays the user's; once the keys are up,
+// the keymap is the one before as xmodmap prints it (the keycodes lent to
+// the Latin letters while ru is locked are given back).
 void TestRunningAppSystem::keysArriveAsRecordedWithEitherLayoutGroupLocked()
 {
     const QString texts[] = {QStringLiteral("Ctrl+C"), QStringLiteral("A"), QStringLiteral("Alt+Shift+A")};
@@ -595,6 +597,8 @@ void TestRunningAppSystem::keysArriveAsRecordedWithEitherLayoutGroupLocked()
 
     for (const int group : {1, 0}) {
         QVERIFY(lockXGroup(group));
+        const QString keymap = xmodmapKeymap();
+        QVERIFY2(keymap.contains(QLatin1String("keycode")), "xmodmap -pke printed no keymap");
         m_presses.clear();
         QVERIFY(startKeysClient({QStringLiteral("--xkb"), QStringLiteral("--paste")}));
         // A press's modifier bits, the group's bits left out.
@@ -627,6 +631,9 @@ void TestRunningAppSystem::keysArriveAsRecordedWithEitherLayoutGroupLocked()
             QVERIFY2(key == QLatin1String("0x63") || key == QLatin1String("0x61") || key == QLatin1String("0x76"),
                      qPrintable(line));
         }
+        QString now;
+        QVERIFY2(LoadWait::until([&] { return (now = xmodmapKeymap()) == keymap; }, 10000),
+                 qPrintable(QStringLiteral("group %1, before:\n%2\nnow:\n%3").arg(group).arg(keymap, now)));
         m_client.closeWriteChannel();
         QVERIFY(m_client.waitForFinished(LoadWait::scaled(5000)));
     }
