@@ -44,22 +44,6 @@ QByteArray nothingHeld()
     return ZdSim::InputReport().bytes();
 }
 
-// The page the indicator of a panel picture marks: its five bars along the
-// bottom edge, the current one orange; -1 while a slide covers them.
-int pageShown(const QImage& picture)
-{
-    int page = -1;
-    for (int i = 0; i < 5; ++i) {
-        const QColor bar(picture.pixel(267 + 66 * i, 474));
-        if (bar.red() > 200 && bar.green() > 110 && bar.green() < 200 && bar.blue() < 80) {
-            if (page >= 0)
-                return -1;
-            page = i;
-        }
-    }
-    return page;
-}
-
 } // namespace
 
 class TestRunningAppPages : public QObject
