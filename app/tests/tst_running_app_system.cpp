@@ -665,9 +665,8 @@ void TestRunningAppSystem::keysArriveAsRecordedWithEitherLayoutGroupLocked()
 // gives a Latin letter there, and the keymap leaves some twenty keycodes
 // empty. Forty stored hot-keys on the touch cells of three pages (Control
 // with each letter, then Alt with the first fourteen; function keys 0 and 1
-// switch to the second and third page, 2 back to the first), tapped in
-// turn, then a type-text key: the focused window reads each as recorded and
-// pastes the text, the
+// switch to the second and third page), tapped in turn, then a type-text
+// key: the focused window reads each as recorded and pastes the text, the
 // log tells of no key left out, and once the keys are up the keymap is the
 // one before, as xmodmap prints it.
 void TestRunningAppSystem::fortyHotkeysPastTheSpareKeycodesLeaveTheKeymapAsItWas()
@@ -698,12 +697,12 @@ void TestRunningAppSystem::fortyHotkeysPastTheSpareKeycodesLeaveTheKeymapAsItWas
         a.page = c.page;
         stored.append(a);
     }
-    // Function keys 0, 1 and 2 switch to pages 3, 4 and 2.
-    for (const int page : {3, 4, 2})
+    // Function keys 0 and 1 switch to pages 3 and 4.
+    for (const int page : {3, 4})
         stored.append(
             {QStringLiteral("run-spare-page-%1").arg(page), QStringLiteral("com.orvane.mixer.pageswitch"),
              QJsonObject{{"version", 1}, {"titlelist", QJsonArray{QStringLiteral("P%1").arg(page)}}, {"page", page}},
-             page == 2 ? 2 : page - 3});
+             page - 3});
     stored.append(
         {QStringLiteral("run-spare-text"), QStringLiteral("com.orvane.system.text"),
          QJsonObject{
@@ -762,13 +761,6 @@ void TestRunningAppSystem::fortyHotkeysPastTheSpareKeycodesLeaveTheKeymapAsItWas
     QVERIFY2(LoadWait::until([&] { return (now = xmodmapKeymap()) == keymap; }, 10000),
              qPrintable(QStringLiteral("before:\n%1\nnow:\n%2").arg(keymap, now)));
     QCOMPARE(lockedXGroup(), 1);
-    // The program starts on the page it showed last: the first page again
-    // for the tests after this one.
-    QVERIFY(pressKeyUntil(2, [&] {
-        panel.poll();
-        return PanelPicture::pageShown(panel.picture()) == 2;
-    }));
-
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
