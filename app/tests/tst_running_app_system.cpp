@@ -100,6 +100,9 @@ private:
     bool startKeysClient(const QStringList& more = {});
     // A managed window of the program's process is on the display.
     bool windowShown() const;
+    // The program on the display (xcb) at real time, the controller plugged,
+    // its stored type-text action up and its window shown.
+    bool startOnTheDisplay();
 
     RunningAppHarness m_run;
     QProcess m_app;
@@ -145,17 +148,8 @@ bool TestRunningAppSystem::startTextKeyOnTheDisplay(const QString& text)
 {
     const QJsonObject payload{
         {"version", 1}, {"titlelist", QJsonArray{"Say hi"}}, {"SendText", text}, {"PressEnterStatus", "False"}};
-    if (!m_run.storeActions({{QStringLiteral("run-text"), QStringLiteral("com.orvane.system.text"), payload, 0}}))
-        return false;
-    m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // Real time: another program's few milliseconds are real ones.
-    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
-    if (!startWithController(QStringLiteral("[PluginInputText][Payload]"))) {
-        qWarning().noquote() << m_run.logTail();
-        return false;
-    }
-    // The program's window is up before the client takes the focus.
-    if (!LoadWait::until([this] { return windowShown(); }, 30000))
+    if (!m_run.storeActions({{QStringLiteral("run-text"), QStringLiteral("com.orvane.system.text"), payload, 0}})
+        || !startOnTheDisplay())
         return false;
     LoadWait::elapse(500);
     return true;
@@ -242,6 +236,19 @@ bool TestRunningAppSystem::windowShown() const
         if (wm.getPid(w) == m_app.processId())
             return true;
     return false;
+}
+
+bool TestRunningAppSystem::startOnTheDisplay()
+{
+    m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Real time: another program's few milliseconds are real ones.
+    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
+    if (!startWithController(QStringLiteral("[PluginInputText][Payload]"))) {
+        qWarning().noquote() << m_run.logTail();
+        return false;
+    }
+    // The program's window is up before the client takes the focus.
+    return LoadWait::until([this] { return windowShown(); }, 30000);
 }
 
 QStringList TestRunningAppSystem::presses()
@@ -602,16 +609,8 @@ void TestRunningAppSystem::keysArriveAsRecordedWithEitherLayoutGroupLocked()
                                {"PressEnterStatus", "False"}},
                    3});
     QVERIFY(m_run.storeActions(stored));
-    auto restore = qScopeGuard([] {
-        loadXKeymap(QStringLiteral("setxkbmap:us"));
-        lockXGroup(0);
-        loadXKeymap(QStringLiteral("us"));
-    });
-    QCOMPARE(loadXKeymap(QStringLiteral("setxkbmap:us,ru -option grp:alt_shift_toggle")), QString());
-    m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
-    QVERIFY2(startWithController(QStringLiteral("[PluginInputText][Payload]")), qPrintable(m_run.logTail()));
-    QVERIFY(LoadWait::until([this] { return windowShown(); }, 30000));
+    auto restore = qScopeGuard([] { loadFirstKeymapAgain(); });
+    QVERIFY(loadTwoLayouts(0) && startOnTheDisplay());
 
     for (const int group : {1, 0}) {
         QVERIFY(lockXGroup(group));
@@ -709,16 +708,8 @@ void TestRunningAppSystem::fortyHotkeysPastTheSpareKeycodesLeaveTheKeymapAsItWas
              {"version", 1}, {"titlelist", QJsonArray{"Say hi"}}, {"SendText", "typed"}, {"PressEnterStatus", "False"}},
          3});
     QVERIFY(m_run.storeActions(stored));
-    auto restore = qScopeGuard([] {
-        loadXKeymap(QStringLiteral("setxkbmap:us"));
-        lockXGroup(0);
-        loadXKeymap(QStringLiteral("us"));
-    });
-    QCOMPARE(loadXKeymap(QStringLiteral("setxkbmap:us,ru -option grp:alt_shift_toggle")), QString());
-    m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
-    QVERIFY2(startWithController(QStringLiteral("[PluginInputText][Payload]")), qPrintable(m_run.logTail()));
-    QVERIFY(LoadWait::until([this] { return windowShown(); }, 30000));
+    auto restore = qScopeGuard([] { loadFirstKeymapAgain(); });
+    QVERIFY(loadTwoLayouts(0) && startOnTheDisplay());
     QVERIFY(lockXGroup(1));
     const QString keymap = xmodmapKeymap();
     QVERIFY2(keymap.contains(QLatin1String("keycode")), "xmodmap -pke printed no keymap");

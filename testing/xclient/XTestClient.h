@@ -82,6 +82,23 @@ inline int lockedXGroup()
     return words.size() == 3 && words.at(0) == QLatin1String("group") ? words.at(1).toInt() : -1;
 }
 
+// A keyboard with the layouts us and ru, switched with Alt+Shift, as a
+// desktop sets it up, with the group `group` locked; true once the server
+// has both.
+inline bool loadTwoLayouts(int group)
+{
+    return loadXKeymap(QStringLiteral("setxkbmap:us,ru -option grp:alt_shift_toggle")).isEmpty() && lockXGroup(group);
+}
+
+// The display's first keymap again (after loadTwoLayouts): one layout, its
+// first group locked, the base mapping; true once the server has it.
+inline bool loadFirstKeymapAgain()
+{
+    const bool layout = loadXKeymap(QStringLiteral("setxkbmap:us")).isEmpty();
+    const bool locked = lockXGroup(0);
+    return loadXKeymap(QStringLiteral("us")).isEmpty() && layout && locked;
+}
+
 // What `xmodmap -pke` prints: the display's keyboard mapping as the user
 // reads it, one line per keycode ("keycode   8 =" for an empty one). Empty
 // when xmodmap could not run.

@@ -430,13 +430,8 @@ void TestKeyEvents::keyHeldWhenTheProgramQuitsIsReleasedAndItsKeycodeGivenBack()
 {
     if (!hasDisplay())
         QSKIP("needs the X server of with-x.sh");
-    auto restore = qScopeGuard([] {
-        QCOMPARE(loadXKeymap(QStringLiteral("setxkbmap:us")), QString());
-        QVERIFY(lockXGroup(0));
-        QCOMPARE(loadXKeymap(QStringLiteral("us")), QString());
-    });
-    QCOMPARE(loadXKeymap(QStringLiteral("setxkbmap:us,ru")), QString());
-    QVERIFY(lockXGroup(1));
+    auto restore = qScopeGuard([] { QVERIFY(loadFirstKeymapAgain()); });
+    QVERIFY(loadTwoLayouts(1));
     const QString before = xmodmapKeymap();
     QVERIFY(!before.isEmpty());
     QProcess client;
@@ -481,13 +476,8 @@ void TestKeyEvents::anotherProgramsBindingOnALentKeycodeStays()
 {
     if (!hasDisplay())
         QSKIP("needs the X server of with-x.sh");
-    auto restore = qScopeGuard([] {
-        QCOMPARE(loadXKeymap(QStringLiteral("setxkbmap:us")), QString());
-        QVERIFY(lockXGroup(0));
-        QCOMPARE(loadXKeymap(QStringLiteral("us")), QString());
-    });
-    QCOMPARE(loadXKeymap(QStringLiteral("setxkbmap:us,ru")), QString());
-    QVERIFY(lockXGroup(1));
+    auto restore = qScopeGuard([] { QVERIFY(loadFirstKeymapAgain()); });
+    QVERIFY(loadTwoLayouts(1));
     XTestKeyEventBackend backend;
     QVERIFY(backend.post({13, true}));
     const int w = keycodeInKeymap(xmodmapKeymap(), QStringLiteral("w"));
@@ -547,13 +537,8 @@ void TestKeyEvents::keysArriveAsRecordedWhicheverGroupIsLocked()
     QFETCH(quint64, flags);
     QFETCH(uint, keysym);
     QFETCH(uint, modifiers);
-    auto restore = qScopeGuard([] {
-        QCOMPARE(loadXKeymap(QStringLiteral("setxkbmap:us")), QString());
-        QVERIFY(lockXGroup(0));
-        QCOMPARE(loadXKeymap(QStringLiteral("us")), QString());
-    });
-    QCOMPARE(loadXKeymap(QStringLiteral("setxkbmap:us,ru -option grp:alt_shift_toggle")), QString());
-    QVERIFY(lockXGroup(group));
+    auto restore = qScopeGuard([] { QVERIFY(loadFirstKeymapAgain()); });
+    QVERIFY(loadTwoLayouts(group));
     QProcess client;
     QVERIFY(startClient(client, {QStringLiteral("--xkb")}));
     XTestKeyEventBackend backend;

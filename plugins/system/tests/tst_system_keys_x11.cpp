@@ -35,20 +35,6 @@ void countFailures(QtMsgType type, const QMessageLogContext& context, const QStr
         g_previous(type, context, message);
 }
 
-// A keyboard with the layouts us and ru, switched with Alt+Shift, the group
-// `group` locked; the display's first keymap again afterwards.
-bool twoLayoutsWithGroupLocked(int group)
-{
-    return loadXKeymap(QStringLiteral("setxkbmap:us,ru -option grp:alt_shift_toggle")).isEmpty() && lockXGroup(group);
-}
-
-void backToTheFirstKeymap()
-{
-    loadXKeymap(QStringLiteral("setxkbmap:us"));
-    lockXGroup(0);
-    loadXKeymap(QStringLiteral("us"));
-}
-
 // A stored send-hot-key action triggered as the application triggers it;
 // the reply's "success".
 bool triggerHotkey(const QString& text)
@@ -210,8 +196,8 @@ void TestSystemKeysX11::fortyHotkeysThenTypeTextLeaveTheKeymapAsItWas()
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         QSKIP("needs the X server of with-x.sh");
     QFETCH(int, busyMs);
-    auto restore = qScopeGuard([] { backToTheFirstKeymap(); });
-    QVERIFY(twoLayoutsWithGroupLocked(1));
+    auto restore = qScopeGuard([] { QVERIFY(loadFirstKeymapAgain()); });
+    QVERIFY(loadTwoLayouts(1));
     const QString before = xmodmapKeymap();
     QVERIFY2(before.contains(QLatin1String("keycode")), "xmodmap -pke printed no keymap");
     QProcess client;
@@ -269,8 +255,8 @@ void TestSystemKeysX11::keysThatNoKeycodeCanBeHadForAreReportedFailed()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         QSKIP("needs the X server of with-x.sh");
-    auto restore = qScopeGuard([] { backToTheFirstKeymap(); });
-    QVERIFY(twoLayoutsWithGroupLocked(1));
+    auto restore = qScopeGuard([] { QVERIFY(loadFirstKeymapAgain()); });
+    QVERIFY(loadTwoLayouts(1));
     QVERIFY(bindEveryEmptyKeycode(QStringLiteral("F24")));
     QProcess client;
     const QString fault = startXClient(client, {QStringLiteral("--keys"), QStringLiteral("--xkb")}, "ready", 25000);
