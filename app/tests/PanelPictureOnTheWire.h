@@ -89,6 +89,22 @@ inline QRect cellBlock(int column, int row, int columns, int rows)
     return QRect(9 + column * 158, 10 + row * 116, columns * 158 - 8, rows * 116 - 8);
 }
 
+// The page the indicator of a panel picture marks: its five bars along the
+// bottom edge, the current one orange; -1 while a slide covers them.
+inline int pageShown(const QImage& picture)
+{
+    int page = -1;
+    for (int i = 0; i < 5; ++i) {
+        const QColor bar(picture.pixel(267 + 66 * i, 474));
+        if (bar.red() > 200 && bar.green() > 110 && bar.green() < 200 && bar.blue() < 80) {
+            if (page >= 0)
+                return -1;
+            page = i;
+        }
+    }
+    return page;
+}
+
 // The newest panel picture a controller received: the log is taken (read and
 // forgotten in one step, so that no transfer falls between a read and a
 // clear; a long run would make it too long to read), so the newest frame is
@@ -144,22 +160,6 @@ private:
     QImage m_picture;
     int m_count = 0;
 };
-
-// The page the indicator of a panel picture marks: its five bars along the
-// bottom edge, the current one orange; -1 while a slide covers them.
-inline int pageShown(const QImage& picture)
-{
-    int page = -1;
-    for (int i = 0; i < 5; ++i) {
-        const QColor bar(picture.pixel(267 + 66 * i, 474));
-        if (bar.red() > 200 && bar.green() > 110 && bar.green() < 200 && bar.blue() < 80) {
-            if (page >= 0)
-                return -1;
-            page = i;
-        }
-    }
-    return page;
-}
 
 // Waits for the panel's first picture after a connection, which is the panel
 // composed: the program sends none until the connection's set-up is over

@@ -361,9 +361,16 @@ public:
     };
 
     // The home's hot-key store with one profile, current, whose function
-    // keys hold the actions (the program reads it at its start).
+    // keys hold the actions (the program reads it at its start). The
+    // profile opens on the page the panel shows first (2), not on the one an
+    // earlier run left it on (the common settings keep that by profile).
     bool storeActions(const QList<KeyAction>& actions) const
     {
+        QSettings common(commonSettingFile(), OrvPlistFormat::format());
+        common.remove(QStringLiteral("PROPERTY/run-keys"));
+        common.sync();
+        if (common.status() != QSettings::NoError)
+            return false;
         QSettings s(configFolder() + QStringLiteral("/KxHotkeyProfiles.plist"), OrvPlistFormat::format());
         s.clear();
         s.beginGroup(QStringLiteral("App Info"));

@@ -63,6 +63,7 @@ private slots:
     void bareKeypadHotkeysReachTheWindowAsDigits();
     void hotkeysFollowTheLayoutsLoadedBetweenPresses();
     void keysArriveAsRecordedWithEitherLayoutGroupLocked();
+    void fortyHotkeysPastTheSpareKeycodesLeaveTheKeymapAsItWas();
     void reportsAMillisecondApartEachReachTheWindow();
     void windowControlMinimisesTheClientWindow();
     void onTheDisplayTheIdleProgramLoadsNoOpenGL();
@@ -76,6 +77,11 @@ private:
     bool startTextKeyOnTheDisplay(const QString& text);
     // Presses function key `key` (0 to 3) until done() (three tries).
     bool pressKeyUntil(int key, const std::function<bool()>& done);
+    // Taps the touch cell (column, row) of the page shown until done().
+    bool tapCellUntil(int column, int row, const std::function<bool()>& done);
+    // Hands the controller `report`, then one with nothing held, until
+    // done(); again only when the program's log has no new `taken` line.
+    bool pressUntil(const QByteArray& report, const QString& taken, const std::function<bool()>& done);
     bool pressKeyZeroUntil(const std::function<bool()>& done) { return pressKeyUntil(0, done); }
     // Hands the reports to the controller one after the other, `gapUs` apart.
     bool sendReports(const QList<QByteArray>& reports, int gapUs);
@@ -94,6 +100,9 @@ private:
     bool startKeysClient(const QStringList& more = {});
     // A managed window of the program's process is on the display.
     bool windowShown() const;
+    // The program on the display (xcb) at real time, the controller plugged,
+    // its stored type-text action up and its window shown.
+    bool startOnTheDisplay();
 
     RunningAppHarness m_run;
     QProcess m_app;
@@ -139,17 +148,8 @@ bool TestRunningAppSystem::startTextKeyOnTheDisplay(const QString& text)
 {
     const QJsonObject payload{
         {"version", 1}, {"titlelist", QJsonArray{"Say hi"}}, {"SendText", text}, {"PressEnterStatus", "False"}};
-    if (!m_run.storeActions({{QStringLiteral("run-text"), QStringLiteral("com.orvane.system.text"), payload, 0}}))
-        return false;
-    m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // Real time: another program's few milliseconds are real ones.
-    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
-    if (!startWithController(QStringLiteral("[PluginInputText][Payload]"))) {
-        qWarning().noquote() << m_run.logTail();
-        return false;
-    }
-    // The program's window is up before the client takes the focus.
-    if (!LoadWait::until([this] { return windowShown(); }, 30000))
+    if (!m_run.storeActions({{QStringLiteral("run-text"), QStringLiteral("com.orvane.system.text"), payload, 0}})
+        || !startOnTheDisplay())
         return false;
     LoadWait::elapse(500);
     return true;
@@ -157,14 +157,26 @@ bool TestRunningAppSystem::startTextKeyOnTheDisplay(const QString& text)
 
 bool TestRunningAppSystem::pressKeyUntil(int key, const std::function<bool()>& done)
 {
+    return pressUntil(ZdSim::InputReport().keys(quint8(0x08 >> key)).bytes(),
+                      QStringLiteral("DEVICE_EVENT_BTN_KEY_PRESS %1").arg(key), done);
+}
+
+bool TestRunningAppSystem::tapCellUntil(int column, int row, const std::function<bool()>& done)
+{
+    const QPoint centre = PanelPicture::cellBlock(column, row, 1, 1).center();
+    return pressUntil(ZdSim::InputReport().touch(quint16(centre.x()), quint16(centre.y())).bytes(),
+                      QStringLiteral("DEVICE_EVENT_SCREEN_TRIGGERED"), done);
+}
+
+bool TestRunningAppSystem::pressUntil(const QByteArray& report, const QString& taken, const std::function<bool()>& done)
+{
     // The dealer logs each press it takes. A press is repeated only when the
     // program never took the one before: one it took but has not acted on yet
     // (a busy machine) is waited for, since a second press would run the
     // action twice.
-    const QString taken = QStringLiteral("DEVICE_EVENT_BTN_KEY_PRESS %1").arg(key);
     for (int attempt = 0; attempt < 3; ++attempt) {
         const qsizetype before = log().count(taken);
-        const QString hex = QString::fromLatin1(ZdSim::InputReport().keys(quint8(0x08 >> key)).bytes().toHex());
+        const QString hex = QString::fromLatin1(report.toHex());
         const QString none = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
         if (command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + hex) != QStringList{QStringLiteral("ok")}
             || command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + none) != QStringList{QStringLiteral("ok")})
@@ -224,6 +236,19 @@ bool TestRunningAppSystem::windowShown() const
         if (wm.getPid(w) == m_app.processId())
             return true;
     return false;
+}
+
+bool TestRunningAppSystem::startOnTheDisplay()
+{
+    m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Real time: another program's few milliseconds are real ones.
+    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
+    if (!startWithController(QStringLiteral("[PluginInputText][Payload]"))) {
+        qWarning().noquote() << m_run.logTail();
+        return false;
+    }
+    // The program's window is up before the client takes the focus.
+    return LoadWait::until([this] { return windowShown(); }, 30000);
 }
 
 QStringList TestRunningAppSystem::presses()
@@ -566,7 +591,9 @@ void TestRunningAppSystem::hotkeysFollowTheLayoutsLoadedBetweenPresses()
 // switch leaves it. Stored hot-keys Ctrl+C, A and Alt+Shift+A, and a
 // type-text key: the focused window, reading keys as an XKB toolkit does
 // (in the group the event carries), reads the recorded keys and modifiers,
-// pastes the text, and the group stays the user's.
+// pastes the text, and the group stays the user's; once the keys are up,
+// the keymap is the one before as xmodmap prints it (the keycodes lent to
+// the Latin letters while ru is locked are given back).
 void TestRunningAppSystem::keysArriveAsRecordedWithEitherLayoutGroupLocked()
 {
     const QString texts[] = {QStringLiteral("Ctrl+C"), QStringLiteral("A"), QStringLiteral("Alt+Shift+A")};
@@ -582,19 +609,13 @@ void TestRunningAppSystem::keysArriveAsRecordedWithEitherLayoutGroupLocked()
                                {"PressEnterStatus", "False"}},
                    3});
     QVERIFY(m_run.storeActions(stored));
-    auto restore = qScopeGuard([] {
-        loadXKeymap(QStringLiteral("setxkbmap:us"));
-        lockXGroup(0);
-        loadXKeymap(QStringLiteral("us"));
-    });
-    QCOMPARE(loadXKeymap(QStringLiteral("setxkbmap:us,ru -option grp:alt_shift_toggle")), QString());
-    m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
-    QVERIFY2(startWithController(QStringLiteral("[PluginInputText][Payload]")), qPrintable(m_run.logTail()));
-    QVERIFY(LoadWait::until([this] { return windowShown(); }, 30000));
+    auto restore = qScopeGuard([] { loadFirstKeymapAgain(); });
+    QVERIFY(loadTwoLayouts(0) && startOnTheDisplay());
 
     for (const int group : {1, 0}) {
         QVERIFY(lockXGroup(group));
+        const QString keymap = xmodmapKeymap();
+        QVERIFY2(keymap.contains(QLatin1String("keycode")), "xmodmap -pke printed no keymap");
         m_presses.clear();
         QVERIFY(startKeysClient({QStringLiteral("--xkb"), QStringLiteral("--paste")}));
         // A press's modifier bits, the group's bits left out.
@@ -627,6 +648,9 @@ void TestRunningAppSystem::keysArriveAsRecordedWithEitherLayoutGroupLocked()
             QVERIFY2(key == QLatin1String("0x63") || key == QLatin1String("0x61") || key == QLatin1String("0x76"),
                      qPrintable(line));
         }
+        QString now;
+        QVERIFY2(LoadWait::until([&] { return (now = xmodmapKeymap()) == keymap; }, 10000),
+                 qPrintable(QStringLiteral("group %1, before:\n%2\nnow:\n%3").arg(group).arg(keymap, now)));
         m_client.closeWriteChannel();
         QVERIFY(m_client.waitForFinished(LoadWait::scaled(5000)));
     }
@@ -634,6 +658,105 @@ void TestRunningAppSystem::keysArriveAsRecordedWithEitherLayoutGroupLocked()
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
+}
+
+// us and ru, the second group locked, as the reproduction had it: no key
+// gives a Latin letter there, and the keymap leaves some twenty keycodes
+// empty. Forty stored hot-keys on the touch cells of three pages (Control
+// with each letter, then Alt with the first fourteen; function keys 0 and 1
+// switch to the second and third page), tapped in turn, then a type-text
+// key: the focused window reads each as recorded and pastes the text, the
+// log tells of no key left out, and once the keys are up the keymap is the
+// one before, as xmodmap prints it.
+void TestRunningAppSystem::fortyHotkeysPastTheSpareKeycodesLeaveTheKeymapAsItWas()
+{
+    struct Cell
+    {
+        int page;
+        int index; // row by row
+        QString text;
+        QString pressed; // keysym and modifiers, the group's bits left out
+    };
+    QList<Cell> cells;
+    for (int i = 0; i < 40; ++i) {
+        const QChar letter = QLatin1Char(char('A' + i % 26));
+        const bool control = i < 26;
+        cells.append({2 + i / 15, i % 15, (control ? QStringLiteral("Ctrl+") : QStringLiteral("Alt+")) + letter,
+                      QStringLiteral("0x%1 %2")
+                          .arg(letter.toLower().unicode(), 0, 16)
+                          .arg(control ? QStringLiteral("0x4") : QStringLiteral("0x8"))});
+    }
+    QList<RunningAppHarness::KeyAction> stored;
+    for (const Cell& c : std::as_const(cells)) {
+        RunningAppHarness::KeyAction a{
+            QStringLiteral("run-spare-%1-%2").arg(c.page).arg(c.index), QStringLiteral("com.orvane.system.hotkey"),
+            QJsonObject{{"version", 1}, {"titlelist", QJsonArray{c.text}}, {"SendHotkey", c.text}}, c.index % 5};
+        a.slot = QStringLiteral("widget");
+        a.y = c.index / 5;
+        a.page = c.page;
+        stored.append(a);
+    }
+    // Function keys 0 and 1 switch to pages 3 and 4.
+    for (const int page : {3, 4})
+        stored.append(
+            {QStringLiteral("run-spare-page-%1").arg(page), QStringLiteral("com.orvane.mixer.pageswitch"),
+             QJsonObject{{"version", 1}, {"titlelist", QJsonArray{QStringLiteral("P%1").arg(page)}}, {"page", page}},
+             page - 3});
+    stored.append(
+        {QStringLiteral("run-spare-text"), QStringLiteral("com.orvane.system.text"),
+         QJsonObject{
+             {"version", 1}, {"titlelist", QJsonArray{"Say hi"}}, {"SendText", "typed"}, {"PressEnterStatus", "False"}},
+         3});
+    QVERIFY(m_run.storeActions(stored));
+    auto restore = qScopeGuard([] { loadFirstKeymapAgain(); });
+    QVERIFY(loadTwoLayouts(0) && startOnTheDisplay());
+    QVERIFY(lockXGroup(1));
+    const QString keymap = xmodmapKeymap();
+    QVERIFY2(keymap.contains(QLatin1String("keycode")), "xmodmap -pke printed no keymap");
+    m_presses.clear();
+    QVERIFY(startKeysClient({QStringLiteral("--xkb"), QStringLiteral("--paste")}));
+
+    // The presses as keysym and modifiers.
+    const auto pressed = [&] {
+        QStringList out;
+        for (const QString& line : presses()) {
+            const QStringList words = line.split(QLatin1Char(' '));
+            if (words.size() == 3)
+                out << QStringLiteral("%1 0x%2").arg(words.at(1)).arg(words.at(2).toUInt(nullptr, 16) & 0xffu, 0, 16);
+        }
+        return out;
+    };
+    PanelPicture::Watcher panel(m_run, kSerial);
+    QStringList expected;
+    for (const Cell& c : std::as_const(cells)) {
+        if (c.index == 0 && c.page > 2)
+            QVERIFY2(pressKeyUntil(c.page - 3,
+                                   [&] {
+                                       panel.poll();
+                                       return !panel.picture().isNull()
+                                              && PanelPicture::pageShown(panel.picture()) == c.page;
+                                   }),
+                     qPrintable(QStringLiteral("page %1: %2").arg(c.page).arg(m_run.logTail())));
+        expected << c.pressed;
+        QVERIFY2(tapCellUntil(c.index % 5, c.index / 5, [&] { return pressed().size() >= expected.size(); }),
+                 qPrintable(QStringLiteral("%1: %2").arg(c.text, pressed().join(QLatin1Char(' ')))));
+        QCOMPARE(pressed(), expected);
+    }
+    // Control+V among the hot-keys pasted too (what the clipboard held).
+    QString pasted;
+    QVERIFY2(pressKeyUntil(3, [&] { return readPaste(pasted) && pasted == QLatin1String("paste typed"); }),
+             qPrintable(QStringLiteral("%1: %2").arg(pasted, pressed().join(QLatin1Char(' ')))));
+    QCOMPARE(pressed().last(), QStringLiteral("0x76 0x4"));
+    QVERIFY2(!log().contains(QLatin1String("no key for")), qPrintable(m_run.logTail()));
+    QString now;
+    QVERIFY2(LoadWait::until([&] { return (now = xmodmapKeymap()) == keymap; }, 10000),
+             qPrintable(QStringLiteral("before:\n%1\nnow:\n%2").arg(keymap, now)));
+    QCOMPARE(lockedXGroup(), 1);
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    m_client.closeWriteChannel();
+    QVERIFY(m_client.waitForFinished(LoadWait::scaled(5000)));
 }
 
 // Hot-keys on the four function keys and on two touch cells, and bursts of

@@ -2,6 +2,7 @@
 
 #include "XcbKeymap.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QMutex>
 
 #include <memory>
@@ -89,6 +90,8 @@ void AuxKeyRecorder::post(const AuxKeyPoster::Event& event)
 struct XTestAuxKeyBackend::Impl
 {
     std::unique_ptr<XcbKeymap> keymap;
+    // The keys down, by keysym: the keycode each went down on.
+    QHash<quint32, xcb_keycode_t> down;
 };
 
 XTestAuxKeyBackend::XTestAuxKeyBackend()
@@ -105,6 +108,7 @@ bool XTestAuxKeyBackend::open()
 {
     // A failed connection is dropped so that the next open tries afresh.
     d->keymap = std::make_unique<XcbKeymap>();
+    d->down.clear();
     if (d->keymap->open() == XcbKeymap::Open::Ok)
         return true;
     d->keymap.reset();
@@ -129,10 +133,25 @@ void XTestAuxKeyBackend::post(const AuxKeyPoster::Event& event)
     const quint32 state = (event.data1 >> 8) & 0xFF;
     if (!keysym || (state != AuxKeyPoster::kKeyDownState && state != AuxKeyPoster::kKeyUpState))
         return;
-    d->keymap->followMappingChanges();
-    const xcb_keycode_t code = d->keymap->keycodeOf(keysym);
-    if (!code)
+    XcbKeymap& keymap = *d->keymap;
+    std::lock_guard lock(keymap.mutex);
+    keymap.followMappingChanges();
+    // A release goes to the keycode its press went to; a key the keymap
+    // lacks is not down anywhere and is lent no keycode for its release.
+    const bool down = state == AuxKeyPoster::kKeyDownState;
+    const auto pressed = d->down.constFind(keysym);
+    const xcb_keycode_t code = down                        ? keymap.keycodeOf(keysym)
+                               : pressed != d->down.cend() ? *pressed
+                                                           : keymap.existingKeycode(keysym);
+    if (!code) {
+        if (down)
+            qCWarning(lcKeyEvents) << "[AuxKeyPoster] no key for the media key" << Qt::hex << keysym;
         return;
-    d->keymap->fake(state == AuxKeyPoster::kKeyDownState ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code);
-    d->keymap->sync();
+    }
+    keymap.fake(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code);
+    if (down)
+        d->down.insert(keysym, code);
+    else
+        d->down.remove(keysym);
+    keymap.sync();
 }

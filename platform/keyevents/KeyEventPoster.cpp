@@ -12,7 +12,7 @@ std::unique_ptr<XTestKeyEventBackend> g_default;   // made at the first event wi
 
 } // namespace
 
-void KeyEventPoster::post(const Event& event)
+bool KeyEventPoster::post(const Event& event)
 {
     Backend* backend = nullptr;
     {
@@ -21,7 +21,7 @@ void KeyEventPoster::post(const Event& event)
             g_default = std::make_unique<XTestKeyEventBackend>();
         backend = g_backend ? g_backend : g_default.get();
     }
-    backend->post(event);
+    return backend->post(event);
 }
 
 void KeyEventPoster::setBackend(Backend* backend)
@@ -57,9 +57,10 @@ KeyEventRecorder::~KeyEventRecorder()
     KeyEventPoster::setBackend(nullptr);
 }
 
-void KeyEventRecorder::post(const KeyEventPoster::Event& event)
+bool KeyEventRecorder::post(const KeyEventPoster::Event& event)
 {
     m_posted.append({event, m_clock->timer.nsecsElapsed()});
+    return true;
 }
 
 QList<KeyEventPoster::Event> KeyEventRecorder::events() const

@@ -11,7 +11,9 @@
 // the Command flag becomes Control, Option becomes Alt and Control becomes
 // Super, each pressed around the key. Without an X display nothing is
 // posted, with one warning per process, as keys go nowhere on a Mac that
-// has not granted the accessibility permission.
+// has not granted the accessibility permission. post() tells whether the
+// event went out: false without a display, for a key that has no keysym
+// here, and for one that no keycode could be had for (with a warning).
 //
 // Tests install a KeyEventRecorder in place of the backend.
 
@@ -50,11 +52,13 @@ public:
     {
     public:
         virtual ~Backend() = default;
-        virtual void post(const Event& event) = 0;
+        // True when the event went out.
+        virtual bool post(const Event& event) = 0;
     };
 
-    // Hands the event to the process's backend, on the calling thread.
-    static void post(const Event& event);
+    // Hands the event to the process's backend, on the calling thread; true
+    // when it went out.
+    static bool post(const Event& event);
 
     // Replaces the process's backend (not owned); null restores the XTest
     // backend.
@@ -81,7 +85,8 @@ public:
     KeyEventRecorder(const KeyEventRecorder&) = delete;
     KeyEventRecorder& operator=(const KeyEventRecorder&) = delete;
 
-    void post(const KeyEventPoster::Event& event) override;
+    // Records the event; true.
+    bool post(const KeyEventPoster::Event& event) override;
 
     const QList<Posted>& posted() const { return m_posted; }
     QList<KeyEventPoster::Event> events() const;
@@ -98,11 +103,13 @@ private:
 // action's key table, keypad codes to keypad keysyms) and the keysym to a
 // keycode that gives it in the keyboard's group active at that moment (the
 // second layout of "us,ru" gives Cyrillic letters on the letter keys); a
-// keysym no key gives there is bound to a spare keycode first. The user's
-// group is left as it was: one that the held modifiers switched (Alt+Shift
-// where that switches layouts) is locked back after the key, and a release
-// goes to the keycode its press went to. Each event is flushed and
-// synchronised with the server before post returns.
+// keysym no key gives there is lent a spare keycode first, given back once
+// the key has been up a while (XcbKeymap), and when the backend goes, the
+// keys it holds released first. The user's group is left as it was: one
+// that the held modifiers switched (Alt+Shift where that switches layouts)
+// is locked back after the key, and a release goes to the keycode its press
+// went to. Each event is flushed and synchronised with the server before
+// post returns.
 class XTestKeyEventBackend : public KeyEventPoster::Backend
 {
 public:
@@ -111,7 +118,7 @@ public:
     XTestKeyEventBackend(const XTestKeyEventBackend&) = delete;
     XTestKeyEventBackend& operator=(const XTestKeyEventBackend&) = delete;
 
-    void post(const KeyEventPoster::Event& event) override;
+    bool post(const KeyEventPoster::Event& event) override;
 
     // The keysym of a virtual key code; 0 for a code without one.
     static quint32 keysymOf(int vkCode);

@@ -114,28 +114,45 @@ quint32 XTestKeyEventBackend::keysymOf(int vkCode)
     return 0;
 }
 
-void XTestKeyEventBackend::post(const KeyEventPoster::Event& event)
+bool XTestKeyEventBackend::post(const KeyEventPoster::Event& event)
 {
-    if (!d->connect())
-        return;
     XcbKeymap& keymap = d->keymap;
+    std::lock_guard lock(keymap.mutex);
+    if (!d->connect())
+        return false;
     keymap.followMappingChanges();
     const quint32 keysym = keysymOf(event.vkCode);
     // A release goes to the keycode its press went down on, whatever the
-    // group or the mapping is now: no key stays down.
+    // group or the mapping is now: no key stays down. A key that is not
+    // down through this backend is released where the keymap has it; one
+    // the keymap lacks is not down anywhere, and is not lent a keycode for
+    // its release.
     const auto pressed = d->down.constFind(keysym);
-    xcb_keycode_t code = !event.down && pressed != d->down.cend() ? *pressed : keysym ? keymap.keycodeOf(keysym) : 0;
+    xcb_keycode_t code = 0;
+    if (!event.down && pressed != d->down.cend())
+        code = *pressed;
+    else if (!event.down)
+        code = keymap.existingKeycode(keysym);
+    else if (keysym)
+        code = keymap.keycodeOf(keysym);
     if (!code) {
+        if (!event.down && keysym)
+            return true;
         qCWarning(lcKeyEvents) << "[KeyEventPoster] no key for" << KeyEventPoster::describe(event);
-        return;
+        return false;
     }
     const quint8 userGroup = keymap.lockedGroup;
     QList<xcb_keycode_t> modifiers;
     for (const auto& m : kModifiers) {
-        if (event.flags & m.flag) {
-            if (const xcb_keycode_t mod = keymap.keycodeOf(m.keysym))
-                modifiers.append(mod);
+        if (!(event.flags & m.flag))
+            continue;
+        const xcb_keycode_t mod = keymap.keycodeOf(m.keysym);
+        if (!mod) {
+            // Without its modifier the key would be another combination.
+            qCWarning(lcKeyEvents) << "[KeyEventPoster] no modifier key for" << KeyEventPoster::describe(event);
+            return false;
         }
+        modifiers.append(mod);
     }
     for (const xcb_keycode_t mod : std::as_const(modifiers))
         keymap.fake(XCB_KEY_PRESS, mod);
@@ -161,4 +178,5 @@ void XTestKeyEventBackend::post(const KeyEventPoster::Event& event)
             keymap.lockGroup(userGroup);
     }
     keymap.sync();
+    return true;
 }

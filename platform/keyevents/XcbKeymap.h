@@ -1,7 +1,7 @@
 #pragma once
 // A connection to the X display for XTest key events (private to
 // orvkeyevents): the keymap, keycodes of keysyms (a keysym that no key gives
-// on its level without modifiers in the active group is bound to a spare
+// on its level without modifiers in the active group is lent a spare
 // keycode), the keyboard's group, fake key events and a round trip.
 //
 // A keyboard may hold several layouts (XKB groups: "us,ru", switched with
@@ -12,6 +12,22 @@
 // every group, as other XTest clients do. The user's group is never changed
 // to send a key. Without the XKB extension on the server the core keymap's
 // first column is read.
+//
+// Spare keycodes are the keymap's empty ones (about twenty on a usual
+// layout), and the keymap is the user's: a keycode is only lent. A window
+// reads the keysym of a key event from the keymap it holds when it handles
+// the event, which it fetches again when it handles the notice of a change;
+// so a keycode emptied right after its key's release would read as no key in
+// a window that handles its events a little late. A lent keycode is given
+// back (emptied again) once its key has been up for kGiveBackAfter, by a
+// thread of the connection. When the connection goes (the program quits,
+// the library is unloaded), the keys it holds are released and every lent
+// keycode is given back as it falls due: the end waits for that, at most
+// kGiveBackAfter. While
+// every empty keycode is lent, the next keysym takes the one whose key went
+// up longest ago, once that one is due (a wait of at most kGiveBackAfter).
+// Only a keycode that still holds the binding is given back: another
+// program's mapping since (a layout loaded) stays.
 //
 // The keymap can change under the connection at any time (a layout switch,
 // xmodmap, setxkbmap): the server then tells every client (a MappingNotify,
@@ -24,6 +40,7 @@
 // fetch.
 
 #include <QtCore/QList>
+#include <QtCore/QLoggingCategory>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -35,10 +52,30 @@
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+// The key events' category ("orv.platform.keyevents").
+Q_DECLARE_LOGGING_CATEGORY(lcKeyEvents)
 
 struct XcbKeymap
 {
+    using Clock = std::chrono::steady_clock;
+    // How long a lent keycode stays bound once its key is up: time for the
+    // focused window, on a busy machine too, to handle the key's events
+    // with the keymap that gives the keysym.
+    static constexpr std::chrono::milliseconds kGiveBackAfter{750};
+
+    // Guards every member and the connection's use: the poster's thread and
+    // the give-back thread go through it, and a backend holds it for a whole
+    // event.
+    std::mutex mutex;
     xcb_connection_t* connection = nullptr;
     // The core table, without XKB on the server.
     xcb_key_symbols_t* symbols = nullptr;
@@ -55,11 +92,40 @@ struct XcbKeymap
     quint8 lockedGroup = 0;
     bool tried = false;
 
+    // A spare keycode lent to a keysym, and since when its key is up (since
+    // the binding before its first press).
+    struct Lent
+    {
+        xcb_keycode_t code;
+        xcb_keysym_t keysym;
+        Clock::time_point upSince;
+    };
+    std::vector<Lent> lent;
+    // The keycodes this connection pressed and has not released.
+    std::vector<xcb_keycode_t> held;
+    // Gives the lent keycodes back; started at the first lending.
+    std::thread giver;
+    std::condition_variable wake;
+    bool stopping = false;
+
     XcbKeymap() = default;
     XcbKeymap(const XcbKeymap&) = delete;
     XcbKeymap& operator=(const XcbKeymap&) = delete;
     ~XcbKeymap()
     {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        if (giver.joinable())
+            giver.join();
+        // Without a lending there is no give-back thread.
+        if (result == Open::Ok) {
+            std::lock_guard lock(mutex);
+            releaseHeld();
+            giveBack(true);
+        }
         dropTables();
         if (context)
             xkb_context_unref(context);
@@ -143,41 +209,179 @@ struct XcbKeymap
         return 0;
     }
 
-    // A keycode of the keymap that carries no keysym, bound to keysym.
+    // The whole core keymap: keysyms per keycode, then that many keysyms for
+    // each keycode from the minimum. Empty when the server did not answer.
+    struct Mapping
+    {
+        int first = 0;
+        int count = 0;
+        int perCode = 0;
+        std::vector<xcb_keysym_t> keysyms;
+
+        bool has(xcb_keycode_t code) const { return perCode > 0 && code >= first && code < first + count; }
+        const xcb_keysym_t* row(xcb_keycode_t code) const
+        {
+            return keysyms.data() + std::size_t(code - first) * std::size_t(perCode);
+        }
+        bool isEmpty(xcb_keycode_t code) const
+        {
+            return has(code) && std::all_of(row(code), row(code) + perCode, [](xcb_keysym_t k) { return k == 0; });
+        }
+        // The keycode gives `keysym` and nothing else: a binding of it in
+        // every column reads back so (the server keeps the columns its
+        // groups need, the others empty).
+        bool holdsOnly(xcb_keycode_t code, xcb_keysym_t keysym) const
+        {
+            if (!has(code) || keysym == 0)
+                return false;
+            const xcb_keysym_t* r = row(code);
+            return std::all_of(r, r + perCode, [keysym](xcb_keysym_t k) { return k == keysym || k == 0; })
+                   && std::find(r, r + perCode, keysym) != r + perCode;
+        }
+    };
+
+    Mapping readMapping()
+    {
+        Mapping m;
+        const xcb_setup_t* setup = xcb_get_setup(connection);
+        m.first = setup->min_keycode;
+        m.count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
+            connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, quint8(m.count)), nullptr);
+        if (!reply)
+            return m;
+        const int length = xcb_get_keyboard_mapping_keysyms_length(reply);
+        if (reply->keysyms_per_keycode > 0 && length >= m.count * reply->keysyms_per_keycode) {
+            m.perCode = reply->keysyms_per_keycode;
+            const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(reply);
+            m.keysyms.assign(keysyms, keysyms + length);
+        }
+        std::free(reply);
+        return m;
+    }
+
+    bool isHeld(xcb_keycode_t code) const { return std::find(held.cbegin(), held.cend(), code) != held.cend(); }
+
+    // Lends keysym a keycode of the keymap that carries no keysym, or, when
+    // every one is lent, the lent one whose key went up longest ago, once it
+    // is due (waiting for that at most kGiveBackAfter); 0 when there is none
+    // (every spare keycode held down, or the keymap has no empty keycode).
     xcb_keycode_t bindSpare(quint32 keysym)
     {
-        const xcb_setup_t* setup = xcb_get_setup(connection);
-        const int first = setup->min_keycode;
-        const int count = setup->max_keycode - setup->min_keycode + 1;
-        xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
-            connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, quint8(count)), nullptr);
-        if (!mapping)
+        Mapping m = readMapping();
+        if (m.perCode == 0)
             return 0;
-        const int perCode = mapping->keysyms_per_keycode;
-        const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
+        // A keycode that another program's mapping gave something else since
+        // is no longer lent.
+        std::erase_if(lent, [&m](const Lent& l) { return !m.holdsOnly(l.code, l.keysym); });
         xcb_keycode_t spare = 0;
         // From the top: the low keycodes are the keyboard's own keys.
-        for (int i = count - 1; i >= 0 && !spare; --i) {
-            bool empty = true;
-            for (int j = 0; j < perCode && empty; ++j)
-                empty = keysyms[i * perCode + j] == 0;
-            if (empty)
-                spare = xcb_keycode_t(first + i);
+        for (int i = m.count - 1; i >= 0 && !spare; --i) {
+            if (m.isEmpty(xcb_keycode_t(m.first + i)))
+                spare = xcb_keycode_t(m.first + i);
         }
-        if (spare && perCode > 0) {
-            // The keysym in every column, so in every group and level: it
-            // reads the same whatever the group and the state of Shift and
-            // Num Lock.
-            const QList<xcb_keysym_t> row(perCode, keysym);
-            xcb_change_keyboard_mapping(connection, 1, spare, quint8(perCode), row.constData());
-            sync();
-            // The notices of this change and of any change before it are
-            // in now; the fetch below covers them all.
-            takeMappingNotices();
-            reload();
+        if (!spare) {
+            const Lent* oldest = nullptr;
+            for (const Lent& l : lent) {
+                if (!isHeld(l.code) && (!oldest || l.upSince < oldest->upSince))
+                    oldest = &l;
+            }
+            if (!oldest)
+                return 0;
+            spare = oldest->code;
+            // The window may not have read the key that keycode gave last.
+            const Clock::time_point due = oldest->upSince + kGiveBackAfter;
+            if (Clock::now() < due) {
+                std::this_thread::sleep_until(due);
+                // Another program may have changed the keymap meanwhile.
+                m = readMapping();
+                if (!m.holdsOnly(spare, oldest->keysym) && !m.isEmpty(spare))
+                    return 0;
+            }
         }
-        std::free(mapping);
+        std::erase_if(lent, [spare](const Lent& l) { return l.code == spare; });
+        // The keysym in every column, so in every group and level: it reads
+        // the same whatever the group and the state of Shift and Num Lock.
+        const QList<xcb_keysym_t> row(m.perCode, keysym);
+        xcb_change_keyboard_mapping(connection, 1, spare, quint8(m.perCode), row.constData());
+        sync();
+        // The notices of this change and of any change before it are in now;
+        // the fetch below covers them all.
+        takeMappingNotices();
+        reload();
+        lent.push_back({spare, keysym, Clock::now()});
+        if (!giver.joinable())
+            giver = std::thread([this] { giveBackLoop(); });
+        wake.notify_all();
         return spare;
+    }
+
+    // Empties again the lent keycodes whose key has been up kGiveBackAfter,
+    // or, with `all`, every one not held down. A keycode that no longer
+    // holds its binding (another program's mapping since) is only
+    // forgotten.
+    void giveBack(bool all)
+    {
+        const Clock::time_point now = Clock::now();
+        std::vector<Lent> due;
+        std::erase_if(lent, [&](const Lent& l) {
+            const bool take = !isHeld(l.code) && (all || now - l.upSince >= kGiveBackAfter);
+            if (take)
+                due.push_back(l);
+            return take;
+        });
+        if (due.empty())
+            return;
+        const Mapping m = readMapping();
+        const QList<xcb_keysym_t> empty(m.perCode, 0);
+        bool changed = false;
+        for (const Lent& l : due) {
+            if (m.holdsOnly(l.code, l.keysym)) {
+                xcb_change_keyboard_mapping(connection, 1, l.code, quint8(m.perCode), empty.constData());
+                changed = true;
+            }
+        }
+        if (!changed)
+            return;
+        sync();
+        takeMappingNotices();
+        reload();
+    }
+
+    // Releases the keys this connection holds down, and waits for the
+    // server to have the releases.
+    void releaseHeld()
+    {
+        if (held.empty())
+            return;
+        while (!held.empty())
+            fake(XCB_KEY_RELEASE, held.back());
+        sync();
+    }
+
+    // The give-back thread: sleeps until the next lent keycode is due or
+    // something changed; when the connection goes, releases the keys held
+    // and gives every lent keycode back once it is due.
+    void giveBackLoop()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            if (stopping)
+                releaseHeld();
+            giveBack(false);
+            if (lent.empty() && stopping)
+                return;
+            std::optional<Clock::time_point> next;
+            for (const Lent& l : lent) {
+                if (!isHeld(l.code) && (!next || l.upSince + kGiveBackAfter < *next))
+                    next = l.upSince + kGiveBackAfter;
+            }
+            // Woken by a release, a lending and the end of the connection.
+            if (next)
+                wake.wait_until(lock, *next);
+            else
+                wake.wait(lock);
+        }
     }
 
     // A spare keycode bound earlier gives its keysym in every group and is
@@ -278,9 +482,25 @@ struct XcbKeymap
         symbols = nullptr;
     }
 
+    // A key event; a release of a lent keycode starts its time up.
     void fake(quint8 type, xcb_keycode_t code)
     {
         xcb_test_fake_input(connection, type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        const auto it = std::find(held.begin(), held.end(), code);
+        if (type == XCB_KEY_PRESS) {
+            if (it == held.end())
+                held.push_back(code);
+            return;
+        }
+        if (it == held.end())
+            return;
+        held.erase(it);
+        for (Lent& l : lent) {
+            if (l.code == code) {
+                l.upSince = Clock::now();
+                wake.notify_all();
+            }
+        }
     }
 
     void sync()

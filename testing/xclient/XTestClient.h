@@ -81,3 +81,49 @@ inline int lockedXGroup()
     const QStringList words = runXClient({QStringLiteral("--group")}).split(QLatin1Char(' '));
     return words.size() == 3 && words.at(0) == QLatin1String("group") ? words.at(1).toInt() : -1;
 }
+
+// A keyboard with the layouts us and ru, switched with Alt+Shift, as a
+// desktop sets it up, with the group `group` locked; true once the server
+// has both.
+inline bool loadTwoLayouts(int group)
+{
+    return loadXKeymap(QStringLiteral("setxkbmap:us,ru -option grp:alt_shift_toggle")).isEmpty() && lockXGroup(group);
+}
+
+// The display's first keymap again (after loadTwoLayouts): one layout, its
+// first group locked, the base mapping; true once the server has it.
+inline bool loadFirstKeymapAgain()
+{
+    const bool layout = loadXKeymap(QStringLiteral("setxkbmap:us")).isEmpty();
+    const bool locked = lockXGroup(0);
+    return loadXKeymap(QStringLiteral("us")).isEmpty() && layout && locked;
+}
+
+// What `xmodmap -pke` prints: the display's keyboard mapping as the user
+// reads it, one line per keycode ("keycode   8 =" for an empty one). Empty
+// when xmodmap could not run.
+inline QString xmodmapKeymap()
+{
+    QProcess xmodmap;
+    xmodmap.start(QStringLiteral("xmodmap"), {QStringLiteral("-pke")});
+    if (!xmodmap.waitForFinished(10000) || xmodmap.exitStatus() != QProcess::NormalExit || xmodmap.exitCode() != 0)
+        return {};
+    return QString::fromLatin1(xmodmap.readAllStandardOutput());
+}
+
+// Another program (xmodmap) binds every keycode that the display's mapping
+// leaves empty to `keysym` (a keysym name); true once the server has it.
+inline bool bindEveryEmptyKeycode(const QString& keysym)
+{
+    QStringList expressions;
+    for (const QString& line : xmodmapKeymap().split(QLatin1Char('\n'))) {
+        const QStringList words = line.simplified().split(QLatin1Char(' '));
+        if (words.size() == 3 && words.at(0) == QLatin1String("keycode") && words.at(2) == QLatin1String("="))
+            expressions << QStringLiteral("-e") << QStringLiteral("keycode %1 = %2").arg(words.at(1), keysym);
+    }
+    if (expressions.isEmpty())
+        return false;
+    QProcess xmodmap;
+    xmodmap.start(QStringLiteral("xmodmap"), expressions);
+    return xmodmap.waitForFinished(10000) && xmodmap.exitStatus() == QProcess::NormalExit && xmodmap.exitCode() == 0;
+}

@@ -25,6 +25,10 @@
 //       field would: it asks the CLIPBOARD's owner for UTF8_STRING (<ms>
 //       after the press with --paste-late, as a slow program does) and
 //       prints "paste <text>" (or "paste-none" when nothing came).
+//   orv_test_xclient --keys ... --busy <ms>
+//       the same, and the events that wake it are handled only <ms> later,
+//       as a busy program gets to them: the keymap a key is read with is
+//       the one it fetches then, at its notice of a change.
 //   orv_test_xclient --keys --xkb [--paste ...]
 //       reads the keys as a toolkit that uses XKB does: the keysym printed
 //       is the one the key gives without modifiers in the group the event
@@ -295,9 +299,10 @@ bool hasFocus(xcb_connection_t* c, xcb_window_t window)
 
 // Hands every event of the connection to `handle` until standard input
 // closes, and calls `tick` every `tickMs` (when given); false when the
-// connection broke.
+// connection broke. With `busyMs`, the events that woke it are handled only
+// that long after, as a busy program gets to them.
 bool pumpUntilStdinCloses(xcb_connection_t* c, const std::function<void(xcb_generic_event_t*)>& handle, int tickMs = -1,
-                          const std::function<void()>& tick = {})
+                          const std::function<void()>& tick = {}, int busyMs = 0)
 {
     pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
     auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(tickMs);
@@ -325,6 +330,8 @@ bool pumpUntilStdinCloses(xcb_connection_t* c, const std::function<void(xcb_gene
             if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
                 return true;
         }
+        if (busyMs > 0 && (fds[0].revents & POLLIN))
+            std::this_thread::sleep_for(std::chrono::milliseconds(busyMs));
     }
 }
 
@@ -585,7 +592,8 @@ int lockGroup(xcb_connection_t* c, int group)
     return 0;
 }
 
-int recordKeys(xcb_connection_t* c, xcb_screen_t* screen, bool paste, int pasteLateMs, bool mappings, bool xkb)
+int recordKeys(xcb_connection_t* c, xcb_screen_t* screen, bool paste, int pasteLateMs, bool mappings, bool xkb,
+               int busyMs)
 {
     const xcb_window_t window = xcb_generate_id(c);
     const std::uint32_t values[] = {screen->white_pixel,
@@ -678,7 +686,8 @@ int recordKeys(xcb_connection_t* c, xcb_screen_t* screen, bool paste, int pasteL
                     reader.reload(c);
                 }
             },
-            pasteLateMs > 0 ? 5 : -1, pasteLateMs > 0 ? std::function<void()>(askPending) : std::function<void()>()))
+            pasteLateMs > 0 ? 5 : -1, pasteLateMs > 0 ? std::function<void()>(askPending) : std::function<void()>(),
+            busyMs))
         return 1;
     xcb_key_symbols_free(symbols);
     return 0;
@@ -840,11 +849,10 @@ int showWindows(xcb_connection_t* c, xcb_screen_t* screen, std::vector<WindowSpe
 
 int usage()
 {
-    std::fprintf(
-        stderr,
-        "usage: orv_test_xclient --wait-wm [<timeout ms>] | --keys [--xkb] [--paste [--paste-late <ms>]] [--mappings] | "
-        "--read-clipboard <ms> | --lock-group <group> | --group | --own-clipboard <text> | "
-        "--keep-clipboard <text> | --keymap us|swap-aq|azerty | --window <spec>...\n");
+    std::fprintf(stderr, "usage: orv_test_xclient --wait-wm [<timeout ms>] | --keys [--xkb] [--paste [--paste-late "
+                         "<ms>]] [--mappings] [--busy <ms>] | "
+                         "--read-clipboard <ms> | --lock-group <group> | --group | --own-clipboard <text> | "
+                         "--keep-clipboard <text> | --keymap us|swap-aq|azerty | --window <spec>...\n");
     return 2;
 }
 
@@ -872,14 +880,17 @@ int main(int argc, char** argv)
         bool mappings = false;
         bool xkb = false;
         int pasteLateMs = 0;
+        int busyMs = 0;
         for (int i = 2; i < argc; ++i) {
             paste = paste || std::strcmp(argv[i], "--paste") == 0;
             mappings = mappings || std::strcmp(argv[i], "--mappings") == 0;
             xkb = xkb || std::strcmp(argv[i], "--xkb") == 0;
             if (std::strcmp(argv[i], "--paste-late") == 0 && i + 1 < argc)
                 pasteLateMs = std::atoi(argv[++i]);
+            if (std::strcmp(argv[i], "--busy") == 0 && i + 1 < argc)
+                busyMs = std::atoi(argv[++i]);
         }
-        status = recordKeys(c, screen, paste, pasteLateMs, mappings, xkb);
+        status = recordKeys(c, screen, paste, pasteLateMs, mappings, xkb, busyMs);
     } else if ((std::strcmp(argv[1], "--own-clipboard") == 0 || std::strcmp(argv[1], "--keep-clipboard") == 0)
                && argc > 2)
         status = ownClipboard(c, screen, argv[2], std::strcmp(argv[1], "--keep-clipboard") == 0);

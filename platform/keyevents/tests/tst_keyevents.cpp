@@ -9,10 +9,14 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QCoreApplication>
 #include <QtTest/QtTest>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -52,6 +56,8 @@ private slots:
     void keysFollowALayoutLoadedBetweenPresses_data();
     void keysFollowALayoutLoadedBetweenPresses();
     void spareKeycodeIsBoundOnceAndAgainAfterALayoutLoad();
+    void keyHeldWhenTheProgramQuitsIsReleasedAndItsKeycodeGivenBack();
+    void anotherProgramsBindingOnALentKeycodeStays();
     void keysArriveAsRecordedWhicheverGroupIsLocked_data();
     void keysArriveAsRecordedWhicheverGroupIsLocked();
 
@@ -366,17 +372,25 @@ void TestKeyEvents::keysFollowALayoutLoadedBetweenPresses()
 }
 
 // The binding of a spare keycode is itself a change of the mapping, which
-// the server announces to this connection too: it is made once, not again
-// at each press, and once more when a loaded layout emptied the keycode.
+// the server announces to this connection too: it is made once for three
+// presses in a row, not again at each, and undone once they are over; a
+// layout that another program loads meanwhile empties the keycode, which
+// is then bound anew and undone once only. Whether the load comes before
+// the first undoing is the machine's pace: either way the keymap ends as
+// the layout loaded left it.
 void TestKeyEvents::spareKeycodeIsBoundOnceAndAgainAfterALayoutLoad()
 {
     if (!hasDisplay())
         QSKIP("needs the X server of with-x.sh");
     // No spare keycode bound by earlier cases.
     QCOMPARE(loadXKeymap(QStringLiteral("us")), QString());
+    const QString loaded = xmodmapKeymap();
+    QVERIFY(!loaded.isEmpty());
     QProcess client;
     QVERIFY(startClient(client, {QStringLiteral("--mappings")}));
     XTestKeyEventBackend backend;
+    static const QRegularExpression spare(QStringLiteral("^mapping \\d+ 1$"));
+    static const QRegularExpression whole(QStringLiteral("^mapping 8 248$"));
     QStringList lines;
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < 3; ++i) {
@@ -384,24 +398,102 @@ void TestKeyEvents::spareKeycodeIsBoundOnceAndAgainAfterALayoutLoad()
             backend.post({83, false});
         }
         // The binding's notice, then the six keys.
-        // The notice of the layout loaded, then of the new binding.
-        lines += readLines(client, round == 0 ? 7 : 8);
+        lines += readLines(client, 7);
         if (round == 0)
             QCOMPARE(loadXKeymap(QStringLiteral("us")), QString());
     }
-    // Nothing more comes.
-    QVERIFY(!client.waitForReadyRead(300));
-    QCOMPARE(lines.size(), 15);
-    static const QRegularExpression spare(QStringLiteral("^mapping \\d+ 1$"));
-    static const QRegularExpression whole(QStringLiteral("^mapping 8 248$"));
-    QCOMPARE(lines.filter(spare).size(), 2);
+    const qsizetype load = lines.indexOf(QStringLiteral("mapping 8 248"));
+    QVERIFY2(load == 7 || load == 8, qPrintable(lines.join(QLatin1Char('\n'))));
+    // The last keys, and the last binding undone.
+    lines += readLines(client, int(load) + 9 - int(lines.size()));
+    const QString all = lines.join(QLatin1Char('\n'));
     QCOMPARE(lines.filter(whole).size(), 1);
     QCOMPARE(lines.filter(QStringLiteral("press 0xffb1 0x0")).size(), 6);
     QCOMPARE(lines.filter(QStringLiteral("release 0xffb1 0x0")).size(), 6);
-    QVERIFY2(lines.at(0).contains(spare) && lines.at(7).contains(whole) && lines.at(8).contains(spare),
-             qPrintable(lines.join(QLatin1Char('\n'))));
+    // Bound, six keys, (undone,) the load, bound, six keys, undone.
+    QVERIFY2(lines.at(0).contains(spare) && (load == 7 || lines.at(7).contains(spare))
+                 && lines.at(load + 1).contains(spare) && lines.last().contains(spare) && lines.size() == load + 9,
+             qPrintable(all));
+    QCOMPARE(xmodmapKeymap(), loaded);
+    // Nothing more comes: the next line is a key pressed now.
+    backend.post({96, true});
+    QCOMPARE(readLines(client, 1), QStringList{QStringLiteral("press 0xffc2 0x0")});
+    backend.post({96, false});
     client.closeWriteChannel();
     QVERIFY(client.waitForFinished(5000));
+}
+
+// A program that quits while it holds a key down that its keymap lacks (W
+// in the second group of us and ru): the key is released where it went
+// down, and the keycode lent to it is given back before the program ends.
+void TestKeyEvents::keyHeldWhenTheProgramQuitsIsReleasedAndItsKeycodeGivenBack()
+{
+    if (!hasDisplay())
+        QSKIP("needs the X server of with-x.sh");
+    auto restore = qScopeGuard([] { QVERIFY(loadFirstKeymapAgain()); });
+    QVERIFY(loadTwoLayouts(1));
+    const QString before = xmodmapKeymap();
+    QVERIFY(!before.isEmpty());
+    QProcess client;
+    QVERIFY(startClient(client, {QStringLiteral("--xkb")}));
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--hold-key-and-quit"), QStringLiteral("13")});
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(xmodmapKeymap(), before);
+    QCOMPARE(readLines(client, 2),
+             (QStringList{QStringLiteral("press 0x77 0x2000"), QStringLiteral("release 0x77 0x2000")}));
+    client.closeWriteChannel();
+    QVERIFY(client.waitForFinished(5000));
+}
+
+namespace {
+
+// The keycode of the line of `xmodmap -pke` that gives only `keysym` (a
+// name), as a keycode bound to one keysym does; 0 when none does.
+int keycodeInKeymap(const QString& keymap, const QString& keysym)
+{
+    for (const QString& line : keymap.split(QLatin1Char('\n'))) {
+        const QStringList words = line.simplified().split(QLatin1Char(' '));
+        if (words.size() > 3 && words.at(0) == QLatin1String("keycode")
+            && std::all_of(words.begin() + 3, words.end(),
+                           [&](const QString& w) { return w == keysym || w == QLatin1String("NoSymbol"); }))
+            return words.at(1).toInt();
+    }
+    return 0;
+}
+
+} // namespace
+
+// W in the second group of us and ru goes on a lent keycode; while it is
+// held, another program binds that keycode to F24. The keycode is not
+// given back over that program's binding: once Q, lent a keycode after W,
+// has had its keycode given back, the keycode still gives F24.
+void TestKeyEvents::anotherProgramsBindingOnALentKeycodeStays()
+{
+    if (!hasDisplay())
+        QSKIP("needs the X server of with-x.sh");
+    auto restore = qScopeGuard([] { QVERIFY(loadFirstKeymapAgain()); });
+    QVERIFY(loadTwoLayouts(1));
+    XTestKeyEventBackend backend;
+    QVERIFY(backend.post({13, true}));
+    const int w = keycodeInKeymap(xmodmapKeymap(), QStringLiteral("w"));
+    QVERIFY(w > 0);
+    QProcess xmodmap;
+    xmodmap.start(QStringLiteral("xmodmap"), {QStringLiteral("-e"), QStringLiteral("keycode %1 = F24").arg(w)});
+    QVERIFY(xmodmap.waitForFinished(10000) && xmodmap.exitCode() == 0);
+    QVERIFY(backend.post({13, false}));
+    QVERIFY(backend.post({12, true}));
+    QVERIFY(backend.post({12, false}));
+    const int q = keycodeInKeymap(xmodmapKeymap(), QStringLiteral("q"));
+    QVERIFY(q > 0 && q != w);
+    QString keymap;
+    QVERIFY(
+        QTest::qWaitFor([&] { return keycodeInKeymap(keymap = xmodmapKeymap(), QStringLiteral("q")) == 0; }, 10000));
+    QCOMPARE(keycodeInKeymap(keymap, QStringLiteral("F24")), w);
 }
 
 void TestKeyEvents::keysArriveAsRecordedWhicheverGroupIsLocked_data()
@@ -445,13 +537,8 @@ void TestKeyEvents::keysArriveAsRecordedWhicheverGroupIsLocked()
     QFETCH(quint64, flags);
     QFETCH(uint, keysym);
     QFETCH(uint, modifiers);
-    auto restore = qScopeGuard([] {
-        QCOMPARE(loadXKeymap(QStringLiteral("setxkbmap:us")), QString());
-        QVERIFY(lockXGroup(0));
-        QCOMPARE(loadXKeymap(QStringLiteral("us")), QString());
-    });
-    QCOMPARE(loadXKeymap(QStringLiteral("setxkbmap:us,ru -option grp:alt_shift_toggle")), QString());
-    QVERIFY(lockXGroup(group));
+    auto restore = qScopeGuard([] { QVERIFY(loadFirstKeymapAgain()); });
+    QVERIFY(loadTwoLayouts(group));
     QProcess client;
     QVERIFY(startClient(client, {QStringLiteral("--xkb")}));
     XTestKeyEventBackend backend;
@@ -469,5 +556,14 @@ void TestKeyEvents::keysArriveAsRecordedWhicheverGroupIsLocked()
     QVERIFY(client.waitForFinished(5000));
 }
 
-QTEST_GUILESS_MAIN(TestKeyEvents)
+int main(int argc, char** argv)
+{
+    // The program of keyHeldWhenTheProgramQuits...: presses the key of a
+    // virtual key code through the process's poster and returns.
+    if (argc == 3 && qstrcmp(argv[1], "--hold-key-and-quit") == 0)
+        return KeyEventPoster::post({std::atoi(argv[2]), true}) ? 0 : 1;
+    QCoreApplication app(argc, argv);
+    TestKeyEvents test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_keyevents.moc"

@@ -127,9 +127,10 @@ PluginInputHotkey::~PluginInputHotkey() = default;
 
 void PluginInputHotkey::eventReceived(const QJsonObject& in, QJsonObject& out)
 {
+    m_keyNotSent = false;
     SystemAction::eventReceived(in, out);
     out.insert(QStringLiteral("id"), m_id);
-    out.insert(QStringLiteral("success"), true);
+    out.insert(QStringLiteral("success"), !m_keyNotSent);
 }
 
 QString PluginInputHotkey::actionIconFilePath() const
@@ -233,9 +234,13 @@ int PluginInputHotkey::onAppTriggeredEvent(const QJsonObject&)
             qCDebug(lcSystemActions) << "[PluginInputHotkey] no hot-key recorded: nothing posted";
         return 0;
     }
-    Poster::post(*down);
+    // The release goes with the press; nothing is down when the press did
+    // not go out.
     Poster::Event up = *down;
     up.down = false;
-    Poster::post(up);
+    if (!Poster::post(*down) || !Poster::post(up)) {
+        m_keyNotSent = true;
+        qCWarning(lcSystemActions).noquote() << "[PluginInputHotkey] the hot-key was not sent:" << m_currentHotkey;
+    }
     return 0;
 }

@@ -60,8 +60,9 @@ public:
     PluginInputHotkey();
     ~PluginInputHotkey() override;
 
-    // The common dispatch, then {"id": instance id, "success": true} in out,
-    // whatever the message was.
+    // The common dispatch, then {"id": instance id, "success": ...} in out,
+    // whatever the message was: "success" is false only for a trigger whose
+    // key did not go out (no keycode could be had for it, no display).
     void eventReceived(const QJsonObject& in, QJsonObject& out) override;
     // The action title (as the other actions with the standard panel).
     QString actionIconFilePath() const override;
@@ -88,4 +89,6 @@ private:
 
     WidgetPluginInputHotkey* m_panel = nullptr; // owned through SystemAction
     QString m_currentHotkey;
+    // The trigger of the event being handled posted a key that did not go out.
+    bool m_keyNotSent = false;
 };

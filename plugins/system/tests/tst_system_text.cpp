@@ -69,15 +69,16 @@ public:
     ~PasteReader() override { KeyEventPoster::setBackend(nullptr); }
     PasteReader(const PasteReader&) = delete;
     PasteReader& operator=(const PasteReader&) = delete;
-    void post(const Event& event) override
+    bool post(const Event& event) override
     {
         if (event != kPasteDown)
-            return;
+            return true;
         if (m_lateMs <= 0) {
             pasted.append(QGuiApplication::clipboard()->text());
-            return;
+            return true;
         }
         QTimer::singleShot(m_lateMs, &m_context, [this] { pasted.append(QGuiApplication::clipboard()->text()); });
+        return true;
     }
     QStringList pasted;
 

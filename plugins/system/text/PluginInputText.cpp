@@ -200,13 +200,18 @@ void PluginInputText::postPaste()
                                          : "another program took the clipboard before the paste read it");
         endPaste();
     });
-    Poster::post({kVKeyV, true, Poster::kCommandFlag, Poster::kHidTap, Poster::kPrivateState});
-    Poster::post({kVKeyV, false, 0, Poster::kHidTap, Poster::kPrivateState});
-    OrvClock::sleepMs(kPauseMs);
-    if (m_pressEnter == QLatin1String("true")) {
-        Poster::post({kVKeyKeypadEnter, true, 0, Poster::kHidTap, Poster::kPrivateState});
-        Poster::post({kVKeyKeypadEnter, false, 0, Poster::kHidTap, Poster::kPrivateState});
+    if (!Poster::post({kVKeyV, true, Poster::kCommandFlag, Poster::kHidTap, Poster::kPrivateState})
+        || !Poster::post({kVKeyV, false, 0, Poster::kHidTap, Poster::kPrivateState})) {
+        // No read can come: the next paste begins now.
+        qCWarning(lcSystemActions) << "[PluginInputText] Control+V was not sent: the text was not pasted";
+        endPaste();
+        return;
     }
+    OrvClock::sleepMs(kPauseMs);
+    if (m_pressEnter == QLatin1String("true")
+        && (!Poster::post({kVKeyKeypadEnter, true, 0, Poster::kHidTap, Poster::kPrivateState})
+            || !Poster::post({kVKeyKeypadEnter, false, 0, Poster::kHidTap, Poster::kPrivateState})))
+        qCWarning(lcSystemActions) << "[PluginInputText] Enter was not sent after the paste";
     if (!m_readWatch->watching()) {
         endPaste();
         return;

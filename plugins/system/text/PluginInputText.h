@@ -11,8 +11,9 @@
 // multi-action, a key pressed twice): each begins once the paste before it
 // has read its text (on X11 the focused program asked this program for the
 // clipboard's data), another program took the clipboard, 3 s (OrvClock)
-// passed without a read, or it failed. Without a way to see the read (no X
-// display) the next begins right after the keys.
+// passed without a read, or it failed (a Control+V that did not go out, no
+// keycode could be had for it, is logged). Without a way to see the read (no
+// X display) the next begins right after the keys.
 // Control+V goes out only once the program is known to hold the clipboard
 // with the text (ClipboardCheck): another program may take the clipboard
 // just before (the X server then refuses the program's claim) or take it

@@ -219,7 +219,8 @@ int PluginOpenUrl::onAppTriggeredEvent(const QJsonObject&)
     OrvDesktopOpener::openUrl(QUrl(QStringLiteral("https://")));
     OrvClock::sleepMs(kPauseMs);
     using Poster = KeyEventPoster;
-    Poster::post({kVKeyH, true, Poster::kCommandFlag | Poster::kShiftFlag, Poster::kHidTap, Poster::kPrivateState});
-    Poster::post({kVKeyH, false, 0, Poster::kHidTap, Poster::kPrivateState});
+    if (!Poster::post({kVKeyH, true, Poster::kCommandFlag | Poster::kShiftFlag, Poster::kHidTap, Poster::kPrivateState})
+        || !Poster::post({kVKeyH, false, 0, Poster::kHidTap, Poster::kPrivateState}))
+        qCWarning(lcSystemActions) << "[PluginOpenUrl] Command+Shift+H was not sent after opening the home page";
     return 0;
 }
