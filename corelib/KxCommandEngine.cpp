@@ -21,11 +21,104 @@ constexpr quint16 kCoreShortReadDelayMs = 50;
 constexpr quint16 kCoreReadDelayMs = 200;
 constexpr quint16 kBankReadDelayMs = 75;
 constexpr qint64 kIspReadSettleNs = 60000;
+
+// The part of the controller a command addresses, for the order of the queue:
+// commands to overlapping parts keep their order. A bank register command
+// addresses the bytes [from, to) of its bank; every other MCU command its
+// whole group; every audio-core frame the audio core. `whole`: the command
+// may depend on, or change, any other part (saving the registers to flash,
+// resets, power and update switches, ISP, anything not known here).
+// Group numbers no report carries.
+constexpr int kLevelWindow = 0x100;
+constexpr int kLights = 0x101;
+
+struct Part
+{
+    bool whole = true;
+    int kind = 0;
+    int group = 0;
+    int from = 0;
+    int to = 0;
+};
+
+Part partOf(const FeatureData& data)
+{
+    Part part;
+    const unsigned char target = data[0];
+    if (target == Target::AudioCore) {
+        part.whole = false;
+        part.kind = Target::AudioCore;
+        return part;
+    }
+    if (target != Target::McuWrite && target != Target::McuRead)
+        return part; // ISP and the unknown
+    const int group = data[1];
+    if (group == Group::LevelReporting)
+        return part; // also an upgrade step
+    part.whole = false;
+    part.kind = Target::McuWrite;
+    part.group = group;
+    if (group != Group::Registers && group != Group::G2Registers) {
+        part.to = 256;
+        return part;
+    }
+    const int reg = data[2];
+    if (group == Group::Registers) {
+        switch (reg) {
+        case Reg::SaveToFlash:
+        case Reg::DeviceControl:
+        case Reg::PowerControl:
+        case Reg::MCoreIsp:
+        case Reg::McuReset: part.whole = true; return part;
+        // The level window is selected by a write before it is read: one part.
+        case Reg::LevelSelect:
+        case Reg::Levels:
+            part.group = kLevelWindow;
+            part.to = 256;
+            return part;
+        // The lights: the LED and aura writes and the LED ring modes they
+        // are drawn in.
+        case Reg::Led:
+        case Reg::Aura:
+        case Reg::Configure1:
+            part.group = kLights;
+            part.to = 256;
+            return part;
+        default: break;
+        }
+    }
+    part.from = reg;
+    part.to = reg + qMax(1, int(data[3]));
+    return part;
+}
+
+bool overlaps(const Part& a, const Part& b)
+{
+    if (a.whole || b.whole)
+        return true;
+    return a.kind == b.kind && a.group == b.group && (a.kind == Target::AudioCore || (a.from < b.to && b.from < a.to));
+}
+
+// How soon a queued command should go: a synchronous one has a caller
+// waiting for it (2); the lights' writes (each 250 ms after the command
+// before it) and the audio core's frames (each 200 ms on the wire) are the
+// long paced settings and yield (0); every other command (1).
+int rankOf(const KxCommandEngine::CommandData& command)
+{
+    if (!command.noWait)
+        return 2;
+    const Part part = partOf(command.data);
+    return !part.whole && (part.kind == Target::AudioCore || part.group == kLights) ? 0 : 1;
+}
 } // namespace
 
 qint64 KxCommandEngine::monotonicMs()
 {
-    static QElapsedTimer clock = [] { QElapsedTimer t; t.start(); return t; }();
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
     return clock.elapsed();
 }
 
@@ -88,6 +181,8 @@ qint64 KxCommandEngine::msUntilDue() const
 {
     QMutexLocker lock(&m_mutex);
     const qint64 elapsed = monotonicMs() - m_stepTime;
+    if (headPassedLocked())
+        return 0;
     switch (m_handlerState) {
     case Idle: return m_queue.isEmpty() ? -1 : 0;
     case WaitBeforeSend: return qMax<qint64>(0, m_current.preDelay - elapsed);
@@ -147,14 +242,14 @@ int KxCommandEngine::commandTransaction(unsigned char* data, qint64 length, bool
     command.id = m_nextId++;
 
     if (noWait) {
-        m_queue.append(command);
+        enqueueLocked(command);
         wakeUpLocked();
         return KxResult::Ok;
     }
 
     auto completion = std::make_shared<Completion>();
     command.completion = completion;
-    m_queue.append(command);
+    enqueueLocked(command);
     wakeUpLocked();
 
     ++m_waiters;
@@ -179,6 +274,32 @@ int KxCommandEngine::commandTransaction(unsigned char* data, qint64 length, bool
         m_callersGone.wakeAll();
     memcpy(data, completion->reply.data(), size_t(length));
     return completion->result;
+}
+
+void KxCommandEngine::enqueueLocked(const CommandData& command) const
+{
+    // The head stays first once its transfer began or its read or post
+    // delay runs; one that is only waiting for its pre-delay has not been
+    // sent and may be passed.
+    const bool headStarted = m_transferring || m_handlerState == WaitBeforeRead || m_handlerState == WaitAfter;
+    const qsizetype first = headStarted && !m_queue.isEmpty() ? 1 : 0;
+    const int rank = rankOf(command);
+    const Part part = partOf(command.data);
+    qsizetype place = m_queue.size();
+    while (place > first) {
+        const CommandData& queued = m_queue.at(place - 1);
+        if (rankOf(queued) >= rank || queued.passed >= kMostPassed || overlaps(part, partOf(queued.data)))
+            break;
+        --place;
+    }
+    for (qsizetype i = place; i < m_queue.size(); ++i)
+        ++m_queue[i].passed;
+    m_queue.insert(place, command);
+}
+
+bool KxCommandEngine::headPassedLocked() const
+{
+    return m_handlerState == WaitBeforeSend && (m_queue.isEmpty() || m_queue.first().id != m_current.id);
 }
 
 int KxCommandEngine::commandTransactionAsync(unsigned char* data, qint64 length, quint16 preDelay,
@@ -259,13 +380,24 @@ void KxCommandEngine::finishLocked(int result, const FeatureData& reply)
 
 void KxCommandEngine::commandHandler()
 {
-    enum class Stage { Send, Read };
+    enum class Stage
+    {
+        Send,
+        Read
+    };
     Stage stage = Stage::Send;
     CommandData command;
     {
         QMutexLocker lock(&m_mutex);
         const qint64 now = monotonicMs();
         const qint64 elapsed = now - m_stepTime;
+        // A synchronous command went ahead of a head that was waiting for
+        // its pre-delay: the new head starts, and the passed one's pre-delay
+        // counts again from the finish of the one before it.
+        if (headPassedLocked()) {
+            m_handlerState = Idle;
+            m_current = CommandData();
+        }
         switch (m_handlerState) {
         case Idle:
             if (m_queue.isEmpty())
@@ -293,9 +425,7 @@ void KxCommandEngine::commandHandler()
                 return;
             finishLocked(m_result, m_replyBuffer);
             return;
-        default:
-            m_handlerState = Idle;
-            return;
+        default: m_handlerState = Idle; return;
         }
         m_transferring = true;
         command = m_current;

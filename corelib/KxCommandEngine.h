@@ -3,6 +3,23 @@
 // report, queued here and executed one stage at a time (pre-delay, write,
 // read-delay, read, post-delay) by the render thread, which steps the engine
 // between panel frames. Synchronous callers wait, bounded, for their command.
+//
+// The queue's order. Each command has a part of the controller it addresses
+// (a register range of a bank, a command group, the lights, the audio core)
+// and an urgency: a synchronous command has a caller waiting for it (the GUI
+// thread, often on a user's press); the lights' writes (each 250 ms after the
+// command before it) and the audio core's frames (200 ms each) are the long
+// paced settings a connection or a profile pushes; every other command is in
+// between. A command goes ahead of the queued commands of lower urgency to
+// other parts, never ahead of the command on the wire, of one of its own
+// urgency or higher, of one to its own part, or of one already passed
+// kMostPassed times; a command to the whole controller (saving to flash,
+// resets, power and update switches, ISP) passes none and is passed by none.
+// So a press's command no longer waits seconds behind a paced batch of
+// settings, while every part of the controller still gets its commands in
+// the order they were asked for, and each command its own pacing: the
+// pre-delay of a command that was passed while it waited counts again from
+// the finish of the one that went ahead.
 
 #include "KxCoreCommon.h"
 
@@ -24,6 +41,9 @@ public:
     static constexpr int kCommandWaitLimitMs = 60000;
     // How long closing waits for the callers it released to take their results.
     static constexpr int kCallersGoneWaitMs = 5000;
+    // How many later commands may go ahead of a queued one: a steady stream
+    // of urgent commands delays the others by at most that many.
+    static constexpr quint16 kMostPassed = 32;
 
     struct Completion
     {
@@ -39,10 +59,17 @@ public:
         quint16 readDelay = 0;
         quint16 postDelay = 0;
         quint8 noWait = 0;
-        quint64 id = 0;                          // order of arrival, never 0 once queued
-        std::shared_ptr<Completion> completion;  // set for synchronous commands
+        quint64 id = 0;                         // order of arrival, never 0 once queued
+        quint16 passed = 0;                     // commands queued later that went ahead of it
+        std::shared_ptr<Completion> completion; // set for synchronous commands
     };
-    enum HandlerState : qint32 { Idle = 0, WaitBeforeSend = 1, WaitBeforeRead = 2, WaitAfter = 3 };
+    enum HandlerState : qint32
+    {
+        Idle = 0,
+        WaitBeforeSend = 1,
+        WaitBeforeRead = 2,
+        WaitAfter = 3
+    };
 
     KxCommandEngine(UsbHidDriverHidapi& hid, const KxDeviceModel& model);
 
@@ -97,7 +124,19 @@ public:
 
 private:
     friend class KxCoreTestSeam;
-    enum class Mode { Waiting, Running, Closed };
+    enum class Mode
+    {
+        Waiting,
+        Running,
+        Closed
+    };
+
+    // Puts a command into the queue at its place (see the top); m_mutex
+    // held. It may go ahead of a head that is only waiting for its pre-delay.
+    void enqueueLocked(const CommandData& command) const;
+    // Whether a synchronous command went ahead of the head that was waiting
+    // for its pre-delay; m_mutex held.
+    bool headPassedLocked() const;
 
     int setCommand(CommandData& command);
     void wakeUpLocked() const;
@@ -120,7 +159,7 @@ private:
     mutable int m_waiters = 0;
     Mode m_mode = Mode::Waiting;
     qint32 m_handlerState = Idle;
-    bool m_transferring = false;   // the head of the queue is on the wire
+    bool m_transferring = false; // the head of the queue is on the wire
     CommandData m_current;
     int m_result = KxResult::Ok;
     FeatureData m_replyBuffer{};

@@ -10,8 +10,8 @@
 
 using namespace TestSupport;
 using KxSdk::FeatureData;
-using KxSdk::KxCore;
 using KxSdk::KxCommandEngine;
+using KxSdk::KxCore;
 using KxSdk::KxCorePrivate;
 using Seam = KxSdk::KxCoreTestSeam;
 using ZdSim::Bus;
@@ -43,7 +43,53 @@ qint64 gapMs(const TransferRecord& a, const TransferRecord& b)
     return (b.timeNs - a.timeNs) / 1000000;
 }
 
+QByteArray wire(const FeatureData& f)
+{
+    return QByteArray(reinterpret_cast<const char*>(f.data()), 64);
+}
+
+FeatureData report(const QByteArray& bytes)
+{
+    FeatureData f{};
+    memcpy(f.data(), bytes.constData(), size_t(qMin<qsizetype>(bytes.size(), 64)));
+    return f;
+}
+
+// An asynchronous command of a queue test: its name, bytes and pre-delay.
+struct Queued
+{
+    QString name;
+    QByteArray report;
+    quint16 preDelay = 0;
+};
+
+// Puts a first command on the wire and into a post-delay of 1 s: nothing
+// queued next starts before the test has queued all it means to.
+void holdEngine(KxCorePrivate& d)
+{
+    FeatureData holder = command({0x01, 0x10, 0x15, 1, 0});
+    QCOMPARE(d.engine().commandTransactionAsync(holder.data(), 64, 0, 1000), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Bus::instance().log(TransferRecord::SetFeature).size(), 1, 5000);
+}
+
+// The names of the commands written after the holder, in the order the
+// controller got them.
+QStringList namesOnTheWire(const QList<Queued>& commands)
+{
+    QStringList sent;
+    for (const TransferRecord& r : Bus::instance().log(TransferRecord::SetFeature).mid(1)) {
+        QString name = QStringLiteral("?");
+        for (const Queued& q : commands)
+            if (r.data == q.report)
+                name = q.name;
+        sent << name;
+    }
+    return sent;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Queued)
 
 class TestCommandEngine : public QObject
 {
@@ -63,6 +109,10 @@ private slots:
     void readBackTiming();
     void preDelayCountsFromPreviousFinish();
     void asyncReturnsAtOnceAndKeepsOrder();
+    void queueOrder_data();
+    void queueOrder();
+    void passedAtMostSoManyTimes();
+    void passedHeadWaitsItsPreDelayAgain();
 
     void faults_data();
     void faults();
@@ -148,9 +198,14 @@ void TestCommandEngine::syncReadReturnsAnswerAndLogs()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(read.size(), 1);
     QVERIFY2(QRegularExpression(QStringLiteral("^\\[SDK\\]\\[1\\]\\[MCU\\] r 0x10 0x27 \\.\\.\\. \\(\\d+ ms\\)$"))
-                 .match(sent.first()).hasMatch(), qPrintable(sent.first()));
-    QVERIFY2(QRegularExpression(QStringLiteral("^\\[SDK\\]\\[2\\]\\[MCU\\] r 0x10 0x27 \\.\\.\\. \\((7[5-9]|[89]\\d|\\d{3,}) ms\\)$"))
-                 .match(read.first()).hasMatch(), qPrintable(read.first()));
+                 .match(sent.first())
+                 .hasMatch(),
+             qPrintable(sent.first()));
+    QVERIFY2(QRegularExpression(
+                 QStringLiteral("^\\[SDK\\]\\[2\\]\\[MCU\\] r 0x10 0x27 \\.\\.\\. \\((7[5-9]|[89]\\d|\\d{3,}) ms\\)$"))
+                 .match(read.first())
+                 .hasMatch(),
+             qPrintable(read.first()));
 
     // A write gives back the request as sent.
     FeatureData w = command({0x01, 0x10, 0x14, 1, 2});
@@ -166,11 +221,15 @@ void TestCommandEngine::readBackTiming_data()
     QTest::addColumn<int>("minGap");
     QTest::addColumn<int>("maxGap");
     QTest::addColumn<bool>("readBack");
-    QTest::newRow("bank 10 read waits 75 ms") << int(ZdSim::Model::ZD77) << bytes({0x81, 0x10, 0x3C, 1}) << 75 << 1000 << true;
+    QTest::newRow("bank 10 read waits 75 ms")
+        << int(ZdSim::Model::ZD77) << bytes({0x81, 0x10, 0x3C, 1}) << 75 << 1000 << true;
     QTest::newRow("bank 11 read at once") << int(ZdSim::Model::ZD77) << bytes({0x81, 0x11, 0x01, 1}) << 0 << 70 << true;
-    QTest::newRow("zd77g2 bank 10 read at once") << int(ZdSim::Model::ZD77G2) << bytes({0x81, 0x10, 0x3C, 1}) << 0 << 70 << true;
-    QTest::newRow("audio core 200 ms") << int(ZdSim::Model::ZD77) << bytes({0xFE, 0x00, 0x06, 0x95, 1, 0x9C}) << 200 << 1000 << false;
-    QTest::newRow("audio core 0x87 50 ms") << int(ZdSim::Model::ZD77) << bytes({0xFE, 0x00, 0x06, 0x87, 1, 0x8E}) << 50 << 190 << false;
+    QTest::newRow("zd77g2 bank 10 read at once")
+        << int(ZdSim::Model::ZD77G2) << bytes({0x81, 0x10, 0x3C, 1}) << 0 << 70 << true;
+    QTest::newRow("audio core 200 ms") << int(ZdSim::Model::ZD77) << bytes({0xFE, 0x00, 0x06, 0x95, 1, 0x9C}) << 200
+                                       << 1000 << false;
+    QTest::newRow("audio core 0x87 50 ms")
+        << int(ZdSim::Model::ZD77) << bytes({0xFE, 0x00, 0x06, 0x87, 1, 0x8E}) << 50 << 190 << false;
 }
 
 void TestCommandEngine::readBackTiming()
@@ -200,16 +259,16 @@ void TestCommandEngine::readBackTiming()
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(f.data()), 64), report);
     QCOMPARE(c->audioCoreFrames().size(), 1);
 
-    // Its read delay, seen on the wire: the next queued command goes out once
+    // Its read delay, seen on the wire: the next queued frame goes out once
     // the delay has passed (both are queued before the first one is sent).
     Bus::instance().clearLog();
     FeatureData again{};
     memcpy(again.data(), report.constData(), 64);
-    FeatureData probe = command({0x81, 0x11, 0x01, 1});
+    FeatureData probe = again;
     QCOMPARE(d.engine().commandTransactionAsync(again.data(), 64, 0, 0), 0);
-    QCOMPARE(d.engine().commandTransaction(probe.data(), 64, false, 0, 0), 0);
+    QCOMPARE(d.engine().commandTransactionAsync(probe.data(), 64, 0, 0), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Bus::instance().log(TransferRecord::SetFeature).size(), 2, 5000);
     const QList<TransferRecord> writes = Bus::instance().log(TransferRecord::SetFeature);
-    QCOMPARE(writes.size(), 2);
     const qint64 gap = gapMs(writes[0], writes[1]);
     QVERIFY2(gap >= minGap - 1 && gap <= maxGap, qPrintable(QString::number(gap)));
 }
@@ -237,19 +296,20 @@ void TestCommandEngine::asyncReturnsAtOnceAndKeepsOrder()
     startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E4"));
     FeatureData a1 = command({0x01, 0x10, 0x3C, 1, 1});
     FeatureData a2 = command({0x01, 0x10, 0x3D, 1, 2});
-    FeatureData s = command({0x81, 0x10, 0x3C, 1});
+    // A read of the register the last one writes: it waits for both.
+    FeatureData s = command({0x81, 0x10, 0x3D, 1});
 
     QCOMPARE(d.engine().commandTransactionAsync(a1.data(), 64, 100, 100), 0);
     QCOMPARE(d.engine().commandTransactionAsync(a2.data(), 64, 100, 0), 0);
     const qint64 returnedNs = Bus::instance().nowNs();
     QCOMPARE(d.engine().commandTransaction(s.data(), 64, false, 0, 0), 0);
-    QCOMPARE(int(s[4]), 1);
+    QCOMPARE(int(s[4]), 2);
 
     const QList<TransferRecord> writes = Bus::instance().log(TransferRecord::SetFeature);
     QCOMPARE(writes.size(), 3);
     QCOMPARE(writes[0].data, QByteArray(reinterpret_cast<const char*>(a1.data()), 64));
     QCOMPARE(writes[1].data, QByteArray(reinterpret_cast<const char*>(a2.data()), 64));
-    QCOMPARE(writes[2].data, bytes({0x81, 0x10, 0x3C, 1}));
+    QCOMPARE(writes[2].data, bytes({0x81, 0x10, 0x3D, 1}));
     // The second queued command went out after its caller had its answer.
     QVERIFY2(returnedNs < writes[1].timeNs, qPrintable(QString::number((returnedNs - writes[1].timeNs) / 1000000)));
     // The delays, counted on the wire: a1's post-delay and a2's pre-delay lie
@@ -259,6 +319,130 @@ void TestCommandEngine::asyncReturnsAtOnceAndKeepsOrder()
     const QList<TransferRecord> reads = Bus::instance().log(TransferRecord::GetFeature);
     QCOMPARE(reads.size(), 1);
     QVERIFY2(gapMs(writes[2], reads[0]) >= 75 - 1, qPrintable(QString::number(gapMs(writes[2], reads[0]))));
+}
+
+// The queue's order, read on the wire: a command goes ahead of queued ones of
+// lower urgency (a waiting caller first; the lights' paced writes and the
+// audio core's frames last) to other parts of the controller, never ahead of
+// one to its own part; one to the whole controller passes none. The queue is
+// filled while a first command's post-delay holds the engine, so that the
+// order depends on the queue alone.
+void TestCommandEngine::queueOrder_data()
+{
+    QTest::addColumn<QList<Queued>>("queued");
+    QTest::addColumn<Queued>("last");
+    QTest::addColumn<bool>("waited");
+    QTest::addColumn<QStringList>("order");
+    const auto led = [](int index) {
+        return Queued{QStringLiteral("led%1").arg(index),
+                      wire(command({0x01, 0x10, 0xC0, 0x0A, 0x00, index, 0x01, 0xFF, 0, 0, 0, 0, 0x80})), 250};
+    };
+    const Queued volume{QStringLiteral("volume"), wire(command({0x01, 0x10, 0x3C, 1, 9})), 75};
+    const Queued mute{QStringLiteral("mute"), wire(command({0x01, 0x10, 0x12, 1, 3})), 0};
+    const Queued muteAll{QStringLiteral("muteAll"), wire(command({0x01, 0x10, 0x11, 1, 0x3F})), 500};
+    const Queued backLight{QStringLiteral("backlight"), wire(command({0x01, 0x0A, 0x32})), 0};
+    const Queued ringModes{QStringLiteral("ringModes"), wire(command({0x01, 0x10, 0x1E, 1, 0x0C})), 0};
+    const Queued frame85{QStringLiteral("core85"), wire(command({0xFE, 0x00, 0x06, 0x85, 0x00, 0x8B})), 0};
+    const Queued frame87{QStringLiteral("core87"), wire(command({0xFE, 0x00, 0x06, 0x87, 0x01, 0x8E})), 0};
+    const Queued readVolume{QStringLiteral("read"), wire(command({0x81, 0x10, 0x3C, 1})), 0};
+    const Queued readMutes{QStringLiteral("read"), wire(command({0x81, 0x10, 0x11, 3})), 0};
+    const Queued panelOff{QStringLiteral("off"), wire(command({0x01, 0x0A, 0xFF})), 0};
+    const Queued version{QStringLiteral("version"), wire(command({0xFE, 0x00, 0x05, 0xB2, 0xB7})), 0};
+    const Queued flash{QStringLiteral("flash"), wire(command({0x01, 0x10, 0x0F, 1, 0x02})), 0};
+
+    QTest::newRow("a read passes paced LED writes")
+        << QList<Queued>{led(0), led(1), led(2)} << readVolume << true << QStringList{"read", "led0", "led1", "led2"};
+    QTest::newRow("a read waits for a write to its register")
+        << QList<Queued>{led(0), volume, led(1)} << readVolume << true << QStringList{"volume", "read", "led0", "led1"};
+    QTest::newRow("a block read waits for a write inside the block")
+        << QList<Queued>{led(0), mute, led(1)} << readMutes << true << QStringList{"mute", "read", "led0", "led1"};
+    QTest::newRow("panel off keeps after a back-light write")
+        << QList<Queued>{led(0), backLight, led(1)} << panelOff << true
+        << QStringList{"backlight", "off", "led0", "led1"};
+    QTest::newRow("a read passes the audio core's frames")
+        << QList<Queued>{frame85, frame87} << readVolume << true << QStringList{"read", "core85", "core87"};
+    QTest::newRow("an audio-core query waits for the audio core's frames")
+        << QList<Queued>{frame85, led(0), frame87} << version << true
+        << QStringList{"core85", "led0", "core87", "version"};
+    QTest::newRow("a queued mute passes the lights and the audio core")
+        << QList<Queued>{led(0), frame85, led(1)} << muteAll << false
+        << QStringList{"muteAll", "led0", "core85", "led1"};
+    QTest::newRow("queued commands of one urgency keep their order")
+        << QList<Queued>{volume, led(0)} << muteAll << false << QStringList{"volume", "muteAll", "led0"};
+    QTest::newRow("the LED ring modes keep their order with the LED writes")
+        << QList<Queued>{led(0), frame85} << ringModes << false << QStringList{"led0", "core85", "ringModes"};
+    QTest::newRow("saving to flash passes nothing")
+        << QList<Queued>{led(0), volume} << flash << true << QStringList{"volume", "led0", "flash"};
+    QTest::newRow("nothing passes saving to flash")
+        << QList<Queued>{led(0), flash} << readVolume << true << QStringList{"led0", "flash", "read"};
+}
+
+void TestCommandEngine::queueOrder()
+{
+    QFETCH(QList<Queued>, queued);
+    QFETCH(Queued, last);
+    QFETCH(bool, waited);
+    QFETCH(QStringList, order);
+    KxCorePrivate d;
+    startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E5"));
+    holdEngine(d);
+    for (const Queued& q : std::as_const(queued)) {
+        FeatureData f = report(q.report);
+        QCOMPARE(d.engine().commandTransactionAsync(f.data(), 64, q.preDelay, 0), 0);
+    }
+    FeatureData f = report(last.report);
+    if (waited)
+        QCOMPARE(d.engine().commandTransaction(f.data(), 64, false, 0, 0), 0);
+    else
+        QCOMPARE(d.engine().commandTransactionAsync(f.data(), 64, last.preDelay, 0), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Bus::instance().log(TransferRecord::SetFeature).size(), int(queued.size()) + 2, 10000);
+    QCOMPARE(namesOnTheWire(queued + QList<Queued>{last}), order);
+}
+
+// However many urgent commands come, each queued one goes out after at most
+// kMostPassed of them went ahead of it.
+void TestCommandEngine::passedAtMostSoManyTimes()
+{
+    KxCorePrivate d;
+    startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E7"));
+    holdEngine(d);
+    QList<Queued> queued{
+        {QStringLiteral("led"), wire(command({0x01, 0x10, 0xC0, 0x0A, 0x00, 0x01, 0x01, 0xFF, 0, 0, 0, 0, 0x80})), 0}};
+    QStringList order;
+    const int urgent = KxCommandEngine::kMostPassed + 2;
+    for (int i = 0; i < urgent; ++i) {
+        const QString name = QStringLiteral("volume%1").arg(i);
+        queued << Queued{name, wire(command({0x01, 0x10, 0x3C, 1, i})), 0};
+        order << name;
+    }
+    order.insert(KxCommandEngine::kMostPassed, QStringLiteral("led"));
+    for (const Queued& q : std::as_const(queued)) {
+        FeatureData f = report(q.report);
+        QCOMPARE(d.engine().commandTransactionAsync(f.data(), 64, q.preDelay, 0), 0);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(Bus::instance().log(TransferRecord::SetFeature).size(), int(queued.size()) + 1, 10000);
+    QCOMPARE(namesOnTheWire(queued), order);
+}
+
+// A synchronous command that goes ahead of a command waiting for its
+// pre-delay: the passed command's pre-delay counts again from the finish of
+// the one that went ahead, so the controller still gets its pause.
+void TestCommandEngine::passedHeadWaitsItsPreDelayAgain()
+{
+    KxCorePrivate d;
+    startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E6"));
+    FeatureData first = command({0x81, 0x11, 0x01, 1});
+    QCOMPARE(d.engine().commandTransaction(first.data(), 64, false, 0, 0), 0);
+    FeatureData paced = command({0x01, 0x10, 0xC0, 0x0A, 0x00, 0x01, 0x01, 0xFF, 0, 0, 0, 0, 0x80});
+    QCOMPARE(d.engine().commandTransactionAsync(paced.data(), 64, 2000, 0), 0);
+    FeatureData read = command({0x81, 0x10, 0x3C, 1});
+    QCOMPARE(d.engine().commandTransaction(read.data(), 64, false, 0, 0), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Bus::instance().log(TransferRecord::SetFeature).size(), 3, 10000);
+    const QList<TransferRecord> writes = Bus::instance().log(TransferRecord::SetFeature);
+    QCOMPARE(writes[1].data, bytes({0x81, 0x10, 0x3C, 1}));
+    QCOMPARE(writes[2].data, QByteArray(reinterpret_cast<const char*>(paced.data()), 64));
+    const TransferRecord readAnswer = Bus::instance().log(TransferRecord::GetFeature).last();
+    QVERIFY2(gapMs(readAnswer, writes[2]) >= 2000 - 1, qPrintable(QString::number(gapMs(readAnswer, writes[2]))));
 }
 
 void TestCommandEngine::faults_data()
