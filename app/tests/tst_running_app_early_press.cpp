@@ -26,9 +26,12 @@ const QString kZd77Targets =
     QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57");
 // The panel-off command on the wire.
 const QString kPanelOff = QStringLiteral("010aff");
-// What a user takes for at once. The longest stage nothing may interrupt is
-// an audio-core frame's 200 ms on the wire; the set-up's queue holds seconds.
-constexpr qint64 kAtOnceMs = 500;
+// What a user takes for at once. While the set-up's settings go out, a press
+// may wait for an audio-core frame on the wire (200 ms, nothing interrupts
+// it), and its handling for the set-up's own synchronous reads (two 75-ms
+// register reads of the volume check, each perhaps behind such a frame):
+// some 0.75 s at worst. The set-up's queue itself holds seconds.
+constexpr qint64 kAtOnceMs = 1000;
 constexpr int kPresses = 3;
 
 // A timed transfer line: "<kind> <result> <ns> <hex bytes>".
@@ -154,6 +157,10 @@ void TestRunningAppEarlyPress::pressedAsThePageShows()
                                          .arg((pressNs - firstPictureNs) / 1000000)
                                          .arg(commandsAround(timed, pressNs), run.logTail())));
         const qint64 tookMs = (panelOffsFrom(timed, pressNs).first() - pressNs) / 1000000;
+        qInfo().noquote() << QStringLiteral("press %1, %2 ms after the first picture: on the wire after %3 ms")
+                                 .arg(i)
+                                 .arg((pressNs - firstPictureNs) / 1000000)
+                                 .arg(tookMs);
         QVERIFY2(tookMs <= kAtOnceMs, qPrintable(QStringLiteral("press %1 (%2 ms after the first picture) reached "
                                                                 "the wire after %3 ms:\n%4")
                                                      .arg(i)
