@@ -4,10 +4,12 @@
 
 #include "KxCommandEngine.h"
 
+#include "KxUserCommands.h"
 #include "UsbHidDriverHidapi.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QElapsedTimer>
+#include <algorithm>
 #include <cstring>
 
 Q_LOGGING_CATEGORY(lcCore, "orv.corelib")
@@ -99,18 +101,35 @@ bool overlaps(const Part& a, const Part& b)
     return a.kind == b.kind && a.group == b.group && (a.kind == Target::AudioCore || (a.from < b.to && b.from < a.to));
 }
 
-// How soon a queued command should go: a synchronous one has a caller
-// waiting for it (2); the lights' writes (each 250 ms after the command
-// before it) and the audio core's frames (each 200 ms on the wire) are the
-// long paced settings and yield (0); every other command (1).
-int rankOf(const KxCommandEngine::CommandData& command)
+// The depth of KxUserCommands on this thread.
+thread_local int tUserCommands = 0;
+
+// Who waits for a queued command: a synchronous read has a caller waiting
+// and changes nothing (2); a command that answers a user (1); a command the
+// program sends on its own (0).
+int urgencyOf(const KxCommandEngine::CommandData& command)
 {
-    if (!command.noWait)
+    const unsigned char target = command.data[0];
+    if (!command.noWait && target != Target::AudioCore && (target & Target::ReadBit))
         return 2;
-    const Part part = partOf(command.data);
-    return !part.whole && (part.kind == Target::AudioCore || part.group == kLights) ? 0 : 1;
+    return command.user ? 1 : 0;
 }
 } // namespace
+
+KxUserCommands::KxUserCommands()
+{
+    ++tUserCommands;
+}
+
+KxUserCommands::~KxUserCommands()
+{
+    --tUserCommands;
+}
+
+bool KxUserCommands::active()
+{
+    return tUserCommands > 0;
+}
 
 qint64 KxCommandEngine::monotonicMs()
 {
@@ -158,6 +177,7 @@ void KxCommandEngine::close()
         }
     }
     m_queue.clear();
+    m_sinceEmpty = {};
     m_handlerState = Idle;
     m_transferring = false;
     m_current = CommandData();
@@ -239,6 +259,7 @@ int KxCommandEngine::commandTransaction(unsigned char* data, qint64 length, bool
         command.readDelay = commandInterDelay(command);
     }
     command.noWait = noWait ? 1 : 0;
+    command.user = tUserCommands > 0;
     command.id = m_nextId++;
 
     if (noWait) {
@@ -283,18 +304,33 @@ void KxCommandEngine::enqueueLocked(const CommandData& command) const
     // sent and may be passed.
     const bool headStarted = m_transferring || m_handlerState == WaitBeforeRead || m_handlerState == WaitAfter;
     const qsizetype first = headStarted && !m_queue.isEmpty() ? 1 : 0;
-    const int rank = rankOf(command);
-    const Part part = partOf(command.data);
+    const int urgency = urgencyOf(command);
+    // The parts the command, and what it takes along, address; the queued
+    // commands it takes along (their places, first to last).
+    QList<Part> parts{partOf(command.data)};
+    QList<qsizetype> along;
     qsizetype place = m_queue.size();
-    while (place > first) {
+    while (place > first && !parts.first().whole) {
         const CommandData& queued = m_queue.at(place - 1);
-        if (rankOf(queued) >= rank || queued.passed >= kMostPassed || overlaps(part, partOf(queued.data)))
+        const Part queuedPart = partOf(queued.data);
+        if (urgencyOf(queued) >= urgency || queued.passed >= kMostPassed || queuedPart.whole)
             break;
+        if (std::any_of(parts.cbegin(), parts.cend(), [&](const Part& p) { return overlaps(p, queuedPart); })) {
+            along.prepend(place - 1);
+            parts.append(queuedPart);
+        }
         --place;
     }
+    QList<CommandData> moved;
+    for (qsizetype k = along.size() - 1; k >= 0; --k)
+        moved.prepend(m_queue.takeAt(along.at(k)));
     for (qsizetype i = place; i < m_queue.size(); ++i)
         ++m_queue[i].passed;
-    m_queue.insert(place, command);
+    if (m_sinceEmpty.startMs < 0)
+        m_sinceEmpty.startMs = monotonicMs();
+    moved.append(command);
+    for (qsizetype k = 0; k < moved.size(); ++k)
+        m_queue.insert(place + k, moved.at(k));
 }
 
 bool KxCommandEngine::headPassedLocked() const
@@ -365,8 +401,19 @@ void KxCommandEngine::finishLocked(int result, const FeatureData& reply)
 {
     m_stepTime = monotonicMs();
     // The head is the in-flight command unless close() dropped the queue meanwhile.
-    if (!m_queue.isEmpty() && m_queue.first().id == m_current.id)
+    if (!m_queue.isEmpty() && m_queue.first().id == m_current.id) {
         m_queue.removeFirst();
+        ++m_sinceEmpty.commands;
+    }
+    // The end of a batch (a connection's or a profile's settings): how many
+    // commands it was and how long they took.
+    if (m_queue.isEmpty()) {
+        if (m_sinceEmpty.commands >= kBatchCommands)
+            qCDebug(lcCore).noquote() << QStringLiteral("[SDK] command queue empty after %1 commands in %2 ms")
+                                             .arg(m_sinceEmpty.commands)
+                                             .arg(m_stepTime - m_sinceEmpty.startMs);
+        m_sinceEmpty = {};
+    }
     if (!m_current.noWait && m_current.completion) {
         m_current.completion->done = true;
         m_current.completion->result = result;

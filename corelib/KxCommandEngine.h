@@ -6,20 +6,25 @@
 //
 // The queue's order. Each command has a part of the controller it addresses
 // (a register range of a bank, a command group, the lights, the audio core)
-// and an urgency: a synchronous command has a caller waiting for it (the GUI
-// thread, often on a user's press); the lights' writes (each 250 ms after the
-// command before it) and the audio core's frames (200 ms each) are the long
-// paced settings a connection or a profile pushes; every other command is in
-// between. A command goes ahead of the queued commands of lower urgency to
-// other parts, never ahead of the command on the wire, of one of its own
-// urgency or higher, of one to its own part, or of one already passed
-// kMostPassed times; a command to the whole controller (saving to flash,
-// resets, power and update switches, ISP) passes none and is passed by none.
-// So a press's command no longer waits seconds behind a paced batch of
-// settings, while every part of the controller still gets its commands in
-// the order they were asked for, and each command its own pacing: the
-// pre-delay of a command that was passed while it waited counts again from
-// the finish of the one that went ahead.
+// and an urgency: a synchronous read has a caller waiting for it (often the
+// GUI thread) and changes nothing; a command that answers a user is queued
+// inside KxUserCommands (an action's command on a press, through the command
+// server); every other command is the program's own (a connection's or a
+// profile's settings, the lights, the audio core's effect frames). A command
+// goes ahead of the queued commands of lower urgency, and takes along those
+// of them that address its own part (and what addresses theirs before them),
+// in their order. It never goes ahead of the command on the wire, of one of
+// its own urgency or higher, or of one already passed kMostPassed times; a
+// command to the whole controller (saving to flash, resets, power and update
+// switches, ISP) passes none and is passed by none. So neither a press nor
+// the GUI thread waits seconds behind a paced batch of settings (LED writes
+// 250 ms apart, audio-core frames 200 ms each), while every part of the
+// controller still gets its commands in the order they were asked for, the
+// program's sequences (knobs off, their lights, the mixes, knobs on) and a
+// user's keep their order but for what a more urgent command takes along,
+// and each command keeps its pacing: the pre-delay of a command that was
+// passed while it waited counts again from the finish of the one that went
+// ahead.
 
 #include "KxCoreCommon.h"
 
@@ -61,6 +66,7 @@ public:
         quint8 noWait = 0;
         quint64 id = 0;                         // order of arrival, never 0 once queued
         quint16 passed = 0;                     // commands queued later that went ahead of it
+        bool user = false;                      // queued inside KxUserCommands
         std::shared_ptr<Completion> completion; // set for synchronous commands
     };
     enum HandlerState : qint32
@@ -164,6 +170,15 @@ private:
     int m_result = KxResult::Ok;
     FeatureData m_replyBuffer{};
     qint64 m_stepTime = 0;
+    // Since the queue was last empty: the commands finished and when the
+    // first of them was queued (monotonicMs).
+    struct Batch
+    {
+        int commands = 0;
+        qint64 startMs = -1;
+    };
+    mutable Batch m_sinceEmpty;
+    static constexpr int kBatchCommands = 3;
 
     // Render thread only: the time of the last transfer, for the log lines.
     qint64 m_lastCommandTime = 0;
