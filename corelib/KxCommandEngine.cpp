@@ -24,16 +24,16 @@ constexpr quint16 kCoreReadDelayMs = 200;
 constexpr quint16 kBankReadDelayMs = 75;
 constexpr qint64 kIspReadSettleNs = 60000;
 
+// Group numbers no report carries.
+constexpr int kLevelWindow = 0x100;
+constexpr int kLights = 0x101;
+
 // The part of the controller a command addresses, for the order of the queue:
 // commands to overlapping parts keep their order. A bank register command
 // addresses the bytes [from, to) of its bank; every other MCU command its
 // whole group; every audio-core frame the audio core. `whole`: the command
 // may depend on, or change, any other part (saving the registers to flash,
 // resets, power and update switches, ISP, anything not known here).
-// Group numbers no report carries.
-constexpr int kLevelWindow = 0x100;
-constexpr int kLights = 0x101;
-
 struct Part
 {
     bool whole = true;
@@ -133,11 +133,7 @@ bool KxUserCommands::active()
 
 qint64 KxCommandEngine::monotonicMs()
 {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
+    static QElapsedTimer clock = [] { QElapsedTimer t; t.start(); return t; }();
     return clock.elapsed();
 }
 
@@ -427,19 +423,15 @@ void KxCommandEngine::finishLocked(int result, const FeatureData& reply)
 
 void KxCommandEngine::commandHandler()
 {
-    enum class Stage
-    {
-        Send,
-        Read
-    };
+    enum class Stage { Send, Read };
     Stage stage = Stage::Send;
     CommandData command;
     {
         QMutexLocker lock(&m_mutex);
         const qint64 now = monotonicMs();
         const qint64 elapsed = now - m_stepTime;
-        // A synchronous command went ahead of a head that was waiting for
-        // its pre-delay: the new head starts, and the passed one's pre-delay
+        // A command went ahead of a head that was waiting for its
+        // pre-delay: the new head starts, and the passed one's pre-delay
         // counts again from the finish of the one before it.
         if (headPassedLocked()) {
             m_handlerState = Idle;
@@ -472,7 +464,9 @@ void KxCommandEngine::commandHandler()
                 return;
             finishLocked(m_result, m_replyBuffer);
             return;
-        default: m_handlerState = Idle; return;
+        default:
+            m_handlerState = Idle;
+            return;
         }
         m_transferring = true;
         command = m_current;

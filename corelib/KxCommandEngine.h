@@ -64,18 +64,12 @@ public:
         quint16 readDelay = 0;
         quint16 postDelay = 0;
         quint8 noWait = 0;
-        quint64 id = 0;                         // order of arrival, never 0 once queued
-        quint16 passed = 0;                     // commands queued later that went ahead of it
-        bool user = false;                      // queued inside KxUserCommands
-        std::shared_ptr<Completion> completion; // set for synchronous commands
+        quint64 id = 0;                          // order of arrival, never 0 once queued
+        quint16 passed = 0;                      // commands queued later that went ahead of it
+        bool user = false;                       // queued inside KxUserCommands
+        std::shared_ptr<Completion> completion;  // set for synchronous commands
     };
-    enum HandlerState : qint32
-    {
-        Idle = 0,
-        WaitBeforeSend = 1,
-        WaitBeforeRead = 2,
-        WaitAfter = 3
-    };
+    enum HandlerState : qint32 { Idle = 0, WaitBeforeSend = 1, WaitBeforeRead = 2, WaitAfter = 3 };
 
     KxCommandEngine(UsbHidDriverHidapi& hid, const KxDeviceModel& model);
 
@@ -130,18 +124,13 @@ public:
 
 private:
     friend class KxCoreTestSeam;
-    enum class Mode
-    {
-        Waiting,
-        Running,
-        Closed
-    };
+    enum class Mode { Waiting, Running, Closed };
 
     // Puts a command into the queue at its place (see the top); m_mutex
     // held. It may go ahead of a head that is only waiting for its pre-delay.
     void enqueueLocked(const CommandData& command) const;
-    // Whether a synchronous command went ahead of the head that was waiting
-    // for its pre-delay; m_mutex held.
+    // Whether a command went ahead of the head that was waiting for its
+    // pre-delay; m_mutex held.
     bool headPassedLocked() const;
 
     int setCommand(CommandData& command);
@@ -165,7 +154,7 @@ private:
     mutable int m_waiters = 0;
     Mode m_mode = Mode::Waiting;
     qint32 m_handlerState = Idle;
-    bool m_transferring = false; // the head of the queue is on the wire
+    bool m_transferring = false;   // the head of the queue is on the wire
     CommandData m_current;
     int m_result = KxResult::Ok;
     FeatureData m_replyBuffer{};

@@ -13,8 +13,8 @@
 
 using namespace TestSupport;
 using KxSdk::FeatureData;
-using KxSdk::KxCommandEngine;
 using KxSdk::KxCore;
+using KxSdk::KxCommandEngine;
 using KxSdk::KxCorePrivate;
 using Seam = KxSdk::KxCoreTestSeam;
 using ZdSim::Bus;
@@ -227,14 +227,9 @@ void TestCommandEngine::syncReadReturnsAnswerAndLogs()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(read.size(), 1);
     QVERIFY2(QRegularExpression(QStringLiteral("^\\[SDK\\]\\[1\\]\\[MCU\\] r 0x10 0x27 \\.\\.\\. \\(\\d+ ms\\)$"))
-                 .match(sent.first())
-                 .hasMatch(),
-             qPrintable(sent.first()));
-    QVERIFY2(QRegularExpression(
-                 QStringLiteral("^\\[SDK\\]\\[2\\]\\[MCU\\] r 0x10 0x27 \\.\\.\\. \\((7[5-9]|[89]\\d|\\d{3,}) ms\\)$"))
-                 .match(read.first())
-                 .hasMatch(),
-             qPrintable(read.first()));
+                 .match(sent.first()).hasMatch(), qPrintable(sent.first()));
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\[SDK\\]\\[2\\]\\[MCU\\] r 0x10 0x27 \\.\\.\\. \\((7[5-9]|[89]\\d|\\d{3,}) ms\\)$"))
+                 .match(read.first()).hasMatch(), qPrintable(read.first()));
 
     // A write gives back the request as sent.
     FeatureData w = command({0x01, 0x10, 0x14, 1, 2});
@@ -250,15 +245,11 @@ void TestCommandEngine::readBackTiming_data()
     QTest::addColumn<int>("minGap");
     QTest::addColumn<int>("maxGap");
     QTest::addColumn<bool>("readBack");
-    QTest::newRow("bank 10 read waits 75 ms")
-        << int(ZdSim::Model::ZD77) << bytes({0x81, 0x10, 0x3C, 1}) << 75 << 1000 << true;
+    QTest::newRow("bank 10 read waits 75 ms") << int(ZdSim::Model::ZD77) << bytes({0x81, 0x10, 0x3C, 1}) << 75 << 1000 << true;
     QTest::newRow("bank 11 read at once") << int(ZdSim::Model::ZD77) << bytes({0x81, 0x11, 0x01, 1}) << 0 << 70 << true;
-    QTest::newRow("zd77g2 bank 10 read at once")
-        << int(ZdSim::Model::ZD77G2) << bytes({0x81, 0x10, 0x3C, 1}) << 0 << 70 << true;
-    QTest::newRow("audio core 200 ms") << int(ZdSim::Model::ZD77) << bytes({0xFE, 0x00, 0x06, 0x95, 1, 0x9C}) << 200
-                                       << 1000 << false;
-    QTest::newRow("audio core 0x87 50 ms")
-        << int(ZdSim::Model::ZD77) << bytes({0xFE, 0x00, 0x06, 0x87, 1, 0x8E}) << 50 << 190 << false;
+    QTest::newRow("zd77g2 bank 10 read at once") << int(ZdSim::Model::ZD77G2) << bytes({0x81, 0x10, 0x3C, 1}) << 0 << 70 << true;
+    QTest::newRow("audio core 200 ms") << int(ZdSim::Model::ZD77) << bytes({0xFE, 0x00, 0x06, 0x95, 1, 0x9C}) << 200 << 1000 << false;
+    QTest::newRow("audio core 0x87 50 ms") << int(ZdSim::Model::ZD77) << bytes({0xFE, 0x00, 0x06, 0x87, 1, 0x8E}) << 50 << 190 << false;
 }
 
 void TestCommandEngine::readBackTiming()

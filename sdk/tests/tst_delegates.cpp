@@ -28,15 +28,14 @@ public:
         m_server.listen(QHostAddress::LocalHost, port);
         connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
             QWebSocket* socket = m_server.nextPendingConnection();
-            socket->setParent(&m_server); // the server hands the socket over
+            socket->setParent(&m_server);  // the server hands the socket over
             secrets.append(socket->request().rawHeader(KxCommandServerAccess::kSecretHeader));
             libraries.append(socket->request().rawHeader(KxCommandServerAccess::kLibraryHeader) + ' '
                              + socket->request().rawHeader(KxCommandServerAccess::kLibraryTokenHeader));
             sockets.append(socket);
             connect(socket, &QWebSocket::textMessageReceived, this,
                     [this](const QString& frame) { frames.append(frame); });
-            socket->sendTextMessage(
-                QStringLiteral("{\"success\":true,\"task\":\"remote.command.register.to.server\"}"));
+            socket->sendTextMessage(QStringLiteral("{\"success\":true,\"task\":\"remote.command.register.to.server\"}"));
         });
     }
     quint16 port() const { return m_server.serverPort(); }
@@ -49,7 +48,7 @@ public:
 
     QStringList frames;
     QByteArrayList secrets;
-    QByteArrayList libraries; // "<library> <token>" of each handshake
+    QByteArrayList libraries;  // "<library> <token>" of each handshake
     QList<QWebSocket*> sockets;
 
 private:
@@ -89,88 +88,49 @@ void TestDelegates::mixerFrames_data()
     using Op = std::function<void(KxMixerPluginDelegate&)>;
     QTest::addColumn<Op>("op");
     QTest::addColumn<QString>("frame");
-    auto row = [](const char* name, Op op, const char* frame) {
-        QTest::newRow(name) << op << QString::fromUtf8(frame);
-    };
+    auto row = [](const char* name, Op op, const char* frame) { QTest::newRow(name) << op << QString::fromUtf8(frame); };
 
-    row(
-        "subscribeSubjects",
-        [](auto& d) {
-            d.subscribeSubjects({"remote.subject.monitor", "remote.subject.mixer.mute"});
-        },
+    row("subscribeSubjects", [](auto& d) { d.subscribeSubjects({"remote.subject.monitor", "remote.subject.mixer.mute"}); },
         R"({"subjects":["remote.subject.monitor","remote.subject.mixer.mute"],"task":"remote.command.subscribe.subjects"})");
-    row(
-        "subscribeSubjects empty", [](auto& d) { d.subscribeSubjects({}); },
+    row("subscribeSubjects empty", [](auto& d) { d.subscribeSubjects({}); },
         R"({"subjects":[],"task":"remote.command.subscribe.subjects"})");
-    row(
-        "subscribeSubject", [](auto& d) { d.subscribeSubject("remote.subject.monitor"); },
+    row("subscribeSubject", [](auto& d) { d.subscribeSubject("remote.subject.monitor"); },
         R"({"subject":"remote.subject.monitor","task":"remote.command.subscribe.subject"})");
-    row(
-        "subjectSendMessage", [](auto& d) { d.subjectSendMessage("remote.subject.sound.board.stop"); },
+    row("subjectSendMessage", [](auto& d) { d.subjectSendMessage("remote.subject.sound.board.stop"); },
         R"({"subject":"remote.subject.sound.board.stop","task":"remote.command.subject.send.message"})");
-    row(
-        "queryMixerMute", [](auto& d) { d.queryMixerMute(); }, R"({"task":"remote.command.query.mixer.mute"})");
-    row(
-        "updateMixerMute",
-        [](auto& d) {
-            d.updateMixerMute(true, QJsonArray{0, 1});
-        },
+    row("queryMixerMute", [](auto& d) { d.queryMixerMute(); }, R"({"task":"remote.command.query.mixer.mute"})");
+    row("updateMixerMute", [](auto& d) { d.updateMixerMute(true, QJsonArray{0, 1}); },
         R"({"mixers":[0,1],"muted":true,"task":"remote.command.update.mixer.mute"})");
-    row(
-        "queryMixerVolume", [](auto& d) { d.queryMixerVolume(); }, R"({"task":"remote.command.query.mixer.volume"})");
-    row(
-        "updateMixerVolume", [](auto& d) { d.updateMixerVolume(2, 5, 80); },
+    row("queryMixerVolume", [](auto& d) { d.queryMixerVolume(); }, R"({"task":"remote.command.query.mixer.volume"})");
+    row("updateMixerVolume", [](auto& d) { d.updateMixerVolume(2, 5, 80); },
         R"({"category":5,"deck":2,"task":"remote.command.update.mixer.volume","volume":80})");
-    row(
-        "queryMixerEffect", [](auto& d) { d.queryMixerEffect(); }, R"({"task":"remote.command.query.mixer.effect"})");
-    row(
-        "updateMixerEffect", [](auto& d) { d.updateMixerEffect(false, 3, 7); },
+    row("queryMixerEffect", [](auto& d) { d.queryMixerEffect(); }, R"({"task":"remote.command.query.mixer.effect"})");
+    row("updateMixerEffect", [](auto& d) { d.updateMixerEffect(false, 3, 7); },
         R"({"effectType":3,"enable":false,"presetId":7,"task":"remote.command.update.mixer.effect"})");
-    row(
-        "queryHeadphoneOutput", [](auto& d) { d.queryHeadphoneOutput(); },
+    row("queryHeadphoneOutput", [](auto& d) { d.queryHeadphoneOutput(); },
         R"({"task":"remote.command.query.headphone.output"})");
-    row(
-        "updateHeadphoneOutput", [](auto& d) { d.updateHeadphoneOutput(true); },
+    row("updateHeadphoneOutput", [](auto& d) { d.updateHeadphoneOutput(true); },
         R"({"on":true,"task":"remote.command.update.headphone.output"})");
-    row(
-        "queryMonitor", [](auto& d) { d.queryMonitor(); }, R"({"task":"remote.command.query.monitor"})");
-    row(
-        "updateMonitor", [](auto& d) { d.updateMonitor(false); },
-        R"({"on":false,"task":"remote.command.update.monitor"})");
-    row(
-        "updatePageSwitch", [](auto& d) { d.updatePageSwitch(3); },
-        R"({"page":3,"task":"remote.command.update.pageswitch"})");
-    row(
-        "queryHotkeyProfile", [](auto& d) { d.queryHotkeyProfile(); },
-        R"({"task":"remote.command.query.hotkey.profile"})");
-    row(
-        "updateHotkeyProfile", [](auto& d) { d.updateHotkeyProfile("p-1"); },
+    row("queryMonitor", [](auto& d) { d.queryMonitor(); }, R"({"task":"remote.command.query.monitor"})");
+    row("updateMonitor", [](auto& d) { d.updateMonitor(false); }, R"({"on":false,"task":"remote.command.update.monitor"})");
+    row("updatePageSwitch", [](auto& d) { d.updatePageSwitch(3); }, R"({"page":3,"task":"remote.command.update.pageswitch"})");
+    row("queryHotkeyProfile", [](auto& d) { d.queryHotkeyProfile(); }, R"({"task":"remote.command.query.hotkey.profile"})");
+    row("updateHotkeyProfile", [](auto& d) { d.updateHotkeyProfile("p-1"); },
         R"({"profileId":"p-1","task":"remote.command.update.hotkey.profile"})");
-    row(
-        "queryMixerProfile", [](auto& d) { d.queryMixerProfile(); },
-        R"({"task":"remote.command.query.mixer.profile"})");
-    row(
-        "updateMixerProfile", [](auto& d) { d.updateMixerProfile("m \"2\""); },
+    row("queryMixerProfile", [](auto& d) { d.queryMixerProfile(); }, R"({"task":"remote.command.query.mixer.profile"})");
+    row("updateMixerProfile", [](auto& d) { d.updateMixerProfile("m \"2\""); },
         R"({"profileId":"m \"2\"","task":"remote.command.update.mixer.profile"})");
-    row(
-        "enterGroup", [](auto& d) { d.enterGroup("g1"); }, R"({"id":"g1","task":"remote.command.enter.group"})");
-    row(
-        "updateFunctionKeyLedLevel", [](auto& d) { d.updateFunctionKeyLedLevel("k", 4); },
+    row("enterGroup", [](auto& d) { d.enterGroup("g1"); }, R"({"id":"g1","task":"remote.command.enter.group"})");
+    row("updateFunctionKeyLedLevel", [](auto& d) { d.updateFunctionKeyLedLevel("k", 4); },
         R"({"level":4,"sender":"k","task":"remote.command.update.function.key.led.level"})");
-    row(
-        "updateFunctionKeyLedAppControl", [](auto& d) { d.updateFunctionKeyLedAppControl("k", "OBS", "stream", true); },
+    row("updateFunctionKeyLedAppControl", [](auto& d) { d.updateFunctionKeyLedAppControl("k", "OBS", "stream", true); },
         R"({"appName":"OBS","functionName":"stream","sender":"k","status":true,"task":"remote.command.update.function.key.led.App.Control"})");
-    row(
-        "updateFunctionKeyImageColor", [](auto& d) { d.updateFunctionKeyImageColor("k"); },
+    row("updateFunctionKeyImageColor", [](auto& d) { d.updateFunctionKeyImageColor("k"); },
         R"({"sender":"k","task":"remote.command.update.function.key.Image.Color"})");
-    row(
-        "turnOffPanel", [](auto& d) { d.turnOffPanel(); }, R"({"task":"remote.command.turn.off.panel"})");
-    row(
-        "queryPageNumber", [](auto& d) { d.queryPageNumber(); }, R"({"task":"QueryPageIndicatorNumber"})");
-    row(
-        "unicode", [](auto& d) { d.updateHotkeyProfile(QStringLiteral("Pr\u00f6file")); },
-        "{\"profileId\":\"Pr\xc3\xb6"
-        "file\",\"task\":\"remote.command.update.hotkey.profile\"}");
+    row("turnOffPanel", [](auto& d) { d.turnOffPanel(); }, R"({"task":"remote.command.turn.off.panel"})");
+    row("queryPageNumber", [](auto& d) { d.queryPageNumber(); }, R"({"task":"QueryPageIndicatorNumber"})");
+    row("unicode", [](auto& d) { d.updateHotkeyProfile(QStringLiteral("Pr\u00f6file")); },
+        "{\"profileId\":\"Pr\xc3\xb6" "file\",\"task\":\"remote.command.update.hotkey.profile\"}");
 }
 
 void TestDelegates::mixerFrames()
@@ -183,7 +143,7 @@ void TestDelegates::mixerFrames()
     KxMixerPluginDelegate delegate;
     QSignalSpy responses(&delegate, &KxMixerPluginDelegate::response);
     delegate.connectToServer();
-    QTRY_COMPARE_WITH_TIMEOUT(responses.size(), 1, kWaitMs); // the greeting
+    QTRY_COMPARE_WITH_TIMEOUT(responses.size(), 1, kWaitMs);  // the greeting
     QCOMPARE(server.secrets, QByteArrayList{"test-secret"});
     // The application's own delegates name no library.
     QCOMPARE(server.libraries, QByteArrayList{" "});
@@ -198,33 +158,21 @@ void TestDelegates::knobFrames_data()
     using Op = std::function<void(KxPluginKnobDelegate&)>;
     QTest::addColumn<Op>("op");
     QTest::addColumn<QString>("frame");
-    auto row = [](const char* name, Op op, const char* frame) {
-        QTest::newRow(name) << op << QString::fromUtf8(frame);
-    };
+    auto row = [](const char* name, Op op, const char* frame) { QTest::newRow(name) << op << QString::fromUtf8(frame); };
     const QJsonObject params{{"value", 3}};
-    row(
-        "subscribeSubjects", [](auto& d) { d.subscribeSubjects({"remote.subject.knob.events"}); },
+    row("subscribeSubjects", [](auto& d) { d.subscribeSubjects({"remote.subject.knob.events"}); },
         R"({"subjects":["remote.subject.knob.events"],"task":"remote.command.subscribe.subjects"})");
-    row(
-        "subscribeSubjects empty", [](auto& d) { d.subscribeSubjects({}); },
+    row("subscribeSubjects empty", [](auto& d) { d.subscribeSubjects({}); },
         R"({"subjects":[],"task":"remote.command.subscribe.subjects"})");
-    row(
-        "launchHardwareSettingPage", [](auto& d) { d.launchHardwareSettingPage(); },
+    row("launchHardwareSettingPage", [](auto& d) { d.launchHardwareSettingPage(); },
         R"({"params":{"page":6},"task":"LaunchSettingPage"})");
-    row(
-        "updateKnobMode", [params](auto& d) { d.updateKnobMode(params); },
+    row("updateKnobMode", [params](auto& d) { d.updateKnobMode(params); },
         R"({"params":{"value":3},"task":"UpdateKnobPluginMode"})");
-    row(
-        "updateKnobValue", [params](auto& d) { d.updateKnobValue(params); },
+    row("updateKnobValue", [params](auto& d) { d.updateKnobValue(params); },
         R"({"params":{"value":3},"task":"UpdateKnobPluginValue"})");
-    row(
-        "updateKnobColor",
-        [](auto& d) {
-            d.updateKnobColor({{"color", "#ff0000"}});
-        },
+    row("updateKnobColor", [](auto& d) { d.updateKnobColor({{"color", "#ff0000"}}); },
         R"({"params":{"color":"#ff0000"},"task":"UpdateKnobPluginColor"})");
-    row(
-        "updateKnobIntrinsicData", [](auto& d) { d.updateKnobIntrinsicData({}); },
+    row("updateKnobIntrinsicData", [](auto& d) { d.updateKnobIntrinsicData({}); },
         R"({"params":{},"task":"UpdateKnobPluginIntrinsicData"})");
 }
 
