@@ -4,10 +4,12 @@
 
 #include "KxCommandEngine.h"
 
+#include "KxUserCommands.h"
 #include "UsbHidDriverHidapi.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QElapsedTimer>
+#include <algorithm>
 #include <cstring>
 
 Q_LOGGING_CATEGORY(lcCore, "orv.corelib")
@@ -21,7 +23,113 @@ constexpr quint16 kCoreShortReadDelayMs = 50;
 constexpr quint16 kCoreReadDelayMs = 200;
 constexpr quint16 kBankReadDelayMs = 75;
 constexpr qint64 kIspReadSettleNs = 60000;
+
+// Group numbers no report carries.
+constexpr int kLevelWindow = 0x100;
+constexpr int kLights = 0x101;
+
+// The part of the controller a command addresses, for the order of the queue:
+// commands to overlapping parts keep their order. A bank register command
+// addresses the bytes [from, to) of its bank; every other MCU command its
+// whole group; every audio-core frame the audio core. `whole`: the command
+// may depend on, or change, any other part (saving the registers to flash,
+// resets, power and update switches, ISP, anything not known here).
+struct Part
+{
+    bool whole = true;
+    int kind = 0;
+    int group = 0;
+    int from = 0;
+    int to = 0;
+};
+
+Part partOf(const FeatureData& data)
+{
+    Part part;
+    const unsigned char target = data[0];
+    if (target == Target::AudioCore) {
+        part.whole = false;
+        part.kind = Target::AudioCore;
+        return part;
+    }
+    if (target != Target::McuWrite && target != Target::McuRead)
+        return part; // ISP and the unknown
+    const int group = data[1];
+    if (group == Group::LevelReporting)
+        return part; // also an upgrade step
+    part.whole = false;
+    part.kind = Target::McuWrite;
+    part.group = group;
+    if (group != Group::Registers && group != Group::G2Registers) {
+        part.to = 256;
+        return part;
+    }
+    const int reg = data[2];
+    if (group == Group::Registers) {
+        switch (reg) {
+        case Reg::SaveToFlash:
+        case Reg::DeviceControl:
+        case Reg::PowerControl:
+        case Reg::MCoreIsp:
+        case Reg::McuReset: part.whole = true; return part;
+        // The level window is selected by a write before it is read: one part.
+        case Reg::LevelSelect:
+        case Reg::Levels:
+            part.group = kLevelWindow;
+            part.to = 256;
+            return part;
+        // The lights: the LED and aura writes and the LED ring modes they
+        // are drawn in.
+        case Reg::Led:
+        case Reg::Aura:
+        case Reg::Configure1:
+            part.group = kLights;
+            part.to = 256;
+            return part;
+        default: break;
+        }
+    }
+    part.from = reg;
+    part.to = reg + qMax(1, int(data[3]));
+    return part;
+}
+
+bool overlaps(const Part& a, const Part& b)
+{
+    if (a.whole || b.whole)
+        return true;
+    return a.kind == b.kind && a.group == b.group && (a.kind == Target::AudioCore || (a.from < b.to && b.from < a.to));
+}
+
+// The depth of KxUserCommands on this thread.
+thread_local int tUserCommands = 0;
+
+// Who waits for a queued command: a synchronous read has a caller waiting
+// and changes nothing (2); a command that answers a user (1); a command the
+// program sends on its own (0).
+int urgencyOf(const KxCommandEngine::CommandData& command)
+{
+    const unsigned char target = command.data[0];
+    if (!command.noWait && target != Target::AudioCore && (target & Target::ReadBit))
+        return 2;
+    return command.user ? 1 : 0;
+}
 } // namespace
+
+KxUserCommands::KxUserCommands()
+{
+    ++tUserCommands;
+}
+
+KxUserCommands::~KxUserCommands()
+{
+    --tUserCommands;
+}
+
+bool KxUserCommands::active()
+{
+    return tUserCommands > 0;
+}
 
 qint64 KxCommandEngine::monotonicMs()
 {
@@ -65,6 +173,7 @@ void KxCommandEngine::close()
         }
     }
     m_queue.clear();
+    m_sinceEmpty = {};
     m_handlerState = Idle;
     m_transferring = false;
     m_current = CommandData();
@@ -88,6 +197,8 @@ qint64 KxCommandEngine::msUntilDue() const
 {
     QMutexLocker lock(&m_mutex);
     const qint64 elapsed = monotonicMs() - m_stepTime;
+    if (headPassedLocked())
+        return 0;
     switch (m_handlerState) {
     case Idle: return m_queue.isEmpty() ? -1 : 0;
     case WaitBeforeSend: return qMax<qint64>(0, m_current.preDelay - elapsed);
@@ -144,17 +255,18 @@ int KxCommandEngine::commandTransaction(unsigned char* data, qint64 length, bool
         command.readDelay = commandInterDelay(command);
     }
     command.noWait = noWait ? 1 : 0;
+    command.user = tUserCommands > 0;
     command.id = m_nextId++;
 
     if (noWait) {
-        m_queue.append(command);
+        enqueueLocked(command);
         wakeUpLocked();
         return KxResult::Ok;
     }
 
     auto completion = std::make_shared<Completion>();
     command.completion = completion;
-    m_queue.append(command);
+    enqueueLocked(command);
     wakeUpLocked();
 
     ++m_waiters;
@@ -179,6 +291,47 @@ int KxCommandEngine::commandTransaction(unsigned char* data, qint64 length, bool
         m_callersGone.wakeAll();
     memcpy(data, completion->reply.data(), size_t(length));
     return completion->result;
+}
+
+void KxCommandEngine::enqueueLocked(const CommandData& command) const
+{
+    // The head stays first once its transfer began or its read or post
+    // delay runs; one that is only waiting for its pre-delay has not been
+    // sent and may be passed.
+    const bool headStarted = m_transferring || m_handlerState == WaitBeforeRead || m_handlerState == WaitAfter;
+    const qsizetype first = headStarted && !m_queue.isEmpty() ? 1 : 0;
+    const int urgency = urgencyOf(command);
+    // The parts the command, and what it takes along, address; the queued
+    // commands it takes along (their places, first to last).
+    QList<Part> parts{partOf(command.data)};
+    QList<qsizetype> along;
+    qsizetype place = m_queue.size();
+    while (place > first && !parts.first().whole) {
+        const CommandData& queued = m_queue.at(place - 1);
+        const Part queuedPart = partOf(queued.data);
+        if (urgencyOf(queued) >= urgency || queued.passed >= kMostPassed || queuedPart.whole)
+            break;
+        if (std::any_of(parts.cbegin(), parts.cend(), [&](const Part& p) { return overlaps(p, queuedPart); })) {
+            along.prepend(place - 1);
+            parts.append(queuedPart);
+        }
+        --place;
+    }
+    QList<CommandData> moved;
+    for (qsizetype k = along.size() - 1; k >= 0; --k)
+        moved.prepend(m_queue.takeAt(along.at(k)));
+    for (qsizetype i = place; i < m_queue.size(); ++i)
+        ++m_queue[i].passed;
+    if (m_sinceEmpty.startMs < 0)
+        m_sinceEmpty.startMs = monotonicMs();
+    moved.append(command);
+    for (qsizetype k = 0; k < moved.size(); ++k)
+        m_queue.insert(place + k, moved.at(k));
+}
+
+bool KxCommandEngine::headPassedLocked() const
+{
+    return m_handlerState == WaitBeforeSend && (m_queue.isEmpty() || m_queue.first().id != m_current.id);
 }
 
 int KxCommandEngine::commandTransactionAsync(unsigned char* data, qint64 length, quint16 preDelay,
@@ -244,8 +397,19 @@ void KxCommandEngine::finishLocked(int result, const FeatureData& reply)
 {
     m_stepTime = monotonicMs();
     // The head is the in-flight command unless close() dropped the queue meanwhile.
-    if (!m_queue.isEmpty() && m_queue.first().id == m_current.id)
+    if (!m_queue.isEmpty() && m_queue.first().id == m_current.id) {
         m_queue.removeFirst();
+        ++m_sinceEmpty.commands;
+    }
+    // The end of a batch (a connection's or a profile's settings): how many
+    // commands it was and how long they took.
+    if (m_queue.isEmpty()) {
+        if (m_sinceEmpty.commands >= kBatchCommands)
+            qCDebug(lcCore).noquote() << QStringLiteral("[SDK] command queue empty after %1 commands in %2 ms")
+                                             .arg(m_sinceEmpty.commands)
+                                             .arg(m_stepTime - m_sinceEmpty.startMs);
+        m_sinceEmpty = {};
+    }
     if (!m_current.noWait && m_current.completion) {
         m_current.completion->done = true;
         m_current.completion->result = result;
@@ -266,6 +430,13 @@ void KxCommandEngine::commandHandler()
         QMutexLocker lock(&m_mutex);
         const qint64 now = monotonicMs();
         const qint64 elapsed = now - m_stepTime;
+        // A command went ahead of a head that was waiting for its
+        // pre-delay: the new head starts, and the passed one's pre-delay
+        // counts again from the finish of the one before it.
+        if (headPassedLocked()) {
+            m_handlerState = Idle;
+            m_current = CommandData();
+        }
         switch (m_handlerState) {
         case Idle:
             if (m_queue.isEmpty())

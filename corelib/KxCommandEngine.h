@@ -3,6 +3,28 @@
 // report, queued here and executed one stage at a time (pre-delay, write,
 // read-delay, read, post-delay) by the render thread, which steps the engine
 // between panel frames. Synchronous callers wait, bounded, for their command.
+//
+// The queue's order. Each command has a part of the controller it addresses
+// (a register range of a bank, a command group, the lights, the audio core)
+// and an urgency: a synchronous read has a caller waiting for it (often the
+// GUI thread) and changes nothing; a command that answers a user is queued
+// inside KxUserCommands (an action's command on a press, through the command
+// server); every other command is the program's own (a connection's or a
+// profile's settings, the lights, the audio core's effect frames). A command
+// goes ahead of the queued commands of lower urgency, and takes along those
+// of them that address its own part (and what addresses theirs before them),
+// in their order. It never goes ahead of the command on the wire, of one of
+// its own urgency or higher, or of one already passed kMostPassed times; a
+// command to the whole controller (saving to flash, resets, power and update
+// switches, ISP) passes none and is passed by none. So neither a press nor
+// the GUI thread waits seconds behind a paced batch of settings (LED writes
+// 250 ms apart, audio-core frames 200 ms each), while every part of the
+// controller still gets its commands in the order they were asked for, the
+// program's sequences (knobs off, their lights, the mixes, knobs on) and a
+// user's keep their order but for what a more urgent command takes along,
+// and each command keeps its pacing: the pre-delay of a command that was
+// passed while it waited counts again from the finish of the one that went
+// ahead.
 
 #include "KxCoreCommon.h"
 
@@ -24,6 +46,9 @@ public:
     static constexpr int kCommandWaitLimitMs = 60000;
     // How long closing waits for the callers it released to take their results.
     static constexpr int kCallersGoneWaitMs = 5000;
+    // How many later commands may go ahead of a queued one: a steady stream
+    // of urgent commands delays the others by at most that many.
+    static constexpr quint16 kMostPassed = 32;
 
     struct Completion
     {
@@ -40,6 +65,8 @@ public:
         quint16 postDelay = 0;
         quint8 noWait = 0;
         quint64 id = 0;                          // order of arrival, never 0 once queued
+        quint16 passed = 0;                      // commands queued later that went ahead of it
+        bool user = false;                       // queued inside KxUserCommands
         std::shared_ptr<Completion> completion;  // set for synchronous commands
     };
     enum HandlerState : qint32 { Idle = 0, WaitBeforeSend = 1, WaitBeforeRead = 2, WaitAfter = 3 };
@@ -99,6 +126,13 @@ private:
     friend class KxCoreTestSeam;
     enum class Mode { Waiting, Running, Closed };
 
+    // Puts a command into the queue at its place (see the top); m_mutex
+    // held. It may go ahead of a head that is only waiting for its pre-delay.
+    void enqueueLocked(const CommandData& command) const;
+    // Whether a command went ahead of the head that was waiting for its
+    // pre-delay; m_mutex held.
+    bool headPassedLocked() const;
+
     int setCommand(CommandData& command);
     void wakeUpLocked() const;
     int getCommand(CommandData& command);
@@ -125,6 +159,15 @@ private:
     int m_result = KxResult::Ok;
     FeatureData m_replyBuffer{};
     qint64 m_stepTime = 0;
+    // Since the queue was last empty: the commands finished and when the
+    // first of them was queued (monotonicMs).
+    struct Batch
+    {
+        int commands = 0;
+        qint64 startMs = -1;
+    };
+    mutable Batch m_sinceEmpty;
+    static constexpr int kBatchCommands = 3;
 
     // Render thread only: the time of the last transfer, for the log lines.
     qint64 m_lastCommandTime = 0;

@@ -12,6 +12,7 @@
 #include "records/AppEventIds.h"
 
 #include "KxCore.h"
+#include "KxUserCommands.h"
 
 KxDeviceInterface* KxDeviceInterface::m_pInstance = nullptr;
 bool KxDeviceInterface::m_upgradingFw = false;
@@ -224,40 +225,48 @@ void KxDeviceInterface::raise(int eventId, const QVariant& param)
     emit eventDidDispatch(this, eventId, param);
 }
 
+void KxDeviceInterface::raiseInput(int eventId, const QVariant& param)
+{
+    // The user's hands on the controller: what the event makes the
+    // controller do answers them, ahead of the program's own settings.
+    const KxSdk::KxUserCommands forTheUser;
+    raise(eventId, param);
+}
+
 // ---------------------------------------------------------------- event translation
 
 void KxDeviceInterface::onScreenTriggered(int id, int column, int row)
 {
-    raise(DEVICE_EVENT_SCREEN_TRIGGERED, QVariantList{id, column, row});
+    raiseInput(DEVICE_EVENT_SCREEN_TRIGGERED, QVariantList{id, column, row});
 }
 
 void KxDeviceInterface::onScreenKeyDown(int id, int column, int row)
 {
-    raise(DEVICE_EVENT_SCREEN_KEY_DOWN, QVariantList{id, column, row});
+    raiseInput(DEVICE_EVENT_SCREEN_KEY_DOWN, QVariantList{id, column, row});
 }
 
 void KxDeviceInterface::onScreenKeyDownCoordinate(float x, float y)
 {
-    raise(DEVICE_EVENT_SCREEN_KEY_DOWN_COORDINATE, QVariantList{QVariant(x), QVariant(y)});
+    raiseInput(DEVICE_EVENT_SCREEN_KEY_DOWN_COORDINATE, QVariantList{QVariant(x), QVariant(y)});
 }
 
 void KxDeviceInterface::onScreenKeyUp(int id, int column, int row)
 {
-    raise(DEVICE_EVENT_SCREEN_KEY_UP, QVariantList{id, column, row});
+    raiseInput(DEVICE_EVENT_SCREEN_KEY_UP, QVariantList{id, column, row});
 }
 
 void KxDeviceInterface::onScreenEvent(int id, Screen::EVENT event)
 {
-    raise(DEVICE_EVENT_SCREEN_GESTURE, QVariantList{id, int(event)});
+    raiseInput(DEVICE_EVENT_SCREEN_GESTURE, QVariantList{id, int(event)});
 }
 
 void KxDeviceInterface::onKnobEvent(int id, ClickableButton::Event event)
 {
     if (event == ClickableButton::KEY_PRESS)
-        raise(DEVICE_EVENT_KNOB_CLICKED, id);
+        raiseInput(DEVICE_EVENT_KNOB_CLICKED, id);
 }
 
 void KxDeviceInterface::onKnobTurned(int id, int value)
 {
-    raise(DEVICE_EVENT_KNOB_TURNED, QVariantList{id, value});
+    raiseInput(DEVICE_EVENT_KNOB_TURNED, QVariantList{id, value});
 }

@@ -152,6 +152,8 @@ protected:
     // The models' version display text; the XMOS part only `withXmos`.
     bool firmwareDisplayText(QString& text, bool withXmos, const char* context) const;
     void raise(int eventId, const QVariant& param);
+    // An event of the controller's keys, knobs or panel (KxUserCommands).
+    void raiseInput(int eventId, const QVariant& param);
 
     KxDeviceType m_type;
     // Not owned: the device controller owns the core object and deletes it

@@ -111,10 +111,10 @@ bool Zd77DeviceImpl::upgradeFirmware(const QString& packagePath, bool withTouch,
 void Zd77DeviceImpl::onButtonEvent(int id, ClickableButton::Event event)
 {
     switch (event) {
-    case ClickableButton::KEY_PRESS: raise(DEVICE_EVENT_BTN_KEY_PRESS, id); break;
-    case ClickableButton::KEY_RELEASE: raise(DEVICE_EVENT_BTN_KEY_RELEASE, id); break;
-    case ClickableButton::SHORT_PRESS: raise(DEVICE_EVENT_BTN_CLICKED, id); break;
-    case ClickableButton::OVER_SHORT_PRESS: raise(DEVICE_EVENT_BTN_OVER_SHORT_PRESS, id); break;
+    case ClickableButton::KEY_PRESS: raiseInput(DEVICE_EVENT_BTN_KEY_PRESS, id); break;
+    case ClickableButton::KEY_RELEASE: raiseInput(DEVICE_EVENT_BTN_KEY_RELEASE, id); break;
+    case ClickableButton::SHORT_PRESS: raiseInput(DEVICE_EVENT_BTN_CLICKED, id); break;
+    case ClickableButton::OVER_SHORT_PRESS: raiseInput(DEVICE_EVENT_BTN_OVER_SHORT_PRESS, id); break;
     case ClickableButton::LONG_PRESS: break;
     }
 }

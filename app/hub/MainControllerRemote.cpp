@@ -8,6 +8,8 @@
 #include "device/DeviceController.h"
 #include "device/Zd44Dealer.h"
 
+#include "KxUserCommands.h"
+
 #include <QtCore/QJsonDocument>
 #include <QtWebSockets/QWebSocket>
 
@@ -66,6 +68,10 @@ const RemoteHandlerMap& MainController::remoteHandlerMap() const
 
 void MainController::remoteEventReceived(QWebSocket* client, const QJsonObject& message)
 {
+    // A client's request is an action's (or a plug-in's) answer to its user,
+    // a press most often: what the controller is sent while it is handled
+    // goes ahead of the settings the program sends on its own.
+    const KxSdk::KxUserCommands forTheUser;
     const QJsonValue task = message.value(QStringLiteral("task"));
     const QString name = task.isString() ? task.toString() : QString();
     QJsonObject reply{{QStringLiteral("task"), name}};

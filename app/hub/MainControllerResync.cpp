@@ -12,6 +12,7 @@
 #include "settings/CommonSettingController.h"
 #include "ui/UiController.h"
 
+#include "KxUserCommands.h"
 #include "OrvClock.h"
 
 #include <QtCore/QElapsedTimer>
@@ -137,8 +138,11 @@ void MainController::doZd77PluginMutingWorkaround()
 {
     waitOnCountdown(d->mixer.pluginMutingCountdown);
     d->mixer.pluginMutingRunning = false;
-    queueZd77Resync("zd77->ZD77PluginMuting(m_audioMixerData)",
-                    [this](Zd77Dealer& zd77) { zd77.ZD77PluginMuting(d->mixer); });
+    // The mutes an action asked for (its request started this re-sync).
+    queueZd77Resync("zd77->ZD77PluginMuting(m_audioMixerData)", [this](Zd77Dealer& zd77) {
+        const KxSdk::KxUserCommands forTheUser;
+        zd77.ZD77PluginMuting(d->mixer);
+    });
 }
 
 // Waits until the delay has run out in wall-clock time (the dealer puts it

@@ -211,10 +211,19 @@ void TestRunningAppQuit::quitWithZd77()
     QVERIFY2(m_run.waitForLog(QStringLiteral("[WidgetMixer][setupWidgetProfileContent]"), 60000),
              qPrintable(m_run.logTail()));
     // The quit comes once the connection's own start-up is over (its last
-    // step ramps the headphone volume) and its commands are out: the panel's
-    // first picture follows them.
-    QVERIFY2(m_run.waitForLog(QStringLiteral("Headphone Volume Finish"), 60000), qPrintable(m_run.logTail()));
+    // step ramps the headphone volume; the panel's first picture shows) and
+    // the commands it queued are out: the core library says when its queue
+    // has emptied after them.
+    const QString finished = QStringLiteral("Headphone Volume Finish");
+    QVERIFY2(m_run.waitForLog(finished, 60000), qPrintable(m_run.logTail()));
     QVERIFY2(PanelPicture::waitForFirstPicture(m_run, kSerial), qPrintable(m_run.logTail()));
+    QVERIFY2(LoadWait::until(
+                 [&] {
+                     const QString log = m_run.log();
+                     return log.indexOf(QStringLiteral("[SDK] command queue empty"), log.lastIndexOf(finished)) >= 0;
+                 },
+                 30000),
+             qPrintable(m_run.logTail()));
     m_run.command(QStringLiteral("log-clear"));
     qint64 windowsGone = 0;
     qint64 ended = 0;

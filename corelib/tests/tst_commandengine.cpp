@@ -1,12 +1,15 @@
 // The command engine: queue order, delays, read-backs, logging, faults.
 
 #include "KxCoreTestSeam.h"
+#include "KxUserCommands.h"
 #include "ZdSimTestSupport.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtTest/QtTest>
 #include <atomic>
+#include <optional>
 #include <thread>
+#include <vector>
 
 using namespace TestSupport;
 using KxSdk::FeatureData;
@@ -43,7 +46,79 @@ qint64 gapMs(const TransferRecord& a, const TransferRecord& b)
     return (b.timeNs - a.timeNs) / 1000000;
 }
 
+QByteArray wire(const FeatureData& f)
+{
+    return QByteArray(reinterpret_cast<const char*>(f.data()), 64);
+}
+
+FeatureData report(const QByteArray& bytes)
+{
+    FeatureData f{};
+    memcpy(f.data(), bytes.constData(), size_t(qMin<qsizetype>(bytes.size(), 64)));
+    return f;
+}
+
+// A command of a queue test: its name, bytes and pre-delay; whether it
+// answers a user (queued inside KxUserCommands) and whether its caller waits.
+struct Queued
+{
+    QString name;
+    QByteArray report;
+    quint16 preDelay = 0;
+    bool user = false;
+    bool waited = false;
+};
+
+Queued byUser(Queued q)
+{
+    q.user = true;
+    return q;
+}
+
+Queued waitedFor(Queued q)
+{
+    q.waited = true;
+    return q;
+}
+
+// Queues the command (a waited one blocks until it is done).
+int queue(KxCorePrivate& d, const Queued& q)
+{
+    std::optional<KxSdk::KxUserCommands> user;
+    if (q.user)
+        user.emplace();
+    FeatureData f = report(q.report);
+    return q.waited ? d.engine().commandTransaction(f.data(), 64, false, 0, 0)
+                    : d.engine().commandTransactionAsync(f.data(), 64, q.preDelay, 0);
+}
+
+// Puts a first command on the wire and into a post-delay of 0.6 s: nothing
+// queued next starts before the test has queued all it means to.
+void holdEngine(KxCorePrivate& d)
+{
+    FeatureData holder = command({0x01, 0x10, 0x15, 1, 0});
+    QCOMPARE(d.engine().commandTransactionAsync(holder.data(), 64, 0, 600), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Bus::instance().log(TransferRecord::SetFeature).size(), 1, 5000);
+}
+
+// The names of the commands written after the holder, in the order the
+// controller got them.
+QStringList namesOnTheWire(const QList<Queued>& commands)
+{
+    QStringList sent;
+    for (const TransferRecord& r : Bus::instance().log(TransferRecord::SetFeature).mid(1)) {
+        QString name = QStringLiteral("?");
+        for (const Queued& q : commands)
+            if (r.data == q.report)
+                name = q.name;
+        sent << name;
+    }
+    return sent;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Queued)
 
 class TestCommandEngine : public QObject
 {
@@ -63,6 +138,10 @@ private slots:
     void readBackTiming();
     void preDelayCountsFromPreviousFinish();
     void asyncReturnsAtOnceAndKeepsOrder();
+    void queueOrder_data();
+    void queueOrder();
+    void passedAtMostSoManyTimes();
+    void passedHeadWaitsItsPreDelayAgain();
 
     void faults_data();
     void faults();
@@ -200,16 +279,16 @@ void TestCommandEngine::readBackTiming()
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(f.data()), 64), report);
     QCOMPARE(c->audioCoreFrames().size(), 1);
 
-    // Its read delay, seen on the wire: the next queued command goes out once
+    // Its read delay, seen on the wire: the next queued frame goes out once
     // the delay has passed (both are queued before the first one is sent).
     Bus::instance().clearLog();
     FeatureData again{};
     memcpy(again.data(), report.constData(), 64);
-    FeatureData probe = command({0x81, 0x11, 0x01, 1});
+    FeatureData probe = again;
     QCOMPARE(d.engine().commandTransactionAsync(again.data(), 64, 0, 0), 0);
-    QCOMPARE(d.engine().commandTransaction(probe.data(), 64, false, 0, 0), 0);
+    QCOMPARE(d.engine().commandTransactionAsync(probe.data(), 64, 0, 0), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Bus::instance().log(TransferRecord::SetFeature).size(), 2, 5000);
     const QList<TransferRecord> writes = Bus::instance().log(TransferRecord::SetFeature);
-    QCOMPARE(writes.size(), 2);
     const qint64 gap = gapMs(writes[0], writes[1]);
     QVERIFY2(gap >= minGap - 1 && gap <= maxGap, qPrintable(QString::number(gap)));
 }
@@ -237,28 +316,161 @@ void TestCommandEngine::asyncReturnsAtOnceAndKeepsOrder()
     startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E4"));
     FeatureData a1 = command({0x01, 0x10, 0x3C, 1, 1});
     FeatureData a2 = command({0x01, 0x10, 0x3D, 1, 2});
-    FeatureData s = command({0x81, 0x10, 0x3C, 1});
+    // A write of the program's own, its caller waiting: it goes after both.
+    FeatureData s = command({0x01, 0x10, 0x14, 1, 1});
 
     QCOMPARE(d.engine().commandTransactionAsync(a1.data(), 64, 100, 100), 0);
     QCOMPARE(d.engine().commandTransactionAsync(a2.data(), 64, 100, 0), 0);
     const qint64 returnedNs = Bus::instance().nowNs();
     QCOMPARE(d.engine().commandTransaction(s.data(), 64, false, 0, 0), 0);
-    QCOMPARE(int(s[4]), 1);
 
     const QList<TransferRecord> writes = Bus::instance().log(TransferRecord::SetFeature);
     QCOMPARE(writes.size(), 3);
     QCOMPARE(writes[0].data, QByteArray(reinterpret_cast<const char*>(a1.data()), 64));
     QCOMPARE(writes[1].data, QByteArray(reinterpret_cast<const char*>(a2.data()), 64));
-    QCOMPARE(writes[2].data, bytes({0x81, 0x10, 0x3C, 1}));
+    QCOMPARE(writes[2].data, bytes({0x01, 0x10, 0x14, 1, 1}));
     // The second queued command went out after its caller had its answer.
     QVERIFY2(returnedNs < writes[1].timeNs, qPrintable(QString::number((returnedNs - writes[1].timeNs) / 1000000)));
     // The delays, counted on the wire: a1's post-delay and a2's pre-delay lie
-    // between a1 and a2; the synchronous read waits 75 ms for its answer. (a1's
-    // pre-delay counts from the engine's start, which lies before the test.)
+    // between a1 and a2. (a1's pre-delay counts from the engine's start, which
+    // lies before the test.)
     QVERIFY2(gapMs(writes[0], writes[1]) >= 100 + 100 - 1, qPrintable(QString::number(gapMs(writes[0], writes[1]))));
-    const QList<TransferRecord> reads = Bus::instance().log(TransferRecord::GetFeature);
-    QCOMPARE(reads.size(), 1);
-    QVERIFY2(gapMs(writes[2], reads[0]) >= 75 - 1, qPrintable(QString::number(gapMs(writes[2], reads[0]))));
+}
+
+// The queue's order, read on the wire: a synchronous read goes ahead of the
+// queued commands, a user's command ahead of the program's own, taking along
+// those to its own part; the program's commands keep their order, so do a
+// user's; one to the whole controller passes none, and none passes it. The queue is filled while a first
+// command's post-delay holds the engine, so that the order depends on the
+// queue alone.
+void TestCommandEngine::queueOrder_data()
+{
+    QTest::addColumn<QList<Queued>>("queued");
+    QTest::addColumn<Queued>("last");
+    QTest::addColumn<QStringList>("order");
+    const auto led = [](int index) {
+        return Queued{QStringLiteral("led%1").arg(index),
+                      wire(command({0x01, 0x10, 0xC0, 0x0A, 0x00, index, 0x01, 0xFF, 0, 0, 0, 0, 0x80})), 60};
+    };
+    const Queued volume{QStringLiteral("volume"), wire(command({0x01, 0x10, 0x3C, 1, 9})), 75};
+    const Queued volumeAgain{QStringLiteral("volumeAgain"), wire(command({0x01, 0x10, 0x3C, 1, 7})), 75};
+    const Queued volumesBlock{QStringLiteral("volumes"), wire(command({0x01, 0x10, 0x27, 7, 1, 2, 3, 4, 5, 6, 0})),
+                              100};
+    const Queued volumeOne{QStringLiteral("volumeOne"), wire(command({0x01, 0x10, 0x28, 1, 9})), 100};
+    const Queued readVolumeOne = waitedFor({QStringLiteral("read"), wire(command({0x81, 0x10, 0x28, 1}))});
+    const Queued mute{QStringLiteral("mute"), wire(command({0x01, 0x10, 0x12, 1, 3}))};
+    const Queued muteAll{QStringLiteral("muteAll"), wire(command({0x01, 0x10, 0x11, 1, 0x3F})), 500};
+    const Queued backLight{QStringLiteral("backlight"), wire(command({0x01, 0x0A, 0x32}))};
+    const Queued frame85{QStringLiteral("core85"), wire(command({0xFE, 0x00, 0x06, 0x85, 0x00, 0x8B}))};
+    const Queued frame87{QStringLiteral("core87"), wire(command({0xFE, 0x00, 0x06, 0x87, 0x01, 0x8E}))};
+    const Queued flash{QStringLiteral("flash"), wire(command({0x01, 0x10, 0x0F, 1, 0x02}))};
+    const Queued readVolume = waitedFor({QStringLiteral("read"), wire(command({0x81, 0x10, 0x3C, 1}))});
+    const Queued readMutes = waitedFor({QStringLiteral("read"), wire(command({0x81, 0x10, 0x11, 3}))});
+    const Queued panelOff = waitedFor({QStringLiteral("off"), wire(command({0x01, 0x0A, 0xFF}))});
+    const Queued lineOut = waitedFor({QStringLiteral("lineout"), wire(command({0x01, 0x10, 0x14, 1, 1}))});
+    const Queued version = waitedFor({QStringLiteral("version"), wire(command({0xFE, 0x00, 0x05, 0xB2, 0xB7}))});
+
+    QTest::newRow("a read passes paced LED writes")
+        << QList<Queued>{led(0), led(1), led(2)} << readVolume << QStringList{"read", "led0", "led1", "led2"};
+    QTest::newRow("a read passes the audio core's frames")
+        << QList<Queued>{frame85, frame87} << readVolume << QStringList{"read", "core85", "core87"};
+    QTest::newRow("a read passes a user's command")
+        << QList<Queued>{byUser(muteAll)} << readVolume << QStringList{"read", "muteAll"};
+    QTest::newRow("a read takes the writes to its register along")
+        << QList<Queued>{led(0), volume, led(1), volumeAgain} << readVolume
+        << QStringList{"volume", "volumeAgain", "read", "led0", "led1"};
+    QTest::newRow("a block read takes a write inside the block along")
+        << QList<Queued>{led(0), mute, led(1)} << readMutes << QStringList{"mute", "read", "led0", "led1"};
+    QTest::newRow("a write taken along keeps after what writes its bytes")
+        << QList<Queued>{volumesBlock, led(0), volumeOne} << readVolumeOne
+        << QStringList{"volumes", "volumeOne", "read", "led0"};
+    QTest::newRow("a user's panel off takes a back-light write along")
+        << QList<Queued>{led(0), backLight, led(1), led(2)} << byUser(panelOff)
+        << QStringList{"backlight", "off", "led0", "led1", "led2"};
+    QTest::newRow("a user's mute passes the lights and the audio core")
+        << QList<Queued>{led(0), frame85, led(1)} << byUser(muteAll)
+        << QStringList{"muteAll", "led0", "core85", "led1"};
+    QTest::newRow("a user's commands keep their order")
+        << QList<Queued>{byUser(volume), led(0)} << byUser(muteAll) << QStringList{"volume", "muteAll", "led0"};
+    QTest::newRow("the program's commands keep their order")
+        << QList<Queued>{led(0), frame85} << muteAll << QStringList{"led0", "core85", "muteAll"};
+    QTest::newRow("the program's waited write keeps its place")
+        << QList<Queued>{led(0), frame85} << lineOut << QStringList{"led0", "core85", "lineout"};
+    QTest::newRow("an audio-core query keeps its place")
+        << QList<Queued>{frame85, led(0), frame87} << version << QStringList{"core85", "led0", "core87", "version"};
+    QTest::newRow("saving to flash passes nothing")
+        << QList<Queued>{led(0), volume} << byUser(waitedFor(flash)) << QStringList{"led0", "volume", "flash"};
+    QTest::newRow("nothing passes saving to flash")
+        << QList<Queued>{led(0), flash} << readVolume << QStringList{"led0", "flash", "read"};
+}
+
+void TestCommandEngine::queueOrder()
+{
+    QFETCH(QList<Queued>, queued);
+    QFETCH(Queued, last);
+    QFETCH(QStringList, order);
+    KxCorePrivate d;
+    startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E5"));
+    holdEngine(d);
+    for (const Queued& q : std::as_const(queued))
+        QCOMPARE(queue(d, q), 0);
+    QCOMPARE(queue(d, last), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Bus::instance().log(TransferRecord::SetFeature).size(), int(queued.size()) + 2, 10000);
+    QCOMPARE(namesOnTheWire(queued + QList<Queued>{last}), order);
+}
+
+// However many waiting callers come, each queued command goes out after at
+// most kMostPassed of their commands went ahead of it.
+void TestCommandEngine::passedAtMostSoManyTimes()
+{
+    KxCorePrivate d;
+    startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E7"));
+    holdEngine(d);
+    const Queued led{QStringLiteral("led"),
+                     wire(command({0x01, 0x10, 0xC0, 0x0A, 0x00, 0x01, 0x01, 0xFF, 0, 0, 0, 0, 0x80})), 0};
+    FeatureData f = report(led.report);
+    QCOMPARE(d.engine().commandTransactionAsync(f.data(), 64, 0, 0), 0);
+    // Callers on threads of their own, all queued while the engine is held.
+    const int callers = KxCommandEngine::kMostPassed + 2;
+    std::vector<std::thread> threads;
+    std::atomic<int> failed{0};
+    for (int i = 0; i < callers; ++i)
+        threads.emplace_back([&] {
+            FeatureData read = command({0x81, 0x10, 0x3C, 1});
+            if (d.engine().commandTransaction(read.data(), 64, false, 0, 0) != 0)
+                ++failed;
+        });
+    for (std::thread& t : threads)
+        t.join();
+    QCOMPARE(failed.load(), 0);
+    QStringList order;
+    for (int i = 0; i < callers; ++i)
+        order << QStringLiteral("read");
+    order.insert(KxCommandEngine::kMostPassed, QStringLiteral("led"));
+    QTRY_COMPARE_WITH_TIMEOUT(Bus::instance().log(TransferRecord::SetFeature).size(), callers + 2, 10000);
+    const Queued read{QStringLiteral("read"), wire(command({0x81, 0x10, 0x3C, 1})), 0};
+    QCOMPARE(namesOnTheWire({led, read}), order);
+}
+
+// A synchronous command that goes ahead of a command waiting for its
+// pre-delay: the passed command's pre-delay counts again from the finish of
+// the one that went ahead, so the controller still gets its pause.
+void TestCommandEngine::passedHeadWaitsItsPreDelayAgain()
+{
+    KxCorePrivate d;
+    startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E6"));
+    FeatureData first = command({0x81, 0x11, 0x01, 1});
+    QCOMPARE(d.engine().commandTransaction(first.data(), 64, false, 0, 0), 0);
+    FeatureData paced = command({0x01, 0x10, 0xC0, 0x0A, 0x00, 0x01, 0x01, 0xFF, 0, 0, 0, 0, 0x80});
+    QCOMPARE(d.engine().commandTransactionAsync(paced.data(), 64, 2000, 0), 0);
+    FeatureData read = command({0x81, 0x10, 0x3C, 1});
+    QCOMPARE(d.engine().commandTransaction(read.data(), 64, false, 0, 0), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Bus::instance().log(TransferRecord::SetFeature).size(), 3, 10000);
+    const QList<TransferRecord> writes = Bus::instance().log(TransferRecord::SetFeature);
+    QCOMPARE(writes[1].data, bytes({0x81, 0x10, 0x3C, 1}));
+    QCOMPARE(writes[2].data, QByteArray(reinterpret_cast<const char*>(paced.data()), 64));
+    const TransferRecord readAnswer = Bus::instance().log(TransferRecord::GetFeature).last();
+    QVERIFY2(gapMs(readAnswer, writes[2]) >= 2000 - 1, qPrintable(QString::number(gapMs(readAnswer, writes[2]))));
 }
 
 void TestCommandEngine::faults_data()

@@ -1,6 +1,7 @@
 #include "SlobsAgent.h"
 
 #include "KxCommandServerAccess.h"
+#include "KxCommandServerOutbox.h"
 #include "StreamlabsLog.h"
 #include "constants/KxRemoteCommands.h"
 
@@ -53,8 +54,8 @@ void readPushList(const QJsonObject& object, QList<Record>& list)
 } // namespace
 
 SlobsAgent::SlobsAgent(QObject* parent)
-    : QObject(parent)
-    , m_socket(new QWebSocket(QString(), QWebSocketProtocol::Version13, nullptr))
+    : QObject(parent), m_socket(new QWebSocket(QString(), QWebSocketProtocol::Version13, nullptr)),
+      m_outbox(new KxCommandServerOutbox(m_socket, this))
 {
 }
 
@@ -94,8 +95,7 @@ void SlobsAgent::addRccEventHandler(const QString& task, Handler handler)
 
 void SlobsAgent::sendRccEvent(const QJsonObject& object)
 {
-    if (m_socket)
-        m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    m_outbox->send(object);
 }
 
 void SlobsAgent::subscribe(const QString& subject, const QString& id, const QString& category)

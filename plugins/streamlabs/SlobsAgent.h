@@ -21,6 +21,7 @@
 #include <QtCore/QStringList>
 #include <functional>
 
+class KxCommandServerOutbox;
 class QWebSocket;
 
 namespace SlobsAgentPrivate {
@@ -132,5 +133,6 @@ private:
     void sendServiceTask(const QString& event, const QJsonObject& keys = QJsonObject());
 
     QWebSocket* m_socket = nullptr;
+    KxCommandServerOutbox* m_outbox = nullptr; // child; what waits for the connection
     QMap<QString, Handler> m_handlers;
 };

@@ -36,7 +36,7 @@ void KxPluginYoutubeDelegate::onTextMessage(const QString& text)
 
 void KxPluginYoutubeDelegate::send(const QJsonObject& message)
 {
-    m_socket.sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    m_outbox.send(message);
 }
 
 void KxPluginYoutubeDelegate::subscribeSubjects(const QStringList& subjects)

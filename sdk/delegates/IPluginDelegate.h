@@ -2,11 +2,14 @@
 // Client side of the application's local command server for actions and
 // plug-in services. A delegate sends requests and hands every frame it
 // receives (the greeting, replies and subject pushes) to its owner through
-// response(); it keeps no request state.
+// response(); it keeps no request state. What it sends before its
+// connection is open waits in its outbox (KxCommandServerOutbox.h).
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QObject>
 #include <QtWebSockets/QWebSocket>
+
+#include "KxCommandServerOutbox.h"
 
 class IPluginDelegate : public QObject
 {
@@ -25,4 +28,5 @@ signals:
 
 protected:
     QWebSocket m_socket;
+    KxCommandServerOutbox m_outbox{&m_socket};
 };

@@ -2,6 +2,7 @@
 #include "OrvSdkLog.h"
 
 #include "KxCommandServerAccess.h"
+#include "KxCommandServerOutbox.h"
 #include "constants/KxRemoteCommands.h"
 
 #include <QtCore/QDebug>
@@ -9,8 +10,8 @@
 #include <QtWebSockets/QWebSocket>
 
 KxMixerPluginDelegate::KxMixerPluginDelegate(QObject* parent)
-    : QObject(parent)
-    , m_socket(new QWebSocket(QString(), QWebSocketProtocol::Version13, nullptr))
+    : QObject(parent), m_socket(new QWebSocket(QString(), QWebSocketProtocol::Version13, nullptr)),
+      m_outbox(new KxCommandServerOutbox(m_socket, this))
 {
 }
 
@@ -66,9 +67,7 @@ void KxMixerPluginDelegate::onTextMessageReceived(const QString& message)
 
 void KxMixerPluginDelegate::sendTextMessage(const QJsonObject& message)
 {
-    if (!m_socket)
-        return;
-    m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    m_outbox->send(message);
 }
 
 void KxMixerPluginDelegate::sendTask(const QString& task, QJsonObject message)

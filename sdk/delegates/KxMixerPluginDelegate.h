@@ -8,6 +8,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+class KxCommandServerOutbox;
 class QWebSocket;
 
 class KxMixerPluginDelegate : public QObject
@@ -63,4 +64,5 @@ private:
     void sendTask(const QString& task, QJsonObject message = {});
 
     QWebSocket* m_socket = nullptr;
+    KxCommandServerOutbox* m_outbox = nullptr; // child; what waits for the connection
 };

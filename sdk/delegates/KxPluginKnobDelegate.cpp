@@ -65,7 +65,7 @@ void KxPluginKnobDelegate::onTextMessageReceived(const QString& message)
 
 void KxPluginKnobDelegate::sendTextMessage(const QJsonObject& message)
 {
-    m_socket.sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    m_outbox.send(message);
 }
 
 void KxPluginKnobDelegate::sendTask(const QString& task, const QJsonObject& params)

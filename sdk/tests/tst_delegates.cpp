@@ -69,6 +69,8 @@ private slots:
     void receivedFrames_data();
     void receivedFrames();
     void serverGoesAwayAndComesBack();
+    void sentWhileConnecting();
+    void heldDroppedWhenTheAttemptFails();
     void noPortNoConnection();
     void jsonConverter_data();
     void jsonConverter();
@@ -281,6 +283,59 @@ void TestDelegates::serverGoesAwayAndComesBack()
     QTest::qWait(50);
     QCOMPARE(mixerResponses.size(), 4);
     QCOMPARE(knobResponses.size(), 3);
+}
+
+// What a delegate sends before its connection is open (an action pressed as
+// soon as its face shows) reaches the server once the connection opens, in
+// order and once, through the delegates with a socket of their own and those
+// of the common base.
+void TestDelegates::sentWhileConnecting()
+{
+    FrameServer server;
+    KxVantorProxy::getInstance()->setPort(server.port());
+    KxMixerPluginDelegate mixer;
+    KxPluginKnobDelegate knob;
+    mixer.connectToServer();
+    knob.connectToServer();
+    mixer.turnOffPanel();
+    knob.updateKnobValue({{"value", 1}});
+    mixer.queryMonitor();
+    QTRY_COMPARE_WITH_TIMEOUT(server.frames.size(), 3, kWaitMs);
+    // The two connections are served in any order; each keeps its own.
+    QCOMPARE(server.frames.filter(QStringLiteral("remote.command")),
+             QStringList({QStringLiteral(R"({"task":"remote.command.turn.off.panel"})"),
+                          QStringLiteral(R"({"task":"remote.command.query.monitor"})")}));
+    QVERIFY(server.frames.contains(QStringLiteral(R"({"params":{"value":1},"task":"UpdateKnobPluginValue"})")));
+    mixer.turnOffPanel();
+    QTRY_COMPARE_WITH_TIMEOUT(server.frames.size(), 4, kWaitMs);
+    QCOMPARE(server.frames.last(), QStringLiteral(R"({"task":"remote.command.turn.off.panel"})"));
+}
+
+// A connection that cannot be opened: what waited for it is dropped with a
+// warning, and does not go out on the next connection, seconds later.
+void TestDelegates::heldDroppedWhenTheAttemptFails()
+{
+    quint16 closedPort = 0;
+    {
+        FrameServer gone;
+        closedPort = gone.port();
+    }
+    KxVantorProxy::getInstance()->setPort(closedPort);
+    KxMixerPluginDelegate mixer;
+    QSignalSpy lost(&mixer, &KxMixerPluginDelegate::disconnected);
+    mixer.connectToServer();
+    QTest::ignoreMessage(QtWarningMsg, "[CommandServer] the connection could not be opened; 1 held messages dropped");
+    mixer.turnOffPanel();
+    QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, kWaitMs);
+
+    FrameServer server;
+    KxVantorProxy::getInstance()->setPort(server.port());
+    QSignalSpy responses(&mixer, &KxMixerPluginDelegate::response);
+    mixer.connectToServer();
+    QTRY_COMPARE_WITH_TIMEOUT(responses.size(), 1, kWaitMs);
+    mixer.queryMonitor();
+    QTRY_COMPARE_WITH_TIMEOUT(server.frames.size(), 1, kWaitMs);
+    QCOMPARE(server.frames, QStringList{QStringLiteral(R"({"task":"remote.command.query.monitor"})")});
 }
 
 void TestDelegates::noPortNoConnection()

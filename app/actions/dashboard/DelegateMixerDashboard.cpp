@@ -3,6 +3,7 @@
 #include "actions/ActionsLog.h"
 
 #include "KxCommandServerAccess.h"
+#include "KxCommandServerOutbox.h"
 #include "constants/KxRemoteCommands.h"
 
 #include <QtCore/QJsonArray>
@@ -10,8 +11,8 @@
 #include <QtWebSockets/QWebSocket>
 
 DelegateMixerDashboard::DelegateMixerDashboard(QObject* parent)
-    : QObject(parent)
-    , m_socket(new QWebSocket(QString(), QWebSocketProtocol::Version13, nullptr))
+    : QObject(parent), m_socket(new QWebSocket(QString(), QWebSocketProtocol::Version13, nullptr)),
+      m_outbox(new KxCommandServerOutbox(m_socket, this))
 {
 }
 
@@ -46,7 +47,7 @@ void DelegateMixerDashboard::onTextMessageReceived(const QString& text)
 
 void DelegateMixerDashboard::send(const QJsonObject& message)
 {
-    m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    m_outbox->send(message);
 }
 
 void DelegateMixerDashboard::subscribeSubjects(const QList<QString>& subjects)

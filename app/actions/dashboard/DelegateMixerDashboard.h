@@ -12,6 +12,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+class KxCommandServerOutbox;
 class QWebSocket;
 
 class DelegateMixerDashboard : public QObject
@@ -40,4 +41,5 @@ private:
 
     // Owned; created without parent.
     QWebSocket* m_socket;
+    KxCommandServerOutbox* m_outbox; // child; what waits for the connection
 };

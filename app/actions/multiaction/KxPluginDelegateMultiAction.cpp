@@ -48,7 +48,7 @@ void KxPluginDelegateMultiAction::onTextMessageReceived(const QString& message)
 
 void KxPluginDelegateMultiAction::sendTextMessage(const QJsonObject& message)
 {
-    m_socket.sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    m_outbox.send(message);
 }
 
 void KxPluginDelegateMultiAction::sendTask(const QString& task, const QJsonObject& params)

@@ -47,7 +47,7 @@ void KxPluginDelegateSwitchKnobProfile::onTextMessageReceived(const QString& mes
 
 void KxPluginDelegateSwitchKnobProfile::send(const QJsonObject& frame)
 {
-    m_socket.sendTextMessage(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
+    m_outbox.send(frame);
 }
 
 void KxPluginDelegateSwitchKnobProfile::subscribeSubject(const QString& subject)

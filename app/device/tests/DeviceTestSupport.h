@@ -211,13 +211,17 @@ public:
         return zd77.core && (serial44.isEmpty() || zd44.core);
     }
 
-    // Null when init fails; the wire log starts empty afterwards.
+    // Null when init fails; the wire log starts empty afterwards, once what
+    // the core had queued before (a test before this one) is out.
     KxDeviceInterface* attach(KxDeviceType type)
     {
         device = KxDeviceInterface::getInstance(type);
-        if (!device->init((type == DEVICE_ZD44 ? zd44 : zd77).core.get()))
+        KxSdk::KxCore* core = (type == DEVICE_ZD44 ? zd44 : zd77).core.get();
+        if (!device->init(core))
             return nullptr;
         hub = std::make_unique<EventHub>(device);
+        if (!QTest::qWaitFor([core] { return !core->hasPendingOutput(); }, 10000))
+            return nullptr;
         ZdSim::Bus::instance().clearLog();
         return device;
     }

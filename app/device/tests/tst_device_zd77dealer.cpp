@@ -277,8 +277,8 @@ AudioMixer::PluginAudioMixerNode mixNode(int deck)
 
 // Lets everything the device layer holds for the test controller reach the
 // wire: the knob interface's deferred volumes (100 ms) until none is left
-// waiting, then the core's command queue, which runs in order and spaces
-// mutes by 500 ms; a read waits for everything queued before it.
+// waiting, then the core's command queue (it spaces mutes by 500 ms) until it
+// is empty.
 bool settleWire(DeviceController& controller)
 {
     if (controller.hasDeviceInterface()) {
@@ -286,9 +286,7 @@ bool settleWire(DeviceController& controller)
         if (!QTest::qWaitFor([knobs] { return !knobs || !knobs->hasPendingVolumes(); }, 5000))
             return false;
     }
-    bool muted = false;
-    controller.getMixerMute(0, 0, muted);
-    return true;
+    return QTest::qWaitFor([&controller] { return !controller.hasPendingOutput(); }, 10000);
 }
 
 // Writes to the controller's registers (reads left out).

@@ -151,6 +151,9 @@ void TestHubHardwarePage::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT(m_app.profileController(), 10000);
     m_app.pluginSystem()->deviceDidConnect(DEVICE_ZD77);
     QVERIFY(ensureHotkeyProfile(m_app));
+    // The settings the connection put on the controller are out: a setting
+    // changed on the page goes behind what is still queued.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_app.deviceController()->hasPendingOutput(), 30000);
 
     m_app.eventReceived(&m_app, EVENT_OPEN_SETTINGS, 0);
     QVERIFY(m_dialog->isVisible());

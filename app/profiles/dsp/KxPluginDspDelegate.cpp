@@ -50,7 +50,7 @@ void KxPluginDspDelegate::onTextMessageReceived(const QString& message)
 
 void KxPluginDspDelegate::send(const QJsonObject& frame)
 {
-    m_socket.sendTextMessage(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
+    m_outbox.send(frame);
 }
 
 void KxPluginDspDelegate::subscribeSubjects(const QList<QString>& subjects)

@@ -46,7 +46,7 @@ void KxPluginDelegateOptivoEptz::onTextMessageReceived(const QString& message)
 
 void KxPluginDelegateOptivoEptz::send(const QJsonObject& message)
 {
-    m_socket.sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    m_outbox.send(message);
 }
 
 void KxPluginDelegateOptivoEptz::sendTask(const QString& task, const QJsonObject& params)

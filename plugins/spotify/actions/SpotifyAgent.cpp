@@ -3,6 +3,7 @@
 #include "api/SpotifyApiLog.h"
 
 #include "KxCommandServerAccess.h"
+#include "KxCommandServerOutbox.h"
 #include "constants/KxRemoteCommands.h"
 
 #include <QtCore/QJsonArray>
@@ -17,7 +18,8 @@ const QString kParams = QStringLiteral("params");
 } // namespace
 
 SpotifyAgent::SpotifyAgent(QObject* parent)
-    : QObject(parent), m_socket(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, nullptr))
+    : QObject(parent), m_socket(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, nullptr)),
+      m_outbox(new KxCommandServerOutbox(m_socket, this))
 {
 }
 
@@ -57,8 +59,7 @@ void SpotifyAgent::addRccEventHandler(const QString& task, Handler handler)
 
 void SpotifyAgent::sendRccEvent(const QJsonObject& object)
 {
-    if (m_socket)
-        m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    m_outbox->send(object);
 }
 
 void SpotifyAgent::onTextMessage(const QString& text)

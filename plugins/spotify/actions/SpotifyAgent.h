@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class KxCommandServerOutbox;
 class QWebSocket;
 
 class SpotifyAgent : public QObject
@@ -59,5 +60,6 @@ signals:
 private:
 
     QWebSocket* m_socket = nullptr;
+    KxCommandServerOutbox* m_outbox = nullptr; // child; what waits for the connection
     QMap<QString, Handler> m_handlers;
 };

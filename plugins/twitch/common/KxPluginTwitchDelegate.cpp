@@ -57,7 +57,7 @@ void KxPluginTwitchDelegate::onTextMessageReceived(const QString& message)
 
 void KxPluginTwitchDelegate::sendTextMessage(const QJsonObject& message)
 {
-    m_socket.sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    m_outbox.send(message);
 }
 
 void KxPluginTwitchDelegate::subscribeSubjects(const QList<QString>& subjects)

@@ -1,0 +1,25 @@
+#pragma once
+// Marks the commands that answer a user: while one of these lives on a
+// thread, every command that thread queues to a controller (an action's
+// command after a press, through the command server) goes ahead of the queued
+// commands the program sends on its own (a connection's paced settings) to
+// other parts of the controller; among themselves they keep their order
+// (KxCommandEngine.h). They nest.
+
+#include "KxTypes.h"
+
+namespace KxSdk {
+
+class ZD77CORE_EXPORT KxUserCommands
+{
+public:
+    KxUserCommands();
+    ~KxUserCommands();
+    KxUserCommands(const KxUserCommands&) = delete;
+    KxUserCommands& operator=(const KxUserCommands&) = delete;
+
+    // Whether the calling thread is inside one.
+    static bool active();
+};
+
+} // namespace KxSdk
