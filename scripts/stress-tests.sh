@@ -10,6 +10,7 @@
 #   ORV_STRESS_CORES    the two cores to pin to (default 0,1)
 #   ORV_STRESS_REPEAT   runs per test (default 3); a --repeat in the arguments wins
 #   ORV_STRESS_JOBS     tests at a time (default 2)
+#   ORV_STRESS_LOG      CTest's output (default build/stress-tests-<cores>.log)
 #   ORV_BUILD_DIR, ORV_JOBS as for scripts/build.sh (the build itself is not pinned)
 #
 # Prints each failing test with its output, then the list of failures and the
@@ -50,7 +51,8 @@ for core in "${core_list[@]}"; do
   loops+=("$!")
 done
 
-LOG="$BUILD/stress-tests.log"
+# One log per set of cores, so that runs on other cores side by side keep theirs.
+LOG="${ORV_STRESS_LOG:-$BUILD/stress-tests-${CORES//,/-}.log}"
 echo "Stress run: cores $CORES, ${#loops[@]} busy loops, $JOBS jobs, ctest ${args[*]}"
 start="$(date +%s)"
 set +e

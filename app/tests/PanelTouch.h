@@ -1,31 +1,33 @@
 #pragma once
-// Touches of the virtual controller's panel, sent over the control channel.
+// Touches of the virtual controller's panel and presses of its function
+// keys, sent over the control channel. A test makes each press once, when
+// the program says that what the press needs is there (the panel's first
+// picture, the action's line that a press acts, the peer's first request),
+// and waits for its result once: a press the controller reported is never
+// lost, so pressing again would only hide a fault.
 
 #include "RunningAppHarness.h"
 #include "ZdSimInput.h"
 
-#include <functional>
-
-// A touch at (x, y) and its release; true when the channel took both.
-inline bool tapPanel(RunningAppHarness& run, const QString& serial, int x, int y)
+// Hands the controller `report`, then one with nothing held; true when the
+// channel took both.
+inline bool pressAndRelease(RunningAppHarness& run, const QString& serial, const QByteArray& report)
 {
-    const QString down = QString::fromLatin1(ZdSim::InputReport().touch(x, y).bytes().toHex());
-    const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
     const QString input = QStringLiteral("input ") + serial + QLatin1Char(' ');
-    return run.command(input + down) == QStringList{QStringLiteral("ok")}
-           && run.command(input + up) == QStringList{QStringLiteral("ok")};
+    return run.command(input + QString::fromLatin1(report.toHex())) == QStringList{QStringLiteral("ok")}
+           && run.command(input + QString::fromLatin1(ZdSim::InputReport().bytes().toHex()))
+                  == QStringList{QStringLiteral("ok")};
 }
 
-// Taps (x, y) until done() (at most 8 s after each tap, five taps: the panel
-// may still be coming up); false when it never was or a tap was not taken.
-inline bool tapPanelUntil(RunningAppHarness& run, const QString& serial, int x, int y,
-                          const std::function<bool()>& done)
+// A touch at (x, y) and its release.
+inline bool tapPanel(RunningAppHarness& run, const QString& serial, int x, int y)
 {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        if (!tapPanel(run, serial, x, y))
-            return false;
-        if (LoadWait::until(done, 8000))
-            return true;
-    }
-    return false;
+    return pressAndRelease(run, serial, ZdSim::InputReport().touch(quint16(x), quint16(y)).bytes());
+}
+
+// Function key `key` (0 to 3) pressed and released (the wire's bits run the
+// other way round: key 0 is 0x08).
+inline bool pressFunctionKey(RunningAppHarness& run, const QString& serial, int key)
+{
+    return pressAndRelease(run, serial, ZdSim::InputReport().keys(quint8(0x08 >> key)).bytes());
 }

@@ -551,6 +551,49 @@ public:
         return LoadWait::until([&] { return log().count(text) > before; }, idleMs);
     }
 
+    // A place in the log that a later read finds again: its last line then.
+    // The program renumbers its log files at each start and removes the
+    // oldest, so a place is not a count of characters; when the file that
+    // held the line is gone, all that is left came after it.
+    struct LogMark
+    {
+        QString lastLine;
+    };
+    LogMark logMark() const
+    {
+        const QString text = log().trimmed();
+        return {text.mid(text.lastIndexOf(QLatin1Char('\n')) + 1)};
+    }
+    // Where the text after `mark` begins in `text` (the log as read now).
+    static qsizetype positionAfter(const QString& text, const LogMark& mark)
+    {
+        if (mark.lastLine.isEmpty())
+            return 0;
+        const qsizetype at = text.lastIndexOf(mark.lastLine);
+        return at < 0 ? 0 : at + mark.lastLine.size();
+    }
+
+    // What a press of a key does, as the newest of the action's lines after
+    // `from` says ("[<class>] <who>: a press acts", PressOutcomeNote): the
+    // text after "<key>: ", where key is "[<class>] <who>"; empty when there
+    // is none.
+    QString pressOutcome(const QString& key, const LogMark& from = {}) const
+    {
+        const QString text = log();
+        const QString marker = key + QStringLiteral(": ");
+        const qsizetype at = text.lastIndexOf(marker);
+        if (at < 0 || at < positionAfter(text, from))
+            return QString();
+        const qsizetype start = at + marker.size();
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        return text.mid(start, end < 0 ? -1 : end - start).trimmed();
+    }
+    // Waits until that outcome begins with `outcome` ("a press acts").
+    bool waitForPressOutcome(const QString& key, const QString& outcome, const LogMark& from = {}, int idleMs = 60000)
+    {
+        return LoadWait::until([&] { return pressOutcome(key, from).startsWith(outcome); }, idleMs);
+    }
+
     // Sends one command and returns its answer lines ("log" answers until "end").
     QStringList command(const QString& line)
     {

@@ -4,6 +4,7 @@
 
 #include "RunningAppHarness.h"
 #include "PanelPictureOnTheWire.h"
+#include "PanelTouch.h"
 
 #include "FakeCloudService.h"
 #include "JsonLines.h"
@@ -228,7 +229,7 @@ private slots:
     void functionKeyRunsItsStoredAction();
     void packageServerListens();
     void panelFramesAndReplug();
-    void inputSwipeTurnsThePage();
+    void badInputLinesAreRefused();
     void zd44PanelFramesAndReplug();
     void secondInstanceHandsOverItsLink();
     void sigtermEndsAndNextStartIsFirst();
@@ -440,10 +441,6 @@ void TestRunningApp::functionKeyRunsItsStoredAction()
     QVERIFY(m_run.channel());
     const QRegularExpression panelOff(QStringLiteral("^set-feature \\d+ 010aff"));
     const auto panelOffs = [&] { return command(QStringLiteral("log ") + kSerial).filter(panelOff).size(); };
-    const auto input = [this](const ZdSim::InputReport& report) {
-        return command(QStringLiteral("input ") + kSerial + QLatin1Char(' ')
-                       + QString::fromLatin1(report.bytes().toHex()));
-    };
     // The press needs the action on the key: it is up once it has read its
     // payload.
     QVERIFY2(waitForLog(storedActions().first().initLine, 20000), qPrintable(logTail()));
@@ -451,8 +448,7 @@ void TestRunningApp::functionKeyRunsItsStoredAction()
     const qsizetype triggersBefore = log().count(triggered);
     const qsizetype before = panelOffs();
     // One press: a press the controller reported is never lost.
-    QCOMPARE(input(ZdSim::InputReport().keys(0x08)), QStringList{QStringLiteral("ok")});
-    QCOMPARE(input(ZdSim::InputReport()), QStringList{QStringLiteral("ok")});
+    QVERIFY(pressFunctionKey(m_run, kSerial, 0));
     QVERIFY2(LoadWait::until([&] { return panelOffs() > before; }, 30000),
              qPrintable(command(QStringLiteral("log ") + kSerial).join(QLatin1Char('\n')) + logTail()));
     // It was the action that sent it.
@@ -532,49 +528,11 @@ void TestRunningApp::panelFramesAndReplug()
     QCOMPARE(countOf(log(), profiles), profilesBefore);
 }
 
-// A swipe sent as input reports through the control channel turns the
-// editor's page: a frame that differs from the last one reaches the wire. Bad
-// input lines are refused.
-void TestRunningApp::inputSwipeTurnsThePage()
+// Bad input lines are refused: a report that is no hex, one of the wrong
+// length and one for a controller that is not plugged.
+void TestRunningApp::badInputLinesAreRefused()
 {
     QVERIFY(m_run.channel());
-    const auto input = [this](const ZdSim::InputReport& report) {
-        return command(QStringLiteral("input ") + kSerial + QLatin1Char(' ')
-                       + QString::fromLatin1(report.bytes().toHex()));
-    };
-    QList<QByteArray> frames;
-    QVERIFY(LoadWait::until(
-        [&] { return (frames = panelFrames(command(QStringLiteral("log ") + kSerial))).size() >= 1; }, 30000));
-    // Let the picture after the replug settle: two frames alike in a row.
-    QVERIFY(LoadWait::until(
-        [&] {
-            return (frames = panelFrames(command(QStringLiteral("log ") + kSerial))).size() >= 2
-                   && frames.at(frames.size() - 1) == frames.at(frames.size() - 2);
-        },
-        30000));
-    const qsizetype before = frames.size();
-    const QByteArray last = frames.last();
-
-    const auto changed = [&] {
-        frames = panelFrames(command(QStringLiteral("log ") + kSerial));
-        for (qsizetype i = before; i < frames.size(); ++i)
-            if (frames.at(i) != last)
-                return true;
-        return false;
-    };
-    // A finger down, the wire's swipe code 20 (to the next page), and lifted.
-    // The program runs at a fiftieth of the time, so a loaded machine may take
-    // longer than its swipe window between the reports: then the swipe is a
-    // plain touch, and it is sent again.
-    bool turned = false;
-    for (int attempt = 0; attempt < 5 && !turned; ++attempt) {
-        QCOMPARE(input(ZdSim::InputReport().touch(400, 240)), QStringList{QStringLiteral("ok")});
-        QCOMPARE(input(ZdSim::InputReport().touch(400, 240).gesture(20)), QStringList{QStringLiteral("ok")});
-        QCOMPARE(input(ZdSim::InputReport()), QStringList{QStringLiteral("ok")});
-        turned = LoadWait::until(changed, 5000);
-    }
-    QVERIFY(turned);
-
     QCOMPARE(command(QStringLiteral("input ") + kSerial + QStringLiteral(" zz")).value(0).left(5),
              QStringLiteral("error"));
     QCOMPARE(command(QStringLiteral("input ") + kSerial + QStringLiteral(" 0011")).value(0).left(5),

@@ -205,15 +205,13 @@ void TestRunningAppHostAudio::knobTurnsTheDriversSystemVolume()
     QVERIFY2(m_run.waitForLog(QStringLiteral("Device arrived: ZD44"), 20000), qPrintable(m_run.logTail()));
     QVERIFY2(m_run.waitForLog(QStringLiteral("[PluginKnobAudioOutput] Init with Payload"), 20000),
              qPrintable(m_run.logTail()));
-    // The action may still be connecting when the first turn comes: turned
-    // again until the driver's volume moves.
-    bool moved = false;
-    for (int attempt = 0; attempt < 10 && !moved; ++attempt) {
-        QCOMPARE(input(kZd44Serial, ZdSim::InputReport().knobCount(0, quint16(30 + attempt))),
-                 QStringList{QStringLiteral("ok")});
-        moved = LoadWait::until([] { return driverControl(kSystemStream, 0) < 96; }, 3000);
-    }
-    QVERIFY2(moved, qPrintable(m_run.logTail()));
+    // A turn reaches the action once it follows the knob's events: it asks
+    // for them before it gives the knob its range, which the dealer logs.
+    QVERIFY2(
+        m_run.waitForLog(QStringLiteral("onUpdateKnobPluginIntrinsicData(const QJsonObject &) run-knob-system"), 20000),
+        qPrintable(m_run.logTail()));
+    QCOMPARE(input(kZd44Serial, ZdSim::InputReport().knobCount(0, 30)), QStringList{QStringLiteral("ok")});
+    QVERIFY2(LoadWait::until([] { return driverControl(kSystemStream, 0) < 96; }, 30000), qPrintable(m_run.logTail()));
     QVERIFY(driverControl(kSystemStream, 0) > 0);
     QCOMPARE(driverControl(kSystemStream, 1), quint64(0)); // a turn unmutes
 }

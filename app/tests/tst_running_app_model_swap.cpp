@@ -223,6 +223,7 @@ void TestRunningAppModelSwap::servicesSurviveTheSwap()
     const int goneBefore = int(m_run.log().count(gone));
     const QString left = QStringLiteral("[SDK] Device left");
     const int leftBefore = int(m_run.log().count(left));
+    const RunningAppHarness::LogMark swapStart = m_run.logMark();
     QCOMPARE(command(QStringLiteral("unplug ") + kSerial), QStringList{QStringLiteral("ok")});
     QVERIFY2(LoadWait::until([&] { return m_run.log().count(left) > leftBefore; }, 10000), qPrintable(programState()));
     command(QStringLiteral("log-clear"));
@@ -235,24 +236,33 @@ void TestRunningAppModelSwap::servicesSurviveTheSwap()
     const QString secondFault = waitForCounts(QStringLiteral("swap-second"));
     QVERIFY2(secondFault.isEmpty(), qPrintable(secondFault + QLatin1Char('\n') + programState()));
 
-    // One press of the clear-chat cell: one request to Helix.
+    // One press of the clear-chat cell, once the second model's action has
+    // its account: one request to Helix.
+    QVERIFY2(m_run.waitForPressOutcome(QStringLiteral("[PluginTwitchChatClear] run-swap-clear"),
+                                       QStringLiteral("a press acts"), swapStart),
+             qPrintable(programState()));
     const QPoint clearCell = cellCentre(3, 0);
     const qsizetype clears = m_helix.requestsTo(QStringLiteral("/helix/moderation/chat")).size();
-    QVERIFY2(tapPanelUntil(m_run, kSerial, clearCell.x(), clearCell.y(),
-                           [&] { return m_helix.requestsTo(QStringLiteral("/helix/moderation/chat")).size() > clears; }),
+    QVERIFY2(tapPanel(m_run, kSerial, clearCell.x(), clearCell.y()), qPrintable(programState()));
+    QVERIFY2(LoadWait::until(
+                 [&] { return m_helix.requestsTo(QStringLiteral("/helix/moderation/chat")).size() > clears; }, 30000),
              qPrintable(programState()));
-    LoadWait::elapse(1000);
-    QCOMPARE(m_helix.requestsTo(QStringLiteral("/helix/moderation/chat")).size(), clears + 1);
 
-    // Taps on the live faces: the YouTube one asks for its page again; the
-    // program goes on running through all of them.
+    // Taps on the live faces: the YouTube one (its count shown, so its
+    // account known) asks for its page again; the program goes on running
+    // through all of them.
     const int lookupsBefore = lookups();
     const QPoint watching = cellCentre(0, 2);
-    QVERIFY2(tapPanelUntil(m_run, kSerial, watching.x(), watching.y(), [&] { return lookups() > lookupsBefore; }),
-             qPrintable(programState()));
-    for (const QPoint cell : {cellCentre(0, 0), cellCentre(1, 1)})
+    QVERIFY2(tapPanel(m_run, kSerial, watching.x(), watching.y()), qPrintable(programState()));
+    QVERIFY2(LoadWait::until([&] { return lookups() > lookupsBefore; }, 30000), qPrintable(programState()));
+    // The clear-chat press, taken before that tap, sent its one request.
+    QCOMPARE(m_helix.requestsTo(QStringLiteral("/helix/moderation/chat")).size(), clears + 1);
+    // The Twitch faces' taps, then the YouTube one's again: its lookup says
+    // the program took the taps before it and goes on running.
+    const int lookupsAfter = lookups();
+    for (const QPoint cell : {cellCentre(0, 0), cellCentre(1, 1), watching})
         QVERIFY2(tapPanel(m_run, kSerial, cell.x(), cell.y()), qPrintable(programState()));
-    LoadWait::elapse(1000);
+    QVERIFY2(LoadWait::until([&] { return lookups() > lookupsAfter; }, 30000), qPrintable(programState()));
     QVERIFY2(m_app.state() == QProcess::Running, qPrintable(programState()));
 }
 

@@ -7,6 +7,8 @@
 #include "RunningAppHarness.h"
 
 #include "FakeOptivoEngine.h"
+#include "PanelPictureOnTheWire.h"
+#include "PanelTouch.h"
 #include "ZdSimInput.h"
 #include "settings/OrvPlistFormat.h"
 
@@ -204,12 +206,22 @@ public:
     }
 };
 
-QString keyReport(int key, bool down)
+// What a camera sender's log line says once a press (or a knob's turn) acts
+// (PressOutcomeNote).
+const QString kPressActs = QStringLiteral("a press acts");
+const QString kTurnOrPressActs = QStringLiteral("a turn or press acts");
+
+// The key of a camera face's log lines: its class and camera.
+QString faceKey(const char* face, const char* camera)
 {
-    ZdSim::InputReport report;
-    if (down)
-        report.keys(quint8(0x08u >> key)); // the first key is bit 3
-    return QString::fromLatin1(report.bytes().toHex());
+    return QStringLiteral("[OrvPluginOptivo::%1] %2").arg(QLatin1String(face), QLatin1String(camera));
+}
+
+// The dealer's line of a knob action's range, which the action sends once
+// it has asked for the knob's events.
+QString knobGreeting(const QString& knob)
+{
+    return QStringLiteral("onUpdateKnobPluginIntrinsicData(const QJsonObject &) ") + knob;
 }
 
 // The object id of the face that sent a request (its message id is the
@@ -319,6 +331,12 @@ private:
     // Unplugs the ZD44 (the program sees it leave), then ends the program, which exits with 0.
     void unplugZd44AndStop();
     QStringList command(const QString& line) { return m_run.command(line); }
+    bool pressKey(const QString& serial, int key) { return pressFunctionKey(m_run, serial, key); }
+    // A press of knob `knob` and its release.
+    bool pushKnob(const QString& serial, int knob)
+    {
+        return pressAndRelease(m_run, serial, ZdSim::InputReport().knobPush(quint8(1u << knob)).bytes());
+    }
 
     RunningAppHarness m_run;
     QProcess m_app;
@@ -395,14 +413,14 @@ void TestRunningAppOptivo::eptzKeySwitchesTheCamera()
                               {"deviceId", "c1"}, {"deviceName", "Cam One"}, {"mode", 3}, {"option", 0},
                               {"liveFeed", false}};
     QVERIFY(m_run.storeActions({{QStringLiteral("run-eptz-0"), QStringLiteral("com.orvane.optivo.eptz"), payload, 0}}));
+    const RunningAppHarness::LogMark from = m_run.logMark();
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
     // The stored key's first connect-state query opens the service's ePTZ link.
     QVERIFY2(LoadWait::until([&] { return engine.eptzLinks() > 0; }, 30000), qPrintable(m_run.logTail()));
 
-    // The key works once the camera's support has come in: pressed again
-    // until the engine is switched.
+    // The key works once the camera's support has come in: one press then.
     const auto presetSet = [&] {
         for (const QJsonObject& o : engine.eptzSets()) {
             if (o.value("request-type").toString() == QLatin1String("setEptzPresetIndex"))
@@ -410,15 +428,10 @@ void TestRunningAppOptivo::eptzKeySwitchesTheCamera()
         }
         return false;
     };
-    bool switched = false;
-    for (int attempt = 0; attempt < 6 && !switched; ++attempt) {
-        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(0, true)),
-                 QStringList{QStringLiteral("ok")});
-        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(0, false)),
-                 QStringList{QStringLiteral("ok")});
-        switched = LoadWait::until(presetSet, 5000);
-    }
-    QVERIFY2(switched, qPrintable(m_run.logTail()));
+    QVERIFY2(m_run.waitForPressOutcome(QStringLiteral("[PluginOptivoEptz] run-eptz-0"), kPressActs, from),
+             qPrintable(m_run.logTail()));
+    QVERIFY(pressKey(kSerial, 0));
+    QVERIFY2(LoadWait::until(presetSet, 30000), qPrintable(m_run.logTail()));
     const QList<QJsonObject> sets = engine.eptzSets();
     QStringList types;
     for (const QJsonObject& o : sets)
@@ -449,6 +462,7 @@ void TestRunningAppOptivo::filterAndSnapshotKeys()
                                {"actionTitle", "Capture"}};
     QVERIFY(m_run.storeActions({{QStringLiteral("run-filter-1"), QStringLiteral("com.orvane.optivo.filter"), payload, 1},
                                 {QStringLiteral("run-snapshot-2"), QStringLiteral("com.orvane.optivo.snapshot"), snapshot, 2}}));
+    const RunningAppHarness::LogMark from = m_run.logMark();
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
@@ -456,31 +470,23 @@ void TestRunningAppOptivo::filterAndSnapshotKeys()
     QVERIFY2(LoadWait::until([&] { return engine.count(QStringLiteral("isSupportFilters")) > 0; }, 30000),
              qPrintable(m_run.logTail()));
 
-    bool switched = false;
-    int from = 0;
-    for (int attempt = 0; attempt < 6 && !switched; ++attempt) {
-        from = engine.frameCount();
-        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(1, true)),
-                 QStringList{QStringLiteral("ok")});
-        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(1, false)),
-                 QStringList{QStringLiteral("ok")});
-        switched = LoadWait::until([&] { return engine.count(QStringLiteral("setEnableFilters")) > 0; }, 5000);
-    }
-    QVERIFY2(switched, qPrintable(m_run.logTail()));
-    const QStringList types = engine.mainTypesFrom(from);
+    // One press of each key, once its face says that a press acts.
+    QVERIFY2(m_run.waitForPressOutcome(faceKey("WidgetIconPluginOptivoFilter", "c1"), kPressActs, from),
+             qPrintable(m_run.logTail()));
+    const int frames = engine.frameCount();
+    QVERIFY(pressKey(kSerial, 1));
+    QVERIFY2(LoadWait::until([&] { return engine.count(QStringLiteral("setEnableFilters")) > 0; }, 30000),
+             qPrintable(m_run.logTail()));
+    const QStringList types = engine.mainTypesFrom(frames);
     const qsizetype select = types.indexOf(QStringLiteral("setCurrentDevice"));
     QVERIFY2(select >= 0 && select < types.indexOf(QStringLiteral("setEnableFilters")), qPrintable(types.join(' ')));
 
     // Key 2 (the third key: column 0, row 1) takes a snapshot.
-    bool snapped = false;
-    for (int attempt = 0; attempt < 6 && !snapped; ++attempt) {
-        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(2, true)),
-                 QStringList{QStringLiteral("ok")});
-        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(2, false)),
-                 QStringList{QStringLiteral("ok")});
-        snapped = LoadWait::until([&] { return engine.count(QStringLiteral("takeSnapshot")) > 0; }, 5000);
-    }
-    QVERIFY2(snapped, qPrintable(m_run.logTail()));
+    QVERIFY2(m_run.waitForPressOutcome(faceKey("WidgetIconPluginOptivoSnapshot", "no camera"), kPressActs, from),
+             qPrintable(m_run.logTail()));
+    QVERIFY(pressKey(kSerial, 2));
+    QVERIFY2(LoadWait::until([&] { return engine.count(QStringLiteral("takeSnapshot")) > 0; }, 30000),
+             qPrintable(m_run.logTail()));
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
@@ -536,12 +542,7 @@ void TestRunningAppOptivo::filterKeysTakeTurnsWithTheCamera()
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
-    const auto press = [this](int key) {
-        return command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(key, true))
-                   == QStringList{QStringLiteral("ok")}
-               && command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(key, false))
-                      == QStringList{QStringLiteral("ok")};
-    };
+    const auto press = [this](int key) { return pressKey(kSerial, key); };
 
     // Ready: once the link's own support queries of both cameras are done
     // (the last "isSupportEptz" of the link, id 32), each filter face has
@@ -704,6 +705,7 @@ void TestRunningAppOptivo::effectKey()
                               {"actionTitle", "Effect"}, {"DeviceId", "c1"}, {"DeviceName", "Cam One"},
                               {"EffectId", 3}, {"EffectName", "Effect 3"}, {"HotkeyFun", 1}};
     QVERIFY(m_run.storeActions({{QStringLiteral("run-effect-3"), QStringLiteral("com.orvane.optivo.effect"), payload, 3}}));
+    const RunningAppHarness::LogMark logFrom = m_run.logMark();
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
@@ -711,17 +713,12 @@ void TestRunningAppOptivo::effectKey()
     QVERIFY2(LoadWait::until([&] { return engine.count(QStringLiteral("isSupportFaceEffect")) > 0; }, 30000),
              qPrintable(m_run.logTail()));
 
-    bool switched = false;
-    int from = 0;
-    for (int attempt = 0; attempt < 6 && !switched; ++attempt) {
-        from = engine.frameCount();
-        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(3, true)),
-                 QStringList{QStringLiteral("ok")});
-        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(3, false)),
-                 QStringList{QStringLiteral("ok")});
-        switched = LoadWait::until([&] { return engine.count(QStringLiteral("setFaceEffectIndex")) > 0; }, 5000);
-    }
-    QVERIFY2(switched, qPrintable(m_run.logTail()));
+    QVERIFY2(m_run.waitForPressOutcome(faceKey("WidgetIconPluginOptivoEffect", "c1"), kPressActs, logFrom),
+             qPrintable(m_run.logTail()));
+    const int from = engine.frameCount();
+    QVERIFY(pressKey(kSerial, 3));
+    QVERIFY2(LoadWait::until([&] { return engine.count(QStringLiteral("setFaceEffectIndex")) > 0; }, 30000),
+             qPrintable(m_run.logTail()));
     // The engine's change event is read back by the face.
     QVERIFY2(LoadWait::until([&] { return engine.mainTypesFrom(from).contains(QStringLiteral("getFaceEffectIndex")); },
                              10000),
@@ -813,6 +810,7 @@ void TestRunningAppOptivo::zoomAndFocusKnobsOnTheZd44()
                             {"function", 0}, {"value", 1}};
     QVERIFY(storeKnobProfile({{QStringLiteral("com.orvane.optivo.zoom"), zoom},
                               {QStringLiteral("com.orvane.optivo.focus"), focus}}));
+    const RunningAppHarness::LogMark from = m_run.logMark();
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd44 ") + kZd44Serial + QLatin1Char(' ') + kZd44Targets),
              QStringList{QStringLiteral("ok")});
@@ -821,29 +819,26 @@ void TestRunningAppOptivo::zoomAndFocusKnobsOnTheZd44()
     QVERIFY2(m_run.waitForLog(QStringLiteral("minimum 100 maximum 400 step 15 value 100"), 30000),
              qPrintable(m_run.logTail()));
 
-    // The face may still be opening its engine link when the first turn
-    // comes: turned again until the engine sees a zoom write.
-    bool zoomed = false;
-    for (int attempt = 0; attempt < 12 && !zoomed; ++attempt) {
-        const QString report =
-            QString::fromLatin1(ZdSim::InputReport().knobCount(0, quint16(3 + attempt)).bytes().toHex());
-        QCOMPARE(command(QStringLiteral("input ") + kZd44Serial + QLatin1Char(' ') + report),
-                 QStringList{QStringLiteral("ok")});
-        zoomed = LoadWait::until([&] { return engine.count(QStringLiteral("setZoomValue")) > 0; }, 5000);
-    }
-    QVERIFY2(zoomed, qPrintable(m_run.logTail()));
+    // A turn acts once the knob follows its events (it asks for them before
+    // it gives the controller its range, as above) and its face says so (its
+    // engine link is open and the camera can zoom). The count is one the
+    // zoom takes whether the knob's range of 100 to 400 is in place yet or
+    // not (its value counts from the range's minimum).
+    QVERIFY2(m_run.waitForPressOutcome(faceKey("WidgetIconKnobOptivoZoom", "c1"), kTurnOrPressActs, from),
+             qPrintable(m_run.logTail()));
+    QCOMPARE(command(QStringLiteral("input ") + kZd44Serial + QLatin1Char(' ')
+                     + QString::fromLatin1(ZdSim::InputReport().knobCount(0, 200).bytes().toHex())),
+             QStringList{QStringLiteral("ok")});
+    QVERIFY2(LoadWait::until([&] { return engine.count(QStringLiteral("setZoomValue")) > 0; }, 30000),
+             qPrintable(m_run.logTail()));
 
     // A press of knob 1 asks the engine for auto focus.
-    bool focused = false;
-    for (int attempt = 0; attempt < 12 && !focused; ++attempt) {
-        for (bool down : {true, false}) {
-            const QString report = QString::fromLatin1(ZdSim::InputReport().knobPush(quint8(down ? 1u << 1 : 0u)).bytes().toHex());
-            QCOMPARE(command(QStringLiteral("input ") + kZd44Serial + QLatin1Char(' ') + report),
-                     QStringList{QStringLiteral("ok")});
-        }
-        focused = LoadWait::until([&] { return engine.count(QStringLiteral("setFocusMode")) > 0; }, 5000);
-    }
-    QVERIFY2(focused, qPrintable(m_run.logTail()));
+    QVERIFY2(m_run.waitForLog(knobGreeting("run-camera-knob-1"), 30000), qPrintable(m_run.logTail()));
+    QVERIFY2(m_run.waitForPressOutcome(faceKey("WidgetIconKnobOptivoFocus", "c1"), kTurnOrPressActs, from),
+             qPrintable(m_run.logTail()));
+    QVERIFY(pushKnob(kZd44Serial, 1));
+    QVERIFY2(LoadWait::until([&] { return engine.count(QStringLiteral("setFocusMode")) > 0; }, 30000),
+             qPrintable(m_run.logTail()));
     QCOMPARE(engine.last(QStringLiteral("setFocusMode")).value("mode").toString(), QStringLiteral("auto"));
 
     unplugZd44AndStop();
@@ -860,6 +855,7 @@ void TestRunningAppOptivo::imageKnobOnTheZd44()
     const QJsonObject image{{"version", 1}, {"titlelist", QJsonArray{"Video"}}, {"color", "#ff0000"},
                             {"deviceId", "c1"}, {"deviceName", "Cam One"}, {"propertyName", "brightness"}};
     QVERIFY(storeKnobProfile({{QStringLiteral("com.orvane.optivo.image"), image}}, 2));
+    const RunningAppHarness::LogMark from = m_run.logMark();
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd44 ") + kZd44Serial + QLatin1Char(' ') + kZd44Targets),
              QStringList{QStringLiteral("ok")});
@@ -877,30 +873,22 @@ void TestRunningAppOptivo::imageKnobOnTheZd44()
         30000);
     QVERIFY2(bounded, qPrintable(registers.join(QLatin1Char('\n'))));
 
-    // The action may still be reading the camera when the first turn comes:
-    // turned again until the engine sees a brightness write.
-    bool turned = false;
-    for (int attempt = 0; attempt < 12 && !turned; ++attempt) {
-        const QString report =
-            QString::fromLatin1(ZdSim::InputReport().knobCount(2, quint16(20 + 5 * attempt)).bytes().toHex());
-        QCOMPARE(command(QStringLiteral("input ") + kZd44Serial + QLatin1Char(' ') + report),
-                 QStringList{QStringLiteral("ok")});
-        turned = LoadWait::until([&] { return !engine.videoWrites(QStringLiteral("brightness")).isEmpty(); }, 5000);
-    }
-    QVERIFY2(turned, qPrintable(m_run.logTail()));
+    // One turn, once the action has read the camera's property and says
+    // that a turn acts (the knob follows its events since its greeting,
+    // which came before the range above).
+    QVERIFY2(m_run.waitForPressOutcome(QStringLiteral("[OrvPluginOptivo::PluginOptivoImage] run-camera-knob-0"),
+                                       QStringLiteral("a turn acts"), from),
+             qPrintable(m_run.logTail()));
+    QCOMPARE(command(QStringLiteral("input ") + kZd44Serial + QLatin1Char(' ')
+                     + QString::fromLatin1(ZdSim::InputReport().knobCount(2, 20).bytes().toHex())),
+             QStringList{QStringLiteral("ok")});
+    QVERIFY2(LoadWait::until([&] { return !engine.videoWrites(QStringLiteral("brightness")).isEmpty(); }, 30000),
+             qPrintable(m_run.logTail()));
 
     // A press writes the default.
-    bool pressed = false;
-    for (int attempt = 0; attempt < 12 && !pressed; ++attempt) {
-        for (bool down : {true, false}) {
-            const QString report =
-                QString::fromLatin1(ZdSim::InputReport().knobPush(quint8(down ? 1u << 2 : 0u)).bytes().toHex());
-            QCOMPARE(command(QStringLiteral("input ") + kZd44Serial + QLatin1Char(' ') + report),
-                     QStringList{QStringLiteral("ok")});
-        }
-        pressed = LoadWait::until([&] { return engine.videoWrites(QStringLiteral("brightness")).contains(128); }, 5000);
-    }
-    QVERIFY2(pressed, qPrintable(m_run.logTail()));
+    QVERIFY(pushKnob(kZd44Serial, 2));
+    QVERIFY2(LoadWait::until([&] { return engine.videoWrites(QStringLiteral("brightness")).contains(128); }, 30000),
+             qPrintable(m_run.logTail()));
 
     unplugZd44AndStop();
 }
@@ -970,6 +958,7 @@ bool TestRunningAppOptivo::startSendersProgram()
                               {QStringLiteral("com.orvane.optivo.image"), imagePayload("c2")}}))
         return false;
     m_knobCount.clear();
+    const RunningAppHarness::LogMark from = m_run.logMark();
     if (!m_run.start(m_app) || !m_run.acceptChannel())
         return false;
     if (command(QStringLiteral("plug zd44 ") + kZd44Serial + QLatin1Char(' ') + kZd44Targets)
@@ -978,18 +967,34 @@ bool TestRunningAppOptivo::startSendersProgram()
     if (!m_run.waitForLog(QStringLiteral("Device arrived: ZD44"), 30000))
         return false;
     m_sendersRunning = true;
-    // Each sender is used until the engine has seen its requests: the
-    // panel, the engine links and the cameras' support come up meanwhile.
+    // Each sender is used once, when the panel shows its page and the sender
+    // says that it acts (its engine link, camera and support are in; a knob
+    // also follows its events since its greeting): the engine sees its
+    // requests.
+    if (!PanelPicture::waitForFirstPicture(m_run, kZd44Serial))
+        return false;
+    const QMap<QString, QPair<QString, QString>> readiness{
+        {"filter c1", {faceKey("WidgetIconPluginOptivoFilter", "c1"), kPressActs}},
+        {"filter c2", {faceKey("WidgetIconPluginOptivoFilter", "c2"), kPressActs}},
+        {"eptz c1", {QStringLiteral("[PluginOptivoEptz] turns-eptz-c1"), kPressActs}},
+        {"eptz c2", {QStringLiteral("[PluginOptivoEptz] turns-eptz-c2"), kPressActs}},
+        {"image c1",
+         {QStringLiteral("[OrvPluginOptivo::PluginOptivoImage] run-camera-knob-0"), QStringLiteral("a turn acts")}},
+        {"image c2",
+         {QStringLiteral("[OrvPluginOptivo::PluginOptivoImage] run-camera-knob-1"), QStringLiteral("a turn acts")}}};
+    for (const QString knob : {"run-camera-knob-0", "run-camera-knob-1"})
+        if (!m_run.waitForLog(knobGreeting(knob), 30000))
+            return false;
     for (const QString sender : {"filter c1", "eptz c2", "filter c2", "eptz c1", "image c1", "image c2"}) {
         const QStringList types = actingRequests().value(sender.section(' ', 0, 0));
-        bool works = false;
-        for (int attempt = 0; attempt < 20 && !works; ++attempt) {
-            const int from = m_engine->frameCount();
-            if (!act(sender))
-                return false;
-            works = LoadWait::until([&] { return m_engine->actedOn(from, types).size() >= types.size(); }, 3000);
+        if (!m_run.waitForPressOutcome(readiness.value(sender).first, readiness.value(sender).second, from)) {
+            qWarning().noquote() << sender << "never said it acts";
+            return false;
         }
-        if (!works) {
+        const int frames = m_engine->frameCount();
+        if (!act(sender))
+            return false;
+        if (!LoadWait::until([&] { return m_engine->actedOn(frames, types).size() >= types.size(); }, 30000)) {
             qWarning().noquote() << sender << "never reached the engine";
             return false;
         }
@@ -1077,6 +1082,7 @@ void TestRunningAppOptivo::longCameraListLeavesKeysAnswering()
     QVERIFY(m_engine->writeUrl(m_run.commonSettingFile()));
     QVERIFY(m_run.storeActions({{QStringLiteral("long-filter-c1"), QStringLiteral("com.orvane.optivo.filter"),
                                  filterPayload("One", "c1"), 1}}));
+    const RunningAppHarness::LogMark from = m_run.logMark();
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
@@ -1086,8 +1092,7 @@ void TestRunningAppOptivo::longCameraListLeavesKeysAnswering()
     const auto pressTime = [&](qint64 within) -> qint64 {
         const int from = m_engine->frameCount();
         const qint64 at = m_engine->now();
-        if (command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(1, true)) != QStringList{"ok"}
-            || command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(1, false)) != QStringList{"ok"})
+        if (!pressKey(kSerial, 1))
             return -1;
         qint64 arrived = -1;
         LoadWait::until(
@@ -1102,10 +1107,9 @@ void TestRunningAppOptivo::longCameraListLeavesKeysAnswering()
             int(within));
         return arrived < 0 ? -1 : arrived - at;
     };
-    bool works = false;
-    for (int attempt = 0; attempt < 20 && !works; ++attempt)
-        works = pressTime(3000) >= 0;
-    QVERIFY2(works, qPrintable(m_run.logTail()));
+    QVERIFY2(m_run.waitForPressOutcome(faceKey("WidgetIconPluginOptivoFilter", "c1"), kPressActs, from),
+             qPrintable(m_run.logTail()));
+    QVERIFY2(pressTime(30000) >= 0, qPrintable(m_run.logTail()));
     // The usual time: the slowest of five presses.
     qint64 usual = 0;
     for (int i = 0; i < 5; ++i) {

@@ -1,8 +1,11 @@
 // Page switches of the running program, driven through the simulator's
 // control channel and read from the panel frames on the wire: page-switch
 // keys (and a page-switch cell) pressed together, their reports written to
-// the channel in one write as two keys tapped at once reach the bus. The
-// program runs at real time, so that the page's settle is the user's.
+// the channel in one write as two keys tapped at once reach the bus, and
+// swipes, whose finger down, swipe code and lift come in one write as a
+// quick swipe's do. The program runs at real time, so that the page's
+// settle and the longest touch that still swipes (some 0.85 s) are the
+// user's.
 
 #include "RunningAppHarness.h"
 #include "PanelPictureOnTheWire.h"
@@ -55,6 +58,8 @@ private slots:
     void cleanupTestCase();
     void pressedTogetherSwitchOnce_data();
     void pressedTogetherSwitchOnce();
+    void swipeTurnsThePage_data();
+    void swipeTurnsThePage();
 
 private:
     QStringList command(const QString& line) { return m_run.command(line); }
@@ -183,6 +188,32 @@ void TestRunningAppPages::pressedTogetherSwitchOnce()
                                                          .arg(m_run.logTail())));
         QVERIFY2(switchTo({keyDown(2), nothingHeld()}, kHomePage), qPrintable(m_run.logTail()));
     }
+}
+
+// A swipe across the home page turns to the page after it or the one before
+// (the wire's swipe codes 20 and 28), once each way; the home page's key
+// brings the panel back.
+void TestRunningAppPages::swipeTurnsThePage_data()
+{
+    QTest::addColumn<quint8>("code");
+    QTest::addColumn<int>("page");
+    QTest::newRow("to the next page") << quint8(20) << kHomePage + 1;
+    QTest::newRow("to the page before") << quint8(28) << kHomePage - 1;
+}
+
+void TestRunningAppPages::swipeTurnsThePage()
+{
+    QFETCH(quint8, code);
+    QFETCH(int, page);
+    QVERIFY(m_run.channel());
+    QCOMPARE(pageShown(m_panel.picture()), kHomePage);
+    // A finger down on an empty cell, the swipe, and lifted.
+    const QList<QByteArray> swipe{ZdSim::InputReport().touch(400, 240).bytes(),
+                                  ZdSim::InputReport().touch(400, 240).gesture(code).bytes(), nothingHeld()};
+    QVERIFY2(switchTo(swipe, page),
+             qPrintable(
+                 QStringLiteral("the panel shows page %1\n%2").arg(pageShown(m_panel.picture())).arg(m_run.logTail())));
+    QVERIFY2(switchTo({keyDown(2), nothingHeld()}, kHomePage), qPrintable(m_run.logTail()));
 }
 
 QTEST_MAIN(TestRunningAppPages)

@@ -18,7 +18,7 @@
 #include "RunningAppHarness.h"
 
 #include "FakeSpotifyService.h"
-#include "ZdSimInput.h"
+#include "PanelTouch.h"
 #include "settings/OrvPlistFormat.h"
 
 #include <QtCore/QJsonArray>
@@ -389,10 +389,7 @@ void TestRunningAppSpotify::nowPlayingOnTouchCells()
     // A touch on the widget sends nothing to the fake; the widget goes on
     // taking the pushes of the next polls.
     const int before = int(m_fake.requestsTo(QStringLiteral("/v1/me/player/play")).size());
-    const QString down = QString::fromLatin1(ZdSim::InputReport().touch(80, 60).bytes().toHex());
-    const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
-    QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down), QStringList{QStringLiteral("ok")});
-    QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up), QStringList{QStringLiteral("ok")});
+    QVERIFY(tapPanel(m_run, kSerial, 80, 60));
     const int polls = int(m_fake.requestsTo(QStringLiteral("/v1/me/player")).size());
     QVERIFY2(LoadWait::until(
                  [&] { return int(m_fake.requestsTo(QStringLiteral("/v1/me/player")).size()) >= polls + 2; }, 30000),
@@ -472,10 +469,7 @@ bool TestRunningAppSpotify::waitForPressOutcome(const QString& outcome, qsizetyp
 
 bool TestRunningAppSpotify::press()
 {
-    const QString down = QString::fromLatin1(ZdSim::InputReport().keys(0x08).bytes().toHex());
-    const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
-    return command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down) == QStringList{QStringLiteral("ok")}
-           && command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up) == QStringList{QStringLiteral("ok")};
+    return pressFunctionKey(m_run, kSerial, 0);
 }
 
 int TestRunningAppSpotify::pollsAfter(const LoopbackHttpServer::Request& request) const

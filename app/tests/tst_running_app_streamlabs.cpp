@@ -8,7 +8,7 @@
 #include "RunningAppHarness.h"
 
 #include "FakeStreamlabsDesktop.h"
-#include "ZdSimInput.h"
+#include "PanelTouch.h"
 #include "settings/OrvPlistFormat.h"
 
 #include <QtCore/QJsonArray>
@@ -154,6 +154,7 @@ void TestRunningAppStreamlabs::streamKeyTogglesStreamingOverTheFake()
                                 {QStringLiteral("run-stream-3"), QStringLiteral("com.orvane.slobs.webapp.stream"),
                                  streamPayload(), 3}}));
 
+    const RunningAppHarness::LogMark from = m_run.logMark();
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
@@ -172,23 +173,21 @@ void TestRunningAppStreamlabs::streamKeyTogglesStreamingOverTheFake()
     QVERIFY(took.captured(2).toInt() <= took.captured(1).toInt() + 1000);
     QVERIFY(LoadWait::until([&] { return m_fake.subscriptions() >= 14; }, 10000));
 
-    // Key 0 toggles streaming (pressed again while the actions still come up).
-    bool toggled = false;
-    for (int attempt = 0; attempt < 5 && !toggled; ++attempt) {
-        const QString down = QString::fromLatin1(ZdSim::InputReport().keys(0x08).bytes().toHex());
-        const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
-        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down), QStringList{QStringLiteral("ok")});
-        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up), QStringList{QStringLiteral("ok")});
-        toggled = LoadWait::until([&] { return m_fake.count(QStringLiteral("toggleStreaming")) > 0; }, 6000);
-    }
-    QVERIFY2(toggled, qPrintable(m_run.logTail()));
+    // Key 0 toggles streaming: one press, once its action knows it is
+    // authorised.
+    QVERIFY2(m_run.waitForPressOutcome(QStringLiteral("[SlobsStreamWidget] run-stream-0"),
+                                       QStringLiteral("a press toggles"), from),
+             qPrintable(m_run.logTail()));
+    QVERIFY(pressFunctionKey(m_run, kSerial, 0));
+    QVERIFY2(LoadWait::until([&] { return m_fake.count(QStringLiteral("toggleStreaming")) > 0; }, 30000),
+             qPrintable(m_run.logTail()));
     // Key D, the last of the 2 x 2 block, holds the second action.
+    QVERIFY2(m_run.waitForPressOutcome(QStringLiteral("[SlobsStreamWidget] run-stream-3"),
+                                       QStringLiteral("a press toggles"), from),
+             qPrintable(m_run.logTail()));
     const int before = m_fake.count(QStringLiteral("toggleStreaming"));
-    const QString downD = QString::fromLatin1(ZdSim::InputReport().keys(0x01).bytes().toHex());
-    const QString upD = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
-    QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + downD), QStringList{QStringLiteral("ok")});
-    QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + upD), QStringList{QStringLiteral("ok")});
-    QVERIFY2(LoadWait::until([&] { return m_fake.count(QStringLiteral("toggleStreaming")) > before; }, 10000),
+    QVERIFY(pressFunctionKey(m_run, kSerial, 3));
+    QVERIFY2(LoadWait::until([&] { return m_fake.count(QStringLiteral("toggleStreaming")) > before; }, 30000),
              qPrintable(m_run.logTail()));
 
     int exitCode = -2;

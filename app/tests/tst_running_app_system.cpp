@@ -14,6 +14,7 @@
 
 #include "RunningAppHarness.h"
 #include "PanelPictureOnTheWire.h"
+#include "PanelTouch.h"
 #include "WindowManager.h"
 #include "../../windowcontrol/tests/XClientWindows.h"
 #include "../../testing/xclient/XTestClient.h"
@@ -75,14 +76,12 @@ private:
     // A type-text action with `text` on function key 0, and the program on
     // the display (xcb) at real time, its window up.
     bool startTextKeyOnTheDisplay(const QString& text);
-    // Presses function key `key` (0 to 3) until done() (three tries).
-    bool pressKeyUntil(int key, const std::function<bool()>& done);
-    // Taps the touch cell (column, row) of the page shown until done().
-    bool tapCellUntil(int column, int row, const std::function<bool()>& done);
-    // Hands the controller `report`, then one with nothing held, until
-    // done(); again only when the program's log has no new `taken` line.
-    bool pressUntil(const QByteArray& report, const QString& taken, const std::function<bool()>& done);
-    bool pressKeyZeroUntil(const std::function<bool()>& done) { return pressKeyUntil(0, done); }
+    // Presses function key `key` (0 to 3) once and waits for done(): the
+    // callers press once the program is set up and the action is up, and a
+    // press the controller reported is never lost.
+    bool pressKeyAndWait(int key, const std::function<bool()>& done);
+    // Taps the touch cell (column, row) of the page shown once and waits for done().
+    bool tapCellAndWait(int column, int row, const std::function<bool()>& done);
     // Hands the reports to the controller one after the other, `gapUs` apart.
     bool sendReports(const QList<QByteArray>& reports, int gapUs);
     // A program that appends its arguments (joined by "|") to a file of the
@@ -155,38 +154,15 @@ bool TestRunningAppSystem::startTextKeyOnTheDisplay(const QString& text)
     return true;
 }
 
-bool TestRunningAppSystem::pressKeyUntil(int key, const std::function<bool()>& done)
+bool TestRunningAppSystem::pressKeyAndWait(int key, const std::function<bool()>& done)
 {
-    return pressUntil(ZdSim::InputReport().keys(quint8(0x08 >> key)).bytes(),
-                      QStringLiteral("DEVICE_EVENT_BTN_KEY_PRESS %1").arg(key), done);
+    return pressFunctionKey(m_run, kSerial, key) && LoadWait::until(done, 30000);
 }
 
-bool TestRunningAppSystem::tapCellUntil(int column, int row, const std::function<bool()>& done)
+bool TestRunningAppSystem::tapCellAndWait(int column, int row, const std::function<bool()>& done)
 {
     const QPoint centre = PanelPicture::cellBlock(column, row, 1, 1).center();
-    return pressUntil(ZdSim::InputReport().touch(quint16(centre.x()), quint16(centre.y())).bytes(),
-                      QStringLiteral("DEVICE_EVENT_SCREEN_TRIGGERED"), done);
-}
-
-bool TestRunningAppSystem::pressUntil(const QByteArray& report, const QString& taken, const std::function<bool()>& done)
-{
-    // The dealer logs each press it takes. A press is repeated only when the
-    // program never took the one before: one it took but has not acted on yet
-    // (a busy machine) is waited for, since a second press would run the
-    // action twice.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const qsizetype before = log().count(taken);
-        const QString hex = QString::fromLatin1(report.toHex());
-        const QString none = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
-        if (command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + hex) != QStringList{QStringLiteral("ok")}
-            || command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + none) != QStringList{QStringLiteral("ok")})
-            return false;
-        if (LoadWait::until(done, 8000))
-            return true;
-        if (log().count(taken) > before)
-            return LoadWait::until(done, 30000);
-    }
-    return false;
+    return tapPanel(m_run, kSerial, centre.x(), centre.y()) && LoadWait::until(done, 30000);
 }
 
 bool TestRunningAppSystem::sendReports(const QList<QByteArray>& reports, int gapUs)
@@ -285,25 +261,9 @@ void TestRunningAppSystem::typeTextOnAFunctionKeyReachesTheFocusedWindow()
 
     QVERIFY(startKeysClient());
 
-    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
-    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
-             QStringList{QStringLiteral("ok")});
     // The library's action comes up on the key with its stored payload.
-    QVERIFY2(m_run.waitForLog(QStringLiteral("[PluginInputText][Payload]"), 30000), qPrintable(m_run.logTail()));
-
-    const auto input = [this](const ZdSim::InputReport& report) {
-        return command(QStringLiteral("input ") + kSerial + QLatin1Char(' ')
-                       + QString::fromLatin1(report.bytes().toHex()));
-    };
-    // A loaded machine may miss a press while the panel is still busy:
-    // pressed again then.
-    bool pasted = false;
-    for (int attempt = 0; attempt < 3 && !pasted; ++attempt) {
-        QCOMPARE(input(ZdSim::InputReport().keys(0x08)), QStringList{QStringLiteral("ok")});
-        QCOMPARE(input(ZdSim::InputReport()), QStringList{QStringLiteral("ok")});
-        pasted = LoadWait::until([&] { return presses().contains(kPaste); }, 8000);
-    }
-    QVERIFY2(pasted, qPrintable(m_run.logTail()));
+    QVERIFY2(startWithController(QStringLiteral("[PluginInputText][Payload]")), qPrintable(m_run.logTail()));
+    QVERIFY2(pressKeyAndWait(0, [&] { return presses().contains(kPaste); }), qPrintable(m_run.logTail()));
     QVERIFY(LoadWait::until([&] { return presses().contains(kEnter); }, 5000));
     const QStringList got = presses();
     QVERIFY2(got.indexOf(kPaste) < got.indexOf(kEnter), qPrintable(got.join(QLatin1Char('\n'))));
@@ -335,7 +295,7 @@ void TestRunningAppSystem::typeTextOnTheDisplayPastesTheStoredText()
     QVERIFY(startKeysClient({QStringLiteral("--paste")}));
 
     QString pasted;
-    QVERIFY2(pressKeyZeroUntil([&] { return readPaste(pasted); }), qPrintable(m_run.logTail()));
+    QVERIFY2(pressKeyAndWait(0, [&] { return readPaste(pasted); }), qPrintable(m_run.logTail()));
     QCOMPARE(pasted, QStringLiteral("paste hi from the key"));
 
     int exitCode = -2;
@@ -372,17 +332,18 @@ void TestRunningAppSystem::typeTextNeverPastesWhatAnotherProgramKeepsOnTheClipbo
     };
     const QString refusal = QStringLiteral("another program holds the clipboard: the text was not pasted");
     for (int press = 1; press <= 3; ++press)
-        QVERIFY2(pressKeyZeroUntil([&] { return log().count(refusal) >= press; }), qPrintable(m_run.logTail()));
+        QVERIFY2(pressKeyAndWait(0, [&] { return log().count(refusal) >= press; }), qPrintable(m_run.logTail()));
     read();
     QVERIFY2(lines.filter(QStringLiteral("0x76")).isEmpty() && lines.filter(QStringLiteral("paste")).isEmpty(),
              qPrintable(lines.join(QLatin1Char('\n'))));
 
     keeper.closeWriteChannel();
     QVERIFY(keeper.waitForFinished(LoadWait::scaled(5000)));
-    QVERIFY2(pressKeyZeroUntil([&] {
-                 read();
-                 return !lines.filter(QStringLiteral("paste")).isEmpty();
-             }),
+    QVERIFY2(pressKeyAndWait(0,
+                             [&] {
+                                 read();
+                                 return !lines.filter(QStringLiteral("paste")).isEmpty();
+                             }),
              qPrintable(m_run.logTail()));
     QCOMPARE(lines.filter(QStringLiteral("paste")), QStringList{QStringLiteral("paste hi from the key")});
 
@@ -413,7 +374,7 @@ void TestRunningAppSystem::typeTextPastesTheStoredTextHoweverLateTheWindowReads(
         QVERIFY(startKeysClient(
             {QStringLiteral("--paste"), QStringLiteral("--paste-late"), QString::number(lateMs)}));
         QString pasted;
-        QVERIFY2(pressKeyZeroUntil([&] { return readPaste(pasted); }), qPrintable(m_run.logTail()));
+        QVERIFY2(pressKeyAndWait(0, [&] { return readPaste(pasted); }), qPrintable(m_run.logTail()));
         QVERIFY2(pasted == QStringLiteral("paste hi from the key"), qPrintable(QStringLiteral("%1 ms late: %2").arg(lateMs).arg(pasted)));
         m_client.closeWriteChannel();
         QVERIFY(m_client.waitForFinished(LoadWait::scaled(5000)));
@@ -439,7 +400,7 @@ void TestRunningAppSystem::firstStartOpensTheHomePageFromKeyZero()
     m_run.setEnvironment(QStringLiteral("XDG_CURRENT_DESKTOP"), QString());
     m_run.setEnvironment(QStringLiteral("XDG_DATA_DIRS"), m_run.root() + QStringLiteral("/share"));
     QVERIFY2(startWithController(QStringLiteral("[Plugin Open Url][Init With Params]")), qPrintable(m_run.logTail()));
-    QVERIFY2(pressKeyZeroUntil([&] { return !recorded(QStringLiteral("browser")).isEmpty(); }),
+    QVERIFY2(pressKeyAndWait(0, [&] { return !recorded(QStringLiteral("browser")).isEmpty(); }),
              qPrintable(m_run.logTail()));
     QCOMPARE(recorded(QStringLiteral("browser")), QStringLiteral("|https://home.example.test/start?x=1\n"));
     int exitCode = -2;
@@ -460,7 +421,8 @@ void TestRunningAppSystem::openApplicationStartsTheDesktopEntry()
     const QJsonObject payload{{"version", 1}, {"titlelist", QJsonArray{"Recorder"}}, {"FilePath", entry}};
     QVERIFY(m_run.storeActions({{QStringLiteral("run-app"), QStringLiteral("com.orvane.system.openapp"), payload, 0}}));
     QVERIFY2(startWithController(QStringLiteral("[PluginOpenFile][Payload]")), qPrintable(m_run.logTail()));
-    QVERIFY2(pressKeyZeroUntil([&] { return !recorded(QStringLiteral("app")).isEmpty(); }), qPrintable(m_run.logTail()));
+    QVERIFY2(pressKeyAndWait(0, [&] { return !recorded(QStringLiteral("app")).isEmpty(); }),
+             qPrintable(m_run.logTail()));
     QCOMPARE(recorded(QStringLiteral("app")), QStringLiteral("|--from-key|two words\n"));
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
@@ -477,7 +439,7 @@ void TestRunningAppSystem::mailAddressThatReadsAsAnOptionOpensAsMailto()
     const QJsonObject payload{{"version", 1}, {"titlelist", QJsonArray{"Mail"}}, {"Url", "-x@example.com"}};
     QVERIFY(m_run.storeActions({{QStringLiteral("run-mail"), QStringLiteral("com.orvane.system.openurl"), payload, 0}}));
     QVERIFY2(startWithController(QStringLiteral("[Plugin Open Url][Payload][Received]")), qPrintable(m_run.logTail()));
-    QVERIFY2(pressKeyZeroUntil([&] { return !recorded(QStringLiteral("xdg-open")).isEmpty(); }),
+    QVERIFY2(pressKeyAndWait(0, [&] { return !recorded(QStringLiteral("xdg-open")).isEmpty(); }),
              qPrintable(m_run.logTail()));
     LoadWait::elapse(300);
     QCOMPARE(recorded(QStringLiteral("xdg-open")), QStringLiteral("|mailto:-x@example.com\n"));
@@ -496,7 +458,7 @@ void TestRunningAppSystem::hotkeyOnAFunctionKeyReachesTheFocusedWindow()
     QVERIFY2(startWithController(QStringLiteral("[PluginInputHotkey][Payload]")), qPrintable(m_run.logTail()));
     // The A key with Control and Shift held.
     const QString pressed = QStringLiteral("press 0x61 0x5");
-    QVERIFY2(pressKeyZeroUntil([&] { return presses().contains(pressed); }), qPrintable(m_run.logTail()));
+    QVERIFY2(pressKeyAndWait(0, [&] { return presses().contains(pressed); }), qPrintable(m_run.logTail()));
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
@@ -520,10 +482,10 @@ void TestRunningAppSystem::bareKeypadHotkeysReachTheWindowAsDigits()
 
     QVERIFY2(startWithController(QStringLiteral("[PluginInputHotkey][Payload]")), qPrintable(m_run.logTail()));
     const QString one = QStringLiteral("press 0xffb1 0x0");
-    QVERIFY2(pressKeyZeroUntil([&] { return presses().contains(one); }), qPrintable(m_run.logTail()));
+    QVERIFY2(pressKeyAndWait(0, [&] { return presses().contains(one); }), qPrintable(m_run.logTail()));
     // Function key 1.
     const QString dot = QStringLiteral("press 0xffae 0x0");
-    QVERIFY2(pressKeyUntil(1, [&] { return presses().contains(dot); }), qPrintable(m_run.logTail()));
+    QVERIFY2(pressKeyAndWait(1, [&] { return presses().contains(dot); }), qPrintable(m_run.logTail()));
     // Nothing but the digit and the point reached the window.
     for (const QString& line : presses())
         QVERIFY2(line == one || line == dot, qPrintable(line));
@@ -570,7 +532,7 @@ void TestRunningAppSystem::hotkeysFollowTheLayoutsLoadedBetweenPresses()
             QCOMPARE(loadXKeymap(layouts.at(round)), QString());
         for (int key = 0; key < 4; ++key) {
             const QString& pressed = keys[key].pressed;
-            QVERIFY2(pressKeyUntil(key, [&] { return presses().count(pressed) > round; }),
+            QVERIFY2(pressKeyAndWait(key, [&] { return presses().count(pressed) > round; }),
                      qPrintable(QStringLiteral("%1 after \"%2\": %3")
                                     .arg(keys[key].text, layouts.at(round), presses().join(QLatin1Char(' ')))));
         }
@@ -630,7 +592,7 @@ void TestRunningAppSystem::keysArriveAsRecordedWithEitherLayoutGroupLocked()
             return false;
         };
         for (int key = 0; key < 3; ++key) {
-            QVERIFY2(pressKeyUntil(key, [&] { return keyPressed(pressed[key]); }),
+            QVERIFY2(pressKeyAndWait(key, [&] { return keyPressed(pressed[key]); }),
                      qPrintable(QStringLiteral("%1 in group %2: %3")
                                     .arg(texts[key])
                                     .arg(group)
@@ -638,7 +600,7 @@ void TestRunningAppSystem::keysArriveAsRecordedWithEitherLayoutGroupLocked()
             QCOMPARE(lockedXGroup(), group);
         }
         QString pasted;
-        QVERIFY2(pressKeyUntil(3, [&] { return readPaste(pasted); }),
+        QVERIFY2(pressKeyAndWait(3, [&] { return readPaste(pasted); }),
                  qPrintable(QStringLiteral("group %1: %2").arg(group).arg(presses().join(QLatin1Char(' ')))));
         QCOMPARE(pasted, QStringLiteral("paste hi"));
         QCOMPARE(lockedXGroup(), group);
@@ -729,22 +691,28 @@ void TestRunningAppSystem::fortyHotkeysPastTheSpareKeycodesLeaveTheKeymapAsItWas
     PanelPicture::Watcher panel(m_run, kSerial);
     QStringList expected;
     for (const Cell& c : std::as_const(cells)) {
-        if (c.index == 0 && c.page > 2)
-            QVERIFY2(pressKeyUntil(c.page - 3,
-                                   [&] {
-                                       panel.poll();
-                                       return !panel.picture().isNull()
-                                              && PanelPicture::pageShown(panel.picture()) == c.page;
-                                   }),
+        if (c.index == 0 && c.page > 2) {
+            // The page's cells take taps once the panel shows it and its
+            // slide has settled.
+            const QString settled = QStringLiteral("[WidgetMixer] page %1 settled").arg(c.page);
+            const qsizetype settledBefore = log().count(settled);
+            QVERIFY2(pressKeyAndWait(c.page - 3,
+                                     [&] {
+                                         panel.poll();
+                                         return !panel.picture().isNull()
+                                                && PanelPicture::pageShown(panel.picture()) == c.page
+                                                && log().count(settled) > settledBefore;
+                                     }),
                      qPrintable(QStringLiteral("page %1: %2").arg(c.page).arg(m_run.logTail())));
+        }
         expected << c.pressed;
-        QVERIFY2(tapCellUntil(c.index % 5, c.index / 5, [&] { return pressed().size() >= expected.size(); }),
+        QVERIFY2(tapCellAndWait(c.index % 5, c.index / 5, [&] { return pressed().size() >= expected.size(); }),
                  qPrintable(QStringLiteral("%1: %2").arg(c.text, pressed().join(QLatin1Char(' ')))));
         QCOMPARE(pressed(), expected);
     }
     // Control+V among the hot-keys pasted too (what the clipboard held).
     QString pasted;
-    QVERIFY2(pressKeyUntil(3, [&] { return readPaste(pasted) && pasted == QLatin1String("paste typed"); }),
+    QVERIFY2(pressKeyAndWait(3, [&] { return readPaste(pasted) && pasted == QLatin1String("paste typed"); }),
              qPrintable(QStringLiteral("%1: %2").arg(pasted, pressed().join(QLatin1Char(' ')))));
     QCOMPARE(pressed().last(), QStringLiteral("0x76 0x4"));
     QVERIFY2(!log().contains(QLatin1String("no key for")), qPrintable(m_run.logTail()));
@@ -790,7 +758,7 @@ void TestRunningAppSystem::reportsAMillisecondApartEachReachTheWindow()
     QVERIFY(startKeysClient());
     QVERIFY2(startWithController(QStringLiteral("[PluginInputHotkey][Payload]")), qPrintable(m_run.logTail()));
     // The road is up: one press of key 3 arrives.
-    QVERIFY2(pressKeyUntil(3, [&] { return presses().contains(keys[3]); }), qPrintable(m_run.logTail()));
+    QVERIFY2(pressKeyAndWait(3, [&] { return presses().contains(keys[3]); }), qPrintable(m_run.logTail()));
     QCOMPARE(presses(), QStringList{keys[3]});
 
     const QByteArray none = ZdSim::InputReport().bytes();
@@ -869,7 +837,7 @@ void TestRunningAppSystem::windowControlMinimisesTheClientWindow()
     QVERIFY(m_run.storeActions(
         {{QStringLiteral("run-window"), QStringLiteral("com.orvane.system.windowscontrol"), payload, 0}}));
     QVERIFY2(startWithController(QStringLiteral("[PluginWindowsControl][Payload]")), qPrintable(m_run.logTail()));
-    QVERIFY2(pressKeyZeroUntil([&] { return !visible(); }), qPrintable(m_run.logTail()));
+    QVERIFY2(pressKeyAndWait(0, [&] { return !visible(); }), qPrintable(m_run.logTail()));
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);

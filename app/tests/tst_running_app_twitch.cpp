@@ -12,17 +12,14 @@
 #include "RunningAppHarness.h"
 
 #include "HelixThread.h"
+#include "PanelTouch.h"
 #include "FakeTwitchChat.h"
-#include "ZdSimInput.h"
-
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
 
 #include <QtTest/QTest>
-
-#include <functional>
 
 namespace {
 
@@ -61,23 +58,6 @@ public:
         return out;
     }
 };
-
-// Presses a function key (0 to 3) through the control channel, up to five
-// times until done() holds (the actions may still be coming up).
-template <typename Command>
-bool pressUntil(Command&& command, const QString& serial, int key, const std::function<bool()>& done)
-{
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        const QString down = QString::fromLatin1(ZdSim::InputReport().keys(quint8(0x08 >> key)).bytes().toHex());
-        const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
-        if (command(QStringLiteral("input ") + serial + QLatin1Char(' ') + down) != QStringList{QStringLiteral("ok")}
-            || command(QStringLiteral("input ") + serial + QLatin1Char(' ') + up) != QStringList{QStringLiteral("ok")})
-            return false;
-        if (LoadWait::until(done, 6000))
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -169,6 +149,13 @@ void TestRunningAppTwitch::twitchKeysReachHelixChatAndBrowser()
                                 {QStringLiteral("run-message-1"), QStringLiteral("com.orvane.twitch.chat.message"),
                                  QJsonObject{{"chatmessage", "hello"}}, 1}}));
 
+    // Each key is pressed once, when its action says that a press acts (it
+    // has settled on alice's account).
+    const auto pressWhenItActs = [this](int key, const QString& action, const RunningAppHarness::LogMark& from) {
+        return m_run.waitForPressOutcome(action, QStringLiteral("a press acts for alice"), from)
+               && pressFunctionKey(m_run, kSerial, key);
+    };
+    RunningAppHarness::LogMark from = m_run.logMark();
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
@@ -177,10 +164,11 @@ void TestRunningAppTwitch::twitchKeysReachHelixChatAndBrowser()
         LoadWait::until([&] { return !helix.requestsTo(QStringLiteral("/helix/search/categories")).isEmpty(); }, 60000),
         qPrintable(m_run.logTail()));
 
-    const auto run = [this](const QString& line) { return command(line); };
-    QVERIFY2(pressUntil(run, kSerial, 0,
-                        [&] { return !helix.requestsTo(QStringLiteral("/helix/moderation/chat")).isEmpty(); }),
+    QVERIFY2(pressWhenItActs(0, QStringLiteral("[PluginTwitchChatClear] run-clear-0"), from),
              qPrintable(m_run.logTail()));
+    QVERIFY2(
+        LoadWait::until([&] { return !helix.requestsTo(QStringLiteral("/helix/moderation/chat")).isEmpty(); }, 30000),
+        qPrintable(m_run.logTail()));
     const LoopbackHttpServer::Request request = helix.requestsTo(QStringLiteral("/helix/moderation/chat")).first();
     QCOMPARE(request.method, QByteArray("DELETE"));
     QCOMPARE(request.target, QByteArray("/helix/moderation/chat?broadcaster_id=123&moderator_id=123"));
@@ -190,8 +178,9 @@ void TestRunningAppTwitch::twitchKeysReachHelixChatAndBrowser()
     // The send action's chat connection joined alice's channel; its key posts the message.
     QVERIFY2(LoadWait::until([&] { return chat.texts().contains(QStringLiteral("JOIN #alice")); }, 30000),
              qPrintable(m_run.logTail()));
-    QVERIFY2(pressUntil(run, kSerial, 1,
-                        [&] { return chat.texts().contains(QStringLiteral("PRIVMSG #alice :hello")); }),
+    QVERIFY2(pressWhenItActs(1, QStringLiteral("[PluginTwitchChatMessage] run-message-1"), from),
+             qPrintable(m_run.logTail()));
+    QVERIFY2(LoadWait::until([&] { return chat.texts().contains(QStringLiteral("PRIVMSG #alice :hello")); }, 30000),
              qPrintable(chat.texts().join(QLatin1Char('|'))));
 
     int exitCode = -2;
@@ -202,15 +191,18 @@ void TestRunningAppTwitch::twitchKeysReachHelixChatAndBrowser()
     QVERIFY(m_run.storeActions({{QStringLiteral("run-emote-0"), QStringLiteral("com.orvane.twitch.chat.emote"),
                                  QJsonObject{}, 0}}));
     const qsizetype checks = helix.requestsTo(QStringLiteral("/helix/search/categories")).size();
+    from = m_run.logMark();
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
     QVERIFY2(LoadWait::until(
                  [&] { return helix.requestsTo(QStringLiteral("/helix/search/categories")).size() > checks; }, 60000),
              qPrintable(m_run.logTail()));
-    QVERIFY2(pressUntil(run, kSerial, 0,
-                        [&] { return !helix.requestsTo(QStringLiteral("/helix/chat/settings")).isEmpty(); }),
+    QVERIFY2(pressWhenItActs(0, QStringLiteral("[PluginTwitchChatEmote] run-emote-0"), from),
              qPrintable(m_run.logTail()));
+    QVERIFY2(
+        LoadWait::until([&] { return !helix.requestsTo(QStringLiteral("/helix/chat/settings")).isEmpty(); }, 30000),
+        qPrintable(m_run.logTail()));
     QCOMPARE(helix.requestsTo(QStringLiteral("/helix/chat/settings")).first().target,
              QByteArray("/helix/chat/settings?broadcaster_id=123&moderator_id=123&emote_mode=1"));
     QVERIFY(m_run.stop(m_app, &exitCode));
@@ -236,6 +228,7 @@ void TestRunningAppTwitch::twitchKeysReachHelixChatAndBrowser()
                                 {QStringLiteral("run-lastclip-1"), QStringLiteral("com.orvane.twitch.open.last.clip"),
                                  QJsonObject{}, 1}}));
     const qsizetype checksBefore = helix.requestsTo(QStringLiteral("/helix/search/categories")).size();
+    from = m_run.logMark();
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
@@ -243,16 +236,20 @@ void TestRunningAppTwitch::twitchKeysReachHelixChatAndBrowser()
         LoadWait::until(
             [&] { return helix.requestsTo(QStringLiteral("/helix/search/categories")).size() > checksBefore; }, 60000),
         qPrintable(m_run.logTail()));
-    QVERIFY2(pressUntil(run, kSerial, 0,
-                        [&] { return !helix.requestsTo(QStringLiteral("/helix/streams/markers")).isEmpty(); }),
+    QVERIFY2(pressWhenItActs(0, QStringLiteral("[PluginTwitchStreamMarker] run-marker-0"), from),
              qPrintable(m_run.logTail()));
+    QVERIFY2(
+        LoadWait::until([&] { return !helix.requestsTo(QStringLiteral("/helix/streams/markers")).isEmpty(); }, 30000),
+        qPrintable(m_run.logTail()));
     QCOMPARE(helix.requestsTo(QStringLiteral("/helix/streams/markers")).first().body, QByteArray("user_id=123"));
     const auto openedLines = [&record] {
         QFile file(record);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
                                               : QStringList();
     };
-    QVERIFY2(pressUntil(run, kSerial, 1, [&] { return !openedLines().isEmpty(); }), qPrintable(m_run.logTail()));
+    QVERIFY2(pressWhenItActs(1, QStringLiteral("[PluginTwitchLastClip] run-lastclip-1"), from),
+             qPrintable(m_run.logTail()));
+    QVERIFY2(LoadWait::until([&] { return !openedLines().isEmpty(); }, 30000), qPrintable(m_run.logTail()));
     QCOMPARE(openedLines().first(), QStringLiteral("https://clips.twitch.tv/Newest"));
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);

@@ -9,6 +9,7 @@
 
 #include "RunningAppHarness.h"
 
+#include "PanelPictureOnTheWire.h"
 #include "PanelTouch.h"
 #include "YouTubePagesThread.h"
 
@@ -113,11 +114,12 @@ void TestRunningAppYoutube::storedWidgetsAskForTheLinkedAccountsStream()
     QVERIFY2(LoadWait::until([&] { return m_pages.loads(QStringLiteral("/live/orvane")) > 0; }, 60000),
              qPrintable(m_run.logTail()));
 
-    // A touch on the watching cell asks again (touched again while the panel
-    // may still be coming up).
+    // A touch on the watching cell asks again: one tap, once the action has
+    // its account (its first lookup) and the panel shows its page.
+    QVERIFY2(PanelPicture::waitForFirstPicture(m_run, kSerial), qPrintable(m_run.logTail()));
     const int before = int(lookups().size());
-    QVERIFY2(tapPanelUntil(m_run, kSerial, 80, 60, [&] { return int(lookups().size()) > before; }),
-             qPrintable(m_run.logTail()));
+    QVERIFY(tapPanel(m_run, kSerial, 80, 60));
+    QVERIFY2(LoadWait::until([&] { return int(lookups().size()) > before; }, 30000), qPrintable(m_run.logTail()));
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));

@@ -133,17 +133,18 @@ void TestRunningAppYoutubeFaces::pageComesBackAndFacesReachThePanel()
     LoadWait::elapse(2000);
     const int loadsBefore = m_pages.loads(kLivePath);
 
-    // A tap on the watching face: one lookup, and the page loads again
-    // (tapped again while the panel may still be coming up).
+    // A tap on the watching face, once the panel shows its page: one lookup,
+    // and the page loads again.
+    Watcher panel(m_run, kSerial);
+    QVERIFY2(panel.waitFor([](const QImage&) { return true; }, 60000), qPrintable(m_run.logTail()));
     const int lookupsBefore = lookups();
-    QVERIFY2(tapPanelUntil(m_run, kSerial, 80, 60, [&] { return lookups() > lookupsBefore; }),
-             qPrintable(m_run.logTail()));
+    QVERIFY(tapPanel(m_run, kSerial, 80, 60));
+    QVERIFY2(LoadWait::until([&] { return lookups() > lookupsBefore; }, 30000), qPrintable(m_run.logTail()));
     QVERIFY2(LoadWait::until([&] { return m_pages.loads(kLivePath) > loadsBefore; }, 15000),
              qPrintable(m_run.logTail()));
 
     // The figures, at the sizes of the faces' style sheets: watching 80 px
     // (2 x 2) and 42 px (2 x 1) bold italic, subscribers 30 px bold (2 x 1).
-    Watcher panel(m_run, kSerial);
     const QRect watchingCount2x2 = QRect(16, 132, 276, 60).translated(cellBlock(0, 0, 2, 2).topLeft());
     const QRect subscribeCount2x1 = QRect(0, 44, 291, 50).translated(cellBlock(0, 2, 2, 1).topLeft());
     const QList<Figure> figures{{QStringLiteral("watching 2x2"), watchingCount2x2, 80},

@@ -140,16 +140,13 @@ private:
         m_device->injectInput(ZdSim::InputReport().keys(quint8(0x08 >> key)).bytes());
         m_device->injectInput(ZdSim::InputReport().bytes());
     }
-    // Presses the key until `done` holds: a press while the panel is dark
-    // only wakes it, and an action's client may still be connecting.
-    bool pressUntil(int key, const std::function<bool()>& done)
+    // Presses the key once and waits until `done` holds: a press the
+    // controller reported is never lost, also while an action's client of
+    // the command server is still connecting (it holds what it sends).
+    bool pressAndWait(int key, const std::function<bool()>& done)
     {
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            pressKey(key);
-            if (QTest::qWaitFor(done, 2000))
-                return true;
-        }
-        return false;
+        pressKey(key);
+        return QTest::qWaitFor(done, 10000);
     }
     // The calls of the recording DSP page.
     QStringList dspCalls()
@@ -226,9 +223,7 @@ void TestHubActions::volumeKeySetsTheChannel()
         return n;
     };
     const qint64 since = ZdSim::Bus::instance().nowNs();
-    // A press on a dark panel only wakes it: pressed until the write comes
-    // (the volume is the same each time).
-    QVERIFY(pressUntil(0, [&] { return channelWrites(since) >= 1; }));
+    QVERIFY(pressAndWait(0, [&] { return channelWrites(since) >= 1; }));
 
     // The current mixer profile keeps the volume.
     QJsonObject content;
@@ -259,14 +254,11 @@ void TestHubActions::pageSwitchKeyTurnsTheEditorsPage()
     auto* page4 = m_view->findChild<QPushButton*>(QStringLiteral("btnIndicatorPage3"));
     QVERIFY(page4);
     m_view->updateWidgetsPage(1);
-    QTest::qWait(int(OrvClock::scaled(400))); // the editor's page settle
+    // A page switch waits for the editor's page to settle: one made during
+    // the settle is dropped.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_view->m_pageSwitching, 10000);
     QVERIFY(!page4->isChecked());
-    bool turned = false;
-    for (int attempt = 0; attempt < 5 && !turned; ++attempt) {
-        pressKey(2);
-        turned = QTest::qWaitFor([&] { return page4->isChecked(); }, 2000);
-    }
-    QVERIFY(turned);
+    QVERIFY(pressAndWait(2, [&] { return page4->isChecked(); }));
 }
 
 void TestHubActions::panelOffKeyDarkensThePanel()
@@ -275,14 +267,9 @@ void TestHubActions::panelOffKeyDarkensThePanel()
     QVERIFY(!id.isEmpty());
     QCOMPARE(m_view->getFunctionKeyIdWithPos(1), id);
     const qint64 since = ZdSim::Bus::instance().nowNs();
-    // Its client of the command server may still be connecting: a press
-    // before that reaches nobody, and the key is pressed again.
-    bool off = false;
-    for (int attempt = 0; attempt < 5 && !off; ++attempt) {
-        pressKey(1);
-        off = QTest::qWaitFor([&] { return panelOffCommands(since) >= 1; }, 2000);
-    }
-    QVERIFY(off);
+    // Its client of the command server may still be connecting: it holds
+    // the request until its connection is open.
+    QVERIFY(pressAndWait(1, [&] { return panelOffCommands(since) >= 1; }));
     QTRY_VERIFY_WITH_TIMEOUT(!ZdSim::deviceSettings(*m_device).panelOn, 5000);
 }
 
@@ -353,7 +340,7 @@ void TestHubActions::multiActionRunsItsSteps()
     // The steps' own clients are connected before the key is pressed.
     QTRY_VERIFY_WITH_TIMEOUT(m_app.commandServer()->clients().size() >= clientsBefore + 2, 10000);
 
-    // A panel turned off by an earlier case is woken first: that press runs no action.
+    // One press runs the steps.
     const qint64 since = ZdSim::Bus::instance().nowNs();
     pressKey(2);
     QTRY_VERIFY_WITH_TIMEOUT(panelOffCommands(since) >= 1, 10000);
@@ -419,7 +406,7 @@ void TestHubActions::muteKeyMutesTheCreatorMicrophone()
     const int mix = m_app.audioMixerData().deckSelected;
     const quint8 muteRegister = quint8(ZdProtocol::Reg::MixerMute + mix);
     const qint64 since = ZdSim::Bus::instance().nowNs();
-    QVERIFY(pressUntil(1, [&] { return registerWrites(muteRegister, since) >= 1; }));
+    QVERIFY(pressAndWait(1, [&] { return registerWrites(muteRegister, since) >= 1; }));
     // The controller keeps channel 0 (the microphone) of the mix muted.
     QTRY_VERIFY_WITH_TIMEOUT(
         quint8(m_device->registers(ZdProtocol::Group::Registers, muteRegister, 1).at(0)) & 0x01, 5000);
@@ -459,7 +446,7 @@ void TestHubActions::dspSwitchKeyReachesTheDspPage()
     const int before = int(dspCalls().count(expected));
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(pressUntil(0, [&] { return dspCalls().count(expected) > before; }));
+    QVERIFY(pressAndWait(0, [&] { return dspCalls().count(expected) > before; }));
     // The switch waits its delay (on the test's clock scale) after the press.
     QVERIFY2(clock.elapsed() >= OrvClock::scaled(DeferredCommandHandlers::kDspSwitchDelayMs) * 3 / 4,
              qPrintable(QString::number(clock.elapsed())));
@@ -484,7 +471,7 @@ void TestHubActions::effectKeyReachesTheDspPage()
     QTRY_COMPARE_WITH_TIMEOUT(storedPayload(category, id).value("reverbPresetId").toInt(), 2, 5000);
     QCOMPARE(storedPayload(category, id).value("effectType").toInt(), 4);
     const QString expected = QStringLiteral("updateMicCoreData(1,4,2)");
-    QVERIFY2(pressUntil(3, [&] { return dspCalls().contains(expected); }), qPrintable(dspCalls().join(' ')));
+    QVERIFY2(pressAndWait(3, [&] { return dspCalls().contains(expected); }), qPrintable(dspCalls().join(' ')));
 }
 
 // A hot-key switch on function key 1 with a second hot-key profile as its
@@ -510,7 +497,7 @@ void TestHubActions::hotkeySwitchKeyReachesThePanel()
         QTest::keyClick(combo, Qt::Key_Down);
     const QString category = OrvPluginCategories::kOrvaneMixerSwitchHotkeyProfile;
     QTRY_COMPARE_WITH_TIMEOUT(storedPayload(category, id).value("profileId").toString(), target, 5000);
-    QVERIFY(pressUntil(1, [&] { return profiles->queryCurrentHotkeyProfileId() == target; }));
+    QVERIFY(pressAndWait(1, [&] { return profiles->queryCurrentHotkeyProfileId() == target; }));
     QVERIFY(current != target);
 }
 
@@ -581,25 +568,12 @@ void TestHubActions::soundBoardKeysPlayAndStop()
         return false;
     };
     QTRY_VERIFY_WITH_TIMEOUT(subscribed(), 5000);
-    // A panel turned off by an earlier case is woken by a press that runs
-    // nothing: the key is pressed until the sound comes (in the play mode
-    // "stop and play", a further press only starts the sound again).
     QVERIFY(!sounding());
-    bool playing = false;
-    for (int attempt = 0; attempt < 5 && !playing; ++attempt) {
-        pressKey(0);
-        playing = QTest::qWaitFor([&] { return sounding(); }, 8000);
-    }
-    QVERIFY(playing);
+    QVERIFY(pressAndWait(0, [&] { return sounding(); }));
 
-    // The stop's client may still be connecting: a press before that reaches
-    // nobody, and the key is pressed again.
-    bool stopped = false;
-    for (int attempt = 0; attempt < 5 && !stopped; ++attempt) {
-        pressKey(1);
-        stopped = QTest::qWaitFor([&] { return !sounding(); }, 2000);
-    }
-    QVERIFY(stopped);
+    // The stop's client may still be connecting: it holds its request until
+    // its connection is open.
+    QVERIFY(pressAndWait(1, [&] { return !sounding(); }));
     QTest::qWait(100);
     QVERIFY(!sounding());
 }

@@ -117,13 +117,10 @@ void TestHubDashboard::initTestCase()
 
 void TestHubDashboard::knobTurnReachesTheFace()
 {
-    // Knob 2 (CONSOLE) to position 7 of the creator mix.
-    bool shown = false;
-    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
-        m_device->injectInput(ZdSim::InputReport().knobValue(2, 7).bytes());
-        shown = QTest::qWaitFor([this] { return number("widgetConsole") == QLatin1String("35"); }, 5000);
-    }
-    QVERIFY2(shown, qPrintable(number("widgetConsole")));
+    // Knob 2 (CONSOLE) to position 7 of the creator mix: one turn.
+    m_device->injectInput(ZdSim::InputReport().knobValue(2, 7).bytes());
+    QVERIFY2(QTest::qWaitFor([this] { return number("widgetConsole") == QLatin1String("35"); }, 10000),
+             qPrintable(number("widgetConsole")));
 }
 
 void TestHubDashboard::mixChangeMovesTheLockMark()

@@ -333,6 +333,7 @@ protected:
 private:
     friend class TestZd77PanelPlacement;
     friend class TestZd77PanelEditing;
+    friend class TestHubActions;
 
     void onSwitchMixerMode(bool dispatch);
     // Raises 509 with the mixer mode, the current deck and its profile id.

@@ -235,7 +235,7 @@ void OptivoCameraKeyFace::onOpened()
     m_supportMode = c->isSupportMode();
     emit supportModeChanged(m_supportMode);
     showLook();
-    setHotkeyEnableState();
+    refreshKeyState();
     if (usesDevices()) {
         c->getDeviceList(m_objId);
         c->getCurrentDevice(m_objId);
@@ -264,7 +264,7 @@ void OptivoCameraKeyFace::onClosed()
     OptivoCameraSelection::give(this);
     onLinkClosed();
     showLook();
-    setHotkeyEnableState();
+    refreshKeyState();
 }
 
 void OptivoCameraKeyFace::updateApiVersionString()
@@ -445,8 +445,27 @@ void OptivoCameraKeyFace::updateRunTimeUi()
     else
         m_runState = readyState();
     showLook();
-    setHotkeyEnableState();
+    refreshKeyState();
     afterRunTimeUi();
+}
+
+void OptivoCameraKeyFace::refreshKeyState()
+{
+    setHotkeyEnableState();
+    notePressReadiness();
+}
+
+void OptivoCameraKeyFace::notePressReadiness()
+{
+    QString what = userInput() + QStringLiteral(" acts");
+    if (!canAct()) {
+        const char* why = m_runState == NoLink      ? "no link to the engine"
+                          : m_runState == NotUsable ? "the engine cannot use it now"
+                          : m_runState == Missing   ? "its camera is missing or cannot do it"
+                                                    : "not ready";
+        what = userInput() + QStringLiteral(" does nothing (%1)").arg(QLatin1String(why));
+    }
+    m_pressNote.note(lcOptivo(), this, usesDevices() ? m_deviceId : QStringLiteral("no camera"), what);
 }
 
 void OptivoCameraKeyFace::setHotkeyEnableState()

@@ -11,6 +11,8 @@
 // knob faces (knobs/OptivoKnobFace) build on it too, without a LED and
 // keeping their connector reference.
 
+#include "PressOutcomeNote.h"
+
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QMap>
@@ -159,6 +161,8 @@ protected:
     virtual bool missingWithoutLink() const { return true; }
     // Whether the key can act in its run state (the LED step's test).
     virtual bool canAct() const { return m_runState == Ready; }
+    // What the user does to the face, for the log line of notePressReadiness.
+    virtual QString userInput() const { return QStringLiteral("a press"); }
     // Stops and frees the face's animations. A face that has any calls it
     // from its own destructor too (a call from this class's destructor would
     // reach this empty one).
@@ -194,6 +198,11 @@ protected:
 
 private:
     void fillDevices(const QJsonArray& array);
+    // The LED step, then the log line of what a press does now (canAct),
+    // once each time it changes: "[<face>] <camera>: a press acts".
+    void refreshKeyState();
+    void notePressReadiness();
+    PressOutcomeNote m_pressNote;
     bool m_joined = false;
     bool m_pressOut = false;
     int m_pressMark = 0;

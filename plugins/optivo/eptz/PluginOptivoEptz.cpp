@@ -303,6 +303,17 @@ void PluginOptivoEptz::controlEnabledDisplay()
         recoverWarningDisplay();
     else
         warningOccurredDisplay();
+    // Every change of the conditions of isUsable() comes through here.
+    m_pressNote.note(lcOptivo(), this, m_id,
+                     isUsable() ? QStringLiteral("a press acts")
+                                : QStringLiteral("a press does nothing (engine %1, camera %2)")
+                                      .arg(QLatin1String(!m_connected      ? "not connected"
+                                                         : !m_graphRunning ? "not running"
+                                                         : m_arMode        ? "in AR mode"
+                                                                           : "ready"),
+                                           QLatin1String(!m_deviceExist ? "missing"
+                                                         : !m_supported ? "without ePTZ"
+                                                                        : "ready")));
 }
 
 void PluginOptivoEptz::warningOccurredDisplay()

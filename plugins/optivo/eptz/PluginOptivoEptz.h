@@ -8,6 +8,7 @@
 // face and the panel show and whether a key press does anything.
 
 #include "KXPlugin.h"
+#include "PressOutcomeNote.h"
 
 #include "eptz/OptivoEptzMessages.h"
 #include "widgets/KxDisplayViewAttribute.h"
@@ -149,5 +150,7 @@ private:
     bool m_supported = false;
     bool m_modeMatched = false;
     bool m_deviceExist = false;
+    // What a press does (isUsable), logged by controlEnabledDisplay.
+    PressOutcomeNote m_pressNote;
     SupportEptzContract m_supportContract;
 };

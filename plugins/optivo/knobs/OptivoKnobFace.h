@@ -70,6 +70,7 @@ public slots:
     void onDeviceIdChanged(QString id, QString name) override;
 
 protected:
+    QString userInput() const override { return QStringLiteral("a turn or press"); }
     // base: the SDK's knob face that the face's form created.
     OptivoKnobFace(QWidget* parent);
     // The last steps of a face's constructor, after its form: the knob

@@ -14,6 +14,7 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QColor>
 
 namespace OrvPluginOptivo {
@@ -353,6 +354,7 @@ void PluginOptivoImage::onAutoStateChanged(bool automatic)
 
 void PluginOptivoImage::warningOccurredDisplay()
 {
+    const auto noted = qScopeGuard([this] { noteTurnReadiness(); });
     qCDebug(lcOptivo) << "Show warning strings";
     m_ready = false;
     if (!m_connector)

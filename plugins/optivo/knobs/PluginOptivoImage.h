@@ -9,6 +9,7 @@
 // the connector's own ids 4, 55 and 56 for the checks).
 
 #include "KXPlugin.h"
+#include "PressOutcomeNote.h"
 
 #include "knobs/OptivoVideoProperty.h"
 #include "knobs/PluginKnobOptivoKey.h"
@@ -154,6 +155,10 @@ private:
     void releaseCamera();
     // The selected property's record, or null; never adds one.
     OptivoVideoProperty* selectedProperty();
+    // Why a turn of the knob does nothing now (empty: it writes the
+    // property), and its log line each time that changes.
+    QString turnRefusal() const;
+    void noteTurnReadiness();
     OptivoVideoProperty selectedPropertyOrDefault() const;
     void setEchoGuard(int value);
     void showSelectedProperty(bool withRange);
@@ -208,6 +213,7 @@ private:
     bool m_apiVersionSupported = false;
     bool m_ready = false;
     bool m_wired = false; // the handlers are connected
+    PressOutcomeNote m_pressNote;
     PayloadImpl m_payload;
 };
 

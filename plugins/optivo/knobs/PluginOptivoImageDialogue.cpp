@@ -250,6 +250,7 @@ void PluginOptivoImage::showSelectedProperty(bool withRange)
         notifyDeviceKnobIntrinsicData();
     else
         notifyDeviceCurrentValue();
+    noteTurnReadiness();
 }
 
 void PluginOptivoImage::syncOptivoParams() { executeTask(GET_CURRENT_LAYOUT_DEVICE_LIST); }
@@ -528,18 +529,34 @@ void PluginOptivoImage::initResponseHandlers()
     });
 }
 
-void PluginOptivoImage::onKnobTurn(const QJsonObject& params)
+QString PluginOptivoImage::turnRefusal() const
 {
     if (!m_connector || !m_connector->bIsConnected() || !m_apiVersionSupported || !m_graphRunning
-        || !m_profileModeSupported || !m_ready) {
+        || !m_profileModeSupported || !m_ready)
+        return QStringLiteral("the engine is not ready");
+    const auto p = m_videoProperties.constFind(m_payload.propertyName);
+    if (p == m_videoProperties.cend())
+        return QStringLiteral("the camera's property is not known");
+    if (p->isAuto || p->disabled || p->maximum < p->minimum)
+        return QStringLiteral("the property is automatic, disabled or has no range");
+    return QString();
+}
+
+void PluginOptivoImage::noteTurnReadiness()
+{
+    const QString refusal = turnRefusal();
+    m_pressNote.note(lcOptivo(), this, m_id,
+                     refusal.isEmpty() ? QStringLiteral("a turn acts")
+                                       : QStringLiteral("a turn does nothing (%1)").arg(refusal));
+}
+
+void PluginOptivoImage::onKnobTurn(const QJsonObject& params)
+{
+    if (!turnRefusal().isEmpty()) {
         notifyDeviceCurrentValue();
         return;
     }
     OptivoVideoProperty* p = selectedProperty();
-    if (!p || p->isAuto || p->disabled || p->maximum < p->minimum) {
-        notifyDeviceCurrentValue();
-        return;
-    }
     // The knob's value, within the property's range.
     const int v = qBound(p->minimum, params.value(QStringLiteral("value")).toInt(), p->maximum);
     setEchoGuard(v);

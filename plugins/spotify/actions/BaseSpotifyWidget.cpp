@@ -3,6 +3,7 @@
 #include "BaseSpotifyDisplayView.h"
 #include "BaseSpotifyPropertyView.h"
 #include "KxVantorProxy.h"
+#include "PressOutcomeNote.h"
 #include "SpotifyAgent.h"
 #include "constants/KxRemoteCommands.h"
 #include "constants/OrvKxPluginEventType.h"
@@ -63,8 +64,7 @@ public:
     QMap<QString, EventHandler> eventTable;
     std::unique_ptr<SpotifyAgent> agent = std::make_unique<SpotifyAgent>();
     SpotifyState state = kSpotifyStateUnknown;
-    // What notePressOutcome() logged last.
-    QString pressOutcome;
+    PressOutcomeNote pressNote;
 };
 
 class BaseSpotifyWidget::PayloadImpl
@@ -408,11 +408,7 @@ SpotifyState BaseSpotifyWidget::spotifyState() const
 
 void BaseSpotifyWidget::notePressOutcome(const QString& outcome)
 {
-    if (outcome == d->pressOutcome)
-        return;
-    d->pressOutcome = outcome;
-    qCDebug(lcSpotifyActions).noquote()
-        << QStringLiteral("[%1] %2: a press %3").arg(QLatin1String(metaObject()->className()), m_id, outcome);
+    d->pressNote.note(lcSpotifyActions(), this, m_id, QStringLiteral("a press ") + outcome);
 }
 
 void BaseSpotifyWidget::changeTitle(int index, const QString& title, bool save)

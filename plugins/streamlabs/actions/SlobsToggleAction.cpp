@@ -126,6 +126,9 @@ void SlobsToggleWidget::onStreamlabsStateChanged(bool authorized, bool configure
     m_authorized = authorized;
     m_configured = configured;
     m_port = port;
+    m_pressNote.note(lcStreamlabs(), this, m_id,
+                     authorized ? QStringLiteral("a press toggles")
+                                : QStringLiteral("a press does nothing (not authorised)"));
 }
 
 void SlobsToggleWidget::onConnectToRcc()

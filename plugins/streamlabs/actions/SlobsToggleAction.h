@@ -9,6 +9,7 @@
 #include "BaseSlobsDisplayView.h"
 #include "BaseSlobsPropertyView.h"
 #include "BaseSlobsWidget.h"
+#include "PressOutcomeNote.h"
 
 #include <QtCore/QStringList>
 
@@ -95,4 +96,6 @@ private:
     bool m_authorized = false;
     bool m_configured = false;
     int m_port = 0;
+    // What a press does, logged each time the authorisation state changes it.
+    PressOutcomeNote m_pressNote;
 };

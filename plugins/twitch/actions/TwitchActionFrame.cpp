@@ -14,6 +14,7 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QPixmap>
@@ -162,6 +163,7 @@ bool TwitchActionFrame::initWithPreset(const QJsonObject& preset)
 
 void TwitchActionFrame::handleResponse(const QJsonObject& message)
 {
+    const auto noted = qScopeGuard([this] { notePressReadiness(); });
     qCDebug(lcTwitch).noquote() << signature(
         QStringLiteral("auto %1::init(const QString &, const QJsonObject &)::(anonymous class)::operator()(const "
                        "QJsonObject &) const"))
@@ -251,11 +253,18 @@ void TwitchActionFrame::connectTiwtchService()
         afterAccountEntry(name, it.value());
     }
     afterAccountWalk();
-    if (m_accounts.contains(m_chosenAccount)) {
+    if (m_accounts.contains(m_chosenAccount))
         useChosenAccount();
-        return;
-    }
-    onAccountMissing();
+    else
+        onAccountMissing();
+    notePressReadiness();
+}
+
+void TwitchActionFrame::notePressReadiness()
+{
+    m_pressNote.note(lcTwitch(), this, m_id,
+                     accountReady() ? QStringLiteral("a press acts for %1").arg(m_chosenAccount)
+                                    : QStringLiteral("a press does nothing (no account)"));
 }
 
 void TwitchActionFrame::useChosenAccount()
@@ -303,6 +312,7 @@ void TwitchActionFrame::onAccountChosen(const QString& name)
     accountChosenInPanel();
     m_payload->username = name;
     reportSettings();
+    notePressReadiness();
 }
 
 // ---- action events

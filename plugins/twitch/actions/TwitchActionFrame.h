@@ -16,6 +16,7 @@
 // Part of orvtwitch. GUI thread only.
 
 #include "KXPlugin.h"
+#include "PressOutcomeNote.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QJsonObject>
@@ -161,10 +162,15 @@ protected:
     QNetworkAccessManager* m_network = nullptr;
 
 private:
+    // Logs what a press does now (acts for the chosen account, or nothing),
+    // each time that changes: after every message of the command server, the
+    // account pass and a choice in the panel.
+    void notePressReadiness();
     void onTitleChanged(int index, const QString& title);
     void onAssetChanged(int index, const QString& asset);
     void onAccountChosen(const QString& name);
 
     QString m_className;
     bool m_handlersConnected = false;
+    PressOutcomeNote m_pressNote;
 };
