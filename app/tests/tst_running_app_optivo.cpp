@@ -19,6 +19,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QSet>
 #include <QtCore/QSettings>
 #include <QtTest/QTest>
 
@@ -168,6 +169,19 @@ public:
             return true;
         });
     }
+    // The main endpoint's links that asked which camera is current
+    // ("getCurrentDevice") in the frames from `from` on.
+    QSet<int> linksAskingTheCurrentCamera(int from) const
+    {
+        QSet<int> out;
+        call([&](Engine& e) {
+            for (const auto& f : e.framesFrom(from))
+                if (!f.eptz && f.requestType() == QLatin1String("getCurrentDevice"))
+                    out.insert(f.link);
+            return true;
+        });
+        return out;
+    }
     // "<type> on <camera>" of every request of the given types from frame
     // `from` on, with the engine's current camera when it came (both
     // endpoints).
@@ -314,6 +328,7 @@ private slots:
     void imageKnobOnTheZd44();
     void sendersOfTwoCamerasTakeTurns_data();
     void sendersOfTwoCamerasTakeTurns();
+    void imageKnobSelectsItsCameraAgainAfterAnOutsideSwitch();
     void longCameraListLeavesKeysAnswering();
     void cleanupTestCase();
 
@@ -323,6 +338,11 @@ private:
     bool startSendersProgram();
     // Ends it, which exits with 0.
     void stopSendersProgram();
+    // Makes `camera` the engine's current one from outside the program (as
+    // the engine's own window does) and waits until the program has heard
+    // of it: each of its links that follows the current camera asks again
+    // which it is. True at once when it already was the current one.
+    bool switchCameraFromOutside(const QString& camera);
     // What a sender ("filter c1", "eptz c2", "image c1", ...) is given by a
     // user: a tap of its cell, a turn of its knob.
     bool act(const QString& sender);
@@ -358,7 +378,8 @@ void TestRunningAppOptivo::cleanup()
 {
     // The turn-taking rows share one program while they pass.
     if (m_sendersRunning && !QTest::currentTestFailed()
-        && QTest::currentTestFunction() == QLatin1String("sendersOfTwoCamerasTakeTurns"))
+        && (QTest::currentTestFunction() == QLatin1String("sendersOfTwoCamerasTakeTurns")
+            || QTest::currentTestFunction() == QLatin1String("imageKnobSelectsItsCameraAgainAfterAnOutsideSwitch")))
         return;
     m_sendersRunning = false;
     if (m_app.state() != QProcess::NotRunning) {
@@ -382,6 +403,26 @@ void TestRunningAppOptivo::stopSendersProgram()
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
     m_engine.reset();
+}
+
+bool TestRunningAppOptivo::switchCameraFromOutside(const QString& camera)
+{
+    const int mark = m_engine->frameCount();
+    bool changed = false;
+    if (!m_engine->call([&](Engine& e) {
+            changed = e.currentCamera() != camera;
+            e.setCurrentCamera(camera);
+            return true;
+        }))
+        return false;
+    if (!changed)
+        return true;
+    const QSet<int> followers = m_engine->linksAskingTheCurrentCamera(0);
+    if (LoadWait::until([&] { return m_engine->linksAskingTheCurrentCamera(mark).contains(followers); }, 30000))
+        return true;
+    qWarning() << "links that follow the current camera:" << followers
+               << "; asked since the switch:" << m_engine->linksAskingTheCurrentCamera(mark);
+    return false;
 }
 
 void TestRunningAppOptivo::controllerStartsTheCameraService()
@@ -1042,11 +1083,9 @@ void TestRunningAppOptivo::sendersOfTwoCamerasTakeTurns()
             expected << type + QStringLiteral(" on ") + sender.section(' ', 1, 1);
         }
     }
-    // The first sender starts from the other camera.
-    QVERIFY(m_engine->call([&](Engine& e) {
-        e.setCurrentCamera(first.endsWith(QLatin1String("c1")) ? QStringLiteral("c2") : QStringLiteral("c1"));
-        return true;
-    }));
+    // The first sender starts from the other camera, and the program knows.
+    QVERIFY2(switchCameraFromOutside(first.endsWith(QLatin1String("c1")) ? QStringLiteral("c2") : QStringLiteral("c1")),
+             qPrintable(m_run.logTail()));
 
     const int from = m_engine->frameCount();
     QVERIFY(act(first));
@@ -1059,6 +1098,41 @@ void TestRunningAppOptivo::sendersOfTwoCamerasTakeTurns()
     got.sort();
     expected.sort();
     QCOMPARE(got, expected);
+}
+
+// The image knob keeps its turn with its camera while its writes are
+// unanswered, and writes on without selecting again. When the engine's own
+// window makes another camera current in that time, the knob's next turn
+// selects its camera again before it writes: the write acts on the knob's
+// camera, not on the one the user picked elsewhere.
+void TestRunningAppOptivo::imageKnobSelectsItsCameraAgainAfterAnOutsideSwitch()
+{
+    if (!m_sendersRunning)
+        QVERIFY2(startSendersProgram(), qPrintable(m_run.logTail()));
+    const QStringList writes{QStringLiteral("setVideoProperty")};
+    const QStringList onItsCamera{QStringLiteral("setVideoProperty on c1")};
+    QVERIFY(switchCameraFromOutside(QStringLiteral("c2")));
+    // Writes left unanswered: the knob holds the selection after its first.
+    QVERIFY(m_engine->call([](Engine& e) {
+        e.setAnswer(QStringLiteral("setVideoProperty"), FakeOptivoEngine::Answer::Silent);
+        return true;
+    }));
+    int from = m_engine->frameCount();
+    QVERIFY(act(QStringLiteral("image c1")));
+    QVERIFY2(LoadWait::until([&] { return !m_engine->actedOn(from, writes).isEmpty(); }, 10000),
+             qPrintable(m_run.logTail()));
+    QCOMPARE(m_engine->actedOn(from, writes), onItsCamera);
+
+    QVERIFY2(switchCameraFromOutside(QStringLiteral("c2")), qPrintable(m_run.logTail()));
+    from = m_engine->frameCount();
+    QVERIFY(act(QStringLiteral("image c1")));
+    QVERIFY2(LoadWait::until([&] { return !m_engine->actedOn(from, writes).isEmpty(); }, 10000),
+             qPrintable(m_run.logTail()));
+    QCOMPARE(m_engine->actedOn(from, writes), onItsCamera);
+    QVERIFY(m_engine->call([](Engine& e) {
+        e.setAnswer(QStringLiteral("setVideoProperty"), FakeOptivoEngine::Answer::Ok);
+        return true;
+    }));
 }
 
 // The engine lists 150,000 cameras more than its two (9.9 MB): the program

@@ -451,6 +451,13 @@ void PluginOptivoImage::handleEvent(const QString& type, const QJsonObject& even
     if (type == QLatin1String("videoPropertyParamChange")) {
         onPropertyChangeEvent(event);
     } else if (type == QLatin1String("selectDeviceChange")) {
+        // Another camera made current while this action holds the selection
+        // with its own camera confirmed (its writes still unanswered): the
+        // engine's window or another program chose it. A write sent on that
+        // confirmation would act on the other camera, so the turn ends here
+        // and the next write selects its camera again.
+        if (!id.isEmpty() && id != m_payload.deviceId && m_cameraConfirmed && OptivoCameraSelection::holds(this))
+            releaseCamera();
         executeTask(GET_CURRENT_DEVICE);
     } else if (type == QLatin1String("deviceChange") || type == QLatin1String("layoutIndexChange")
                || type == QLatin1String("currentLayoutDeviceChange")) {
