@@ -852,7 +852,7 @@ int usage()
     std::fprintf(stderr, "usage: orv_test_xclient --wait-wm [<timeout ms>] | --keys [--xkb] [--paste [--paste-late "
                          "<ms>]] [--mappings] [--busy <ms>] | "
                          "--read-clipboard <ms> | --lock-group <group> | --group | --own-clipboard <text> | "
-                         "--keep-clipboard <text> | --keymap us|swap-aq|azerty | --window <spec>...\n");
+                         "--keep-clipboard <text> | --keymap us|swap-aq|azerty | --window <description>...\n");
     return 2;
 }
 
