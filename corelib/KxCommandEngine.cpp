@@ -255,7 +255,7 @@ int KxCommandEngine::commandTransaction(unsigned char* data, qint64 length, bool
         command.readDelay = commandInterDelay(command);
     }
     command.noWait = noWait ? 1 : 0;
-    command.user = tUserCommands > 0;
+    command.user = KxUserCommands::active();
     command.id = m_nextId++;
 
     if (noWait) {
