@@ -5,6 +5,7 @@
 #include "KxCommandEngine.h"
 
 #include "KxUserCommands.h"
+#include "OrvUserMark.h"
 #include "UsbHidDriverHidapi.h"
 
 #include <QtCore/QDeadlineTimer>
@@ -101,9 +102,6 @@ bool overlaps(const Part& a, const Part& b)
     return a.kind == b.kind && a.group == b.group && (a.kind == Target::AudioCore || (a.from < b.to && b.from < a.to));
 }
 
-// The depth of KxUserCommands on this thread.
-thread_local int tUserCommands = 0;
-
 // Who waits for a queued command: a synchronous read has a caller waiting
 // and changes nothing (2); a command that answers a user (1); a command the
 // program sends on its own (0).
@@ -118,17 +116,17 @@ int urgencyOf(const KxCommandEngine::CommandData& command)
 
 KxUserCommands::KxUserCommands()
 {
-    ++tUserCommands;
+    OrvUserMark::enter();
 }
 
 KxUserCommands::~KxUserCommands()
 {
-    --tUserCommands;
+    OrvUserMark::leave();
 }
 
 bool KxUserCommands::active()
 {
-    return tUserCommands > 0;
+    return OrvUserMark::active();
 }
 
 qint64 KxCommandEngine::monotonicMs()
@@ -196,13 +194,23 @@ void KxCommandEngine::wakeUpLocked() const
 qint64 KxCommandEngine::msUntilDue() const
 {
     QMutexLocker lock(&m_mutex);
-    const qint64 elapsed = monotonicMs() - m_stepTime;
+    const qint64 now = monotonicMs();
+    const qint64 elapsed = now - m_stepTime;
     if (headPassedLocked())
         return 0;
     switch (m_handlerState) {
     case Idle: return m_queue.isEmpty() ? -1 : 0;
-    case WaitBeforeSend: return qMax<qint64>(0, m_current.preDelay - elapsed);
-    case WaitBeforeRead: return qMax<qint64>(0, m_current.readDelay - elapsed);
+    case WaitBeforeSend: return qMax<qint64>(0, preDelayDueLocked() - now);
+    case WaitBeforeRead: {
+        // The end of the pause, or a command that goes out in it sooner.
+        qint64 due = m_stepTime + m_current.readDelay;
+        qint64 slipDue = -1;
+        if (slipInLocked(now, &slipDue) >= 0)
+            return 0;
+        if (slipDue >= 0)
+            due = qMin(due, slipDue);
+        return qMax<qint64>(0, due - now);
+    }
     case WaitAfter: return qMax<qint64>(0, m_current.postDelay - elapsed);
     default: return 0;
     }
@@ -297,19 +305,41 @@ void KxCommandEngine::enqueueLocked(const CommandData& command) const
 {
     // The head stays first once its transfer began or its read or post
     // delay runs; one that is only waiting for its pre-delay has not been
-    // sent and may be passed.
+    // sent and may be passed (it goes out kPassedWaitMs after it began to
+    // wait at the latest, however often it is passed).
     const bool headStarted = m_transferring || m_handlerState == WaitBeforeRead || m_handlerState == WaitAfter;
     const qsizetype first = headStarted && !m_queue.isEmpty() ? 1 : 0;
     const int urgency = urgencyOf(command);
+    const qint64 now = monotonicMs();
+    // The first queued command of each urgency; the first of an urgency that
+    // had no turn for kStarvedMs is passed by none (but for the head that
+    // only waits for its pre-delay).
+    qsizetype firstOf[kUrgencies] = {-1, -1, -1};
+    for (qsizetype i = 0; i < m_queue.size(); ++i) {
+        const int u = urgencyOf(m_queue.at(i));
+        if (firstOf[u] < 0)
+            firstOf[u] = i;
+    }
+    if (firstOf[urgency] < 0)
+        m_turnMs[urgency] = now; // the first of its urgency: its wait starts now
+    qsizetype barrier = first;
+    for (int u = 0; u < urgency; ++u) {
+        const qsizetype at = firstOf[u];
+        if (at < first || !starvedLocked(u, now))
+            continue;
+        const bool headWaitingForPreDelay = at == 0 && m_handlerState == WaitBeforeSend && !headStarted;
+        if (!headWaitingForPreDelay)
+            barrier = qMax(barrier, at + 1);
+    }
     // The parts the command, and what it takes along, address; the queued
     // commands it takes along (their places, first to last).
     QList<Part> parts{partOf(command.data)};
     QList<qsizetype> along;
     qsizetype place = m_queue.size();
-    while (place > first && !parts.first().whole) {
+    while (place > barrier && !parts.first().whole) {
         const CommandData& queued = m_queue.at(place - 1);
         const Part queuedPart = partOf(queued.data);
-        if (urgencyOf(queued) >= urgency || queued.passed >= kMostPassed || queuedPart.whole)
+        if (urgencyOf(queued) >= urgency || queuedPart.whole)
             break;
         if (std::any_of(parts.cbegin(), parts.cend(), [&](const Part& p) { return overlaps(p, queuedPart); })) {
             along.prepend(place - 1);
@@ -320,10 +350,8 @@ void KxCommandEngine::enqueueLocked(const CommandData& command) const
     QList<CommandData> moved;
     for (qsizetype k = along.size() - 1; k >= 0; --k)
         moved.prepend(m_queue.takeAt(along.at(k)));
-    for (qsizetype i = place; i < m_queue.size(); ++i)
-        ++m_queue[i].passed;
     if (m_sinceEmpty.startMs < 0)
-        m_sinceEmpty.startMs = monotonicMs();
+        m_sinceEmpty.startMs = now;
     moved.append(command);
     for (qsizetype k = 0; k < moved.size(); ++k)
         m_queue.insert(place + k, moved.at(k));
@@ -332,6 +360,42 @@ void KxCommandEngine::enqueueLocked(const CommandData& command) const
 bool KxCommandEngine::headPassedLocked() const
 {
     return m_handlerState == WaitBeforeSend && (m_queue.isEmpty() || m_queue.first().id != m_current.id);
+}
+
+qint64 KxCommandEngine::preDelayDueLocked() const
+{
+    // From the finish of the command before it (the one that went ahead, when
+    // it was passed), but no later than the bound from its first wait.
+    const qint64 paced = m_stepTime + m_current.preDelay;
+    if (m_current.headSinceMs < 0)
+        return paced;
+    return qMin(paced, m_current.headSinceMs + qMax<qint64>(m_current.preDelay, kPassedWaitMs));
+}
+
+qsizetype KxCommandEngine::slipInLocked(qint64 now, qint64* dueMs) const
+{
+    // Only in the pause after an audio-core frame, which reads nothing back:
+    // the next command, when it is more urgent than the frame, addresses
+    // neither the audio core nor the whole controller, is one transfer (no
+    // read or post delay) and its own pre-delay has passed since the last
+    // transfer on the wire.
+    if (m_handlerState != WaitBeforeRead || m_transferring || m_queue.size() < 2
+        || m_queue.first().id != m_current.id || m_current.data[0] != Target::AudioCore)
+        return -1;
+    const CommandData& next = m_queue.at(1);
+    const Part part = partOf(next.data);
+    if (part.whole || part.kind == Target::AudioCore || urgencyOf(next) <= urgencyOf(m_current)
+        || next.readDelay != 0 || next.postDelay != 0)
+        return -1;
+    const qint64 due = m_lastWireMs + next.preDelay;
+    if (dueMs)
+        *dueMs = due;
+    return now >= due ? 1 : -1;
+}
+
+bool KxCommandEngine::starvedLocked(int urgency, qint64 now) const
+{
+    return now - m_turnMs[urgency] >= kStarvedMs;
 }
 
 int KxCommandEngine::commandTransactionAsync(unsigned char* data, qint64 length, quint16 preDelay,
@@ -423,7 +487,7 @@ void KxCommandEngine::finishLocked(int result, const FeatureData& reply)
 
 void KxCommandEngine::commandHandler()
 {
-    enum class Stage { Send, Read };
+    enum class Stage { Send, Read, SlipIn };
     Stage stage = Stage::Send;
     CommandData command;
     {
@@ -444,19 +508,30 @@ void KxCommandEngine::commandHandler()
             m_current = m_queue.first();
             m_lastCommandTime = now;
             if (m_current.preDelay != 0) {
+                // A head passed before keeps the time it first began to wait.
+                if (m_current.headSinceMs < 0)
+                    m_current.headSinceMs = m_queue.first().headSinceMs = now;
                 m_handlerState = WaitBeforeSend;
-                return;
+                if (now < preDelayDueLocked())
+                    return;
             }
             stage = Stage::Send;
             break;
         case WaitBeforeSend:
-            if (elapsed < m_current.preDelay)
+            if (now < preDelayDueLocked())
                 return;
             stage = Stage::Send;
             break;
         case WaitBeforeRead:
-            if (elapsed < m_current.readDelay)
-                return;
+            if (elapsed < m_current.readDelay) {
+                const qsizetype slip = slipInLocked(now, nullptr);
+                if (slip < 0)
+                    return;
+                command = m_queue.takeAt(slip);
+                m_turnMs[urgencyOf(command)] = now;
+                stage = Stage::SlipIn;
+                break;
+            }
             stage = Stage::Read;
             break;
         case WaitAfter:
@@ -468,8 +543,30 @@ void KxCommandEngine::commandHandler()
             m_handlerState = Idle;
             return;
         }
-        m_transferring = true;
-        command = m_current;
+        if (stage != Stage::SlipIn) {
+            m_transferring = true;
+            command = m_current;
+            if (stage == Stage::Send)
+                m_turnMs[urgencyOf(command)] = now;
+        }
+        if (stage != Stage::Read)
+            m_lastWireMs = now;
+    }
+
+    if (stage == Stage::SlipIn) {
+        // One transfer, no delays, and the head's pause goes on.
+        int r = setCommand(command);
+        if (r == KxResult::Ok)
+            r = getCommand(command);
+        QMutexLocker lock(&m_mutex);
+        ++m_sinceEmpty.commands;
+        if (command.completion && !command.completion->done) {
+            command.completion->done = true;
+            command.completion->result = r;
+            command.completion->reply = command.data;
+            m_commandDone.wakeAll();
+        }
+        return;
     }
 
     if (stage == Stage::Send) {

@@ -13,18 +13,30 @@
 // profile's settings, the lights, the audio core's effect frames). A command
 // goes ahead of the queued commands of lower urgency, and takes along those
 // of them that address its own part (and what addresses theirs before them),
-// in their order. It never goes ahead of the command on the wire, of one of
-// its own urgency or higher, or of one already passed kMostPassed times; a
-// command to the whole controller (saving to flash, resets, power and update
-// switches, ISP) passes none and is passed by none. So neither a press nor
-// the GUI thread waits seconds behind a paced batch of settings (LED writes
-// 250 ms apart, audio-core frames 200 ms each), while every part of the
-// controller still gets its commands in the order they were asked for, the
-// program's sequences (knobs off, their lights, the mixes, knobs on) and a
-// user's keep their order but for what a more urgent command takes along,
-// and each command keeps its pacing: the pre-delay of a command that was
-// passed while it waited counts again from the finish of the one that went
-// ahead.
+// in their order. It never goes ahead of the command on the wire or of one of
+// its own urgency or higher; a command to the whole controller (saving to
+// flash, resets, power and update switches, ISP) passes none and is passed by
+// none. So neither a press nor the GUI thread waits seconds behind a paced
+// batch of settings (LED writes 250 ms apart, audio-core frames 200 ms each),
+// while every part of the controller still gets its commands in the order
+// they were asked for, the program's sequences (knobs off, their lights, the
+// mixes, knobs on) and a user's keep their order but for what a more urgent
+// command takes along, and each command keeps its pacing: the pre-delay of a
+// command that was passed while it waited counts again from the finish of
+// the one that went ahead.
+//
+// The less urgent still get their share of the wire, bounded by time and not
+// by how often they were passed (a whole batch would reach such a count at
+// once): a head waiting for its pre-delay goes out at most kPassedWaitMs after
+// it first began to wait (later passers no longer count its pre-delay again),
+// and once the commands of one urgency have had no turn on the wire for
+// kStarvedMs, the first of them is passed by none until it had its turn.
+//
+// An audio-core frame reads nothing back: the 200 ms after it are the audio
+// core's pause. A more urgent command to another part that is one transfer
+// (a press's back-light, mute or volume write) goes out in that pause once
+// its own pre-delay has passed since the last transfer, instead of after it;
+// the audio core still gets its whole pause.
 
 #include "KxCoreCommon.h"
 
@@ -46,9 +58,13 @@ public:
     static constexpr int kCommandWaitLimitMs = 60000;
     // How long closing waits for the callers it released to take their results.
     static constexpr int kCallersGoneWaitMs = 5000;
-    // How many later commands may go ahead of a queued one: a steady stream
-    // of urgent commands delays the others by at most that many.
-    static constexpr quint16 kMostPassed = 32;
+    // A head waiting for its pre-delay, passed again and again, goes out at
+    // the latest this long after it first began to wait (or after its own
+    // pre-delay, when that is longer).
+    static constexpr qint64 kPassedWaitMs = 300;
+    // Commands of one urgency that had no turn on the wire for this long: the
+    // first of them is passed by none until it went out.
+    static constexpr qint64 kStarvedMs = 1000;
 
     struct Completion
     {
@@ -65,7 +81,7 @@ public:
         quint16 postDelay = 0;
         quint8 noWait = 0;
         quint64 id = 0;                          // order of arrival, never 0 once queued
-        quint16 passed = 0;                      // commands queued later that went ahead of it
+        qint64 headSinceMs = -1;                 // when it first became the head waiting to be sent
         bool user = false;                       // queued inside KxUserCommands
         std::shared_ptr<Completion> completion;  // set for synchronous commands
     };
@@ -132,6 +148,15 @@ private:
     // Whether a command went ahead of the head that was waiting for its
     // pre-delay; m_mutex held.
     bool headPassedLocked() const;
+    // When the pre-delay of the head waiting to be sent runs out; m_mutex held.
+    qint64 preDelayDueLocked() const;
+    // The queued command that goes out now in the pause after an audio-core
+    // frame (see the top), or -1; m_mutex held. dueMs, when given, gets when
+    // the next command could go out in the pause (-1: it cannot).
+    qsizetype slipInLocked(qint64 now, qint64* dueMs) const;
+    // Whether the queued commands of this urgency had no turn for
+    // kStarvedMs; m_mutex held.
+    bool starvedLocked(int urgency, qint64 now) const;
 
     int setCommand(CommandData& command);
     void wakeUpLocked() const;
@@ -167,6 +192,12 @@ private:
         qint64 startMs = -1;
     };
     mutable Batch m_sinceEmpty;
+    // Per urgency (see urgencyOf): when one of its commands last went on the
+    // wire, or began to wait when none of them was queued (monotonicMs).
+    static constexpr int kUrgencies = 3;
+    mutable qint64 m_turnMs[kUrgencies] = {0, 0, 0};
+    // When the last report was sent (monotonicMs).
+    qint64 m_lastWireMs = 0;
     static constexpr int kBatchCommands = 3;
 
     // Render thread only: the time of the last transfer, for the log lines.

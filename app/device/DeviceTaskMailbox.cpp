@@ -1,5 +1,7 @@
 #include "device/DeviceTaskMailbox.h"
 
+#include "OrvUserMark.h"
+
 #include "device/DeviceMetaTypes.h"
 
 namespace {
@@ -34,6 +36,15 @@ bool DeviceTaskValues::isPending(int id) const
 }
 
 bool DeviceTaskMailbox::store(int id, const QVariant& value)
+{
+    const bool kept = keep(id, value);
+    // A task kept for a user makes its pass the user's (OrvUserMark).
+    if (kept && OrvUserMark::active())
+        m_values.user = true;
+    return kept;
+}
+
+bool DeviceTaskMailbox::keep(int id, const QVariant& value)
 {
     DeviceTaskValues& v = m_values;
     switch (id) {
@@ -126,6 +137,7 @@ DeviceTaskValues DeviceTaskMailbox::take()
     m_resend = 0;
     m_values.pending.fill(false);
     m_values.ledPending.fill(false);
+    m_values.user = false;
     for (EqItem& item : m_values.bands)
         item.setChanged(false);
     return copy;

@@ -70,6 +70,9 @@ struct DeviceTaskValues
     std::array<EqItem, kBandCount> bands; // item i holds band i; its changed flag is its pending flag
     int voiceChanger = 0;
     quint8 systemSound = 0;
+    // Some task of the pass was kept while its sender answered a user: the
+    // pass sends under the user's mark.
+    bool user = false;
 
     bool isPending(int id) const;
 };
@@ -99,6 +102,8 @@ public:
     quint8 storedBands() const;
 
 private:
+    bool keep(int id, const QVariant& value);
+
     DeviceTaskValues m_values;
     quint8 m_resend = 0;
     quint8 m_stored = 0;

@@ -2,6 +2,7 @@
 
 #include "base/KxDeviceTestSetting.h"
 #include "device/DeviceTaskMailbox.h"
+#include "OrvUserMark.h"
 
 #include "KxCore.h"
 

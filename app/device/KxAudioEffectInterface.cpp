@@ -66,6 +66,7 @@ bool KxAudioEffectInterface::keep(Pending<T>& slot, const T& value)
         return false;
     slot.value = value;
     slot.pending = true;
+    m_sendMark.hold();
     armSendTimer();
     return true;
 }
@@ -216,6 +217,7 @@ int KxAudioEffectInterface::volumeStep(int percent)
 
 void KxAudioEffectInterface::sentDeviceTask()
 {
+    const OrvUserMark::Scope mark(m_sendMark.take());
     auto send = [this](auto& slot, int id, auto toVariant) {
         if (!slot.pending)
             return;

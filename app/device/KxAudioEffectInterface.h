@@ -15,6 +15,7 @@
 #include "device/KxBasicPart.h"
 
 #include "KxEffect.h"
+#include "OrvUserMark.h"
 
 #include <QtCore/QVariant>
 
@@ -101,6 +102,7 @@ private:
     KxEffect::Equalizer m_eqMin, m_eqMax;
 
     QTimer* m_sendTimer = nullptr;
+    OrvUserMark::Held m_sendMark; // the pending values are a user's
 
     Pending<bool> m_echoOn, m_reverbOn, m_gateOn, m_drcOn, m_eqOn;
     Pending<KxEffect::Echo> m_echo;

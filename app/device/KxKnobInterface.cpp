@@ -267,6 +267,7 @@ int KxKnobInterface::setMixerVolume(int mix, int channel, int percent)
         it->percent = percent;
     else
         m_pendingVolumes.append({mix, channel, percent});
+    m_volumesMark.hold();
     m_volumeTimer.start(kVolumeDelayMs);
     return 0;
 }
@@ -274,6 +275,7 @@ int KxKnobInterface::setMixerVolume(int mix, int channel, int percent)
 void KxKnobInterface::onUpdateMixerVolume()
 {
     const QList<PendingVolume> pending = std::exchange(m_pendingVolumes, {});
+    const OrvUserMark::Scope mark(m_volumesMark.take());
     for (const PendingVolume& p : pending)
         setMixerVolume(p.mix, p.channel, percentToVolume(p.percent), true);
 }

@@ -33,6 +33,8 @@
 #include "records/AudioMixerRecords.h"
 #include "records/KxDeviceType.h"
 
+#include "OrvUserMark.h"
+
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QTimer>
@@ -164,6 +166,7 @@ private:
     qint32 m_mixerMode = -1;
     bool m_monitor = false;
     QTimer m_volumeTimer;
+    OrvUserMark::Held m_volumesMark; // the pending volumes are a user's
     QList<PendingVolume> m_pendingVolumes;  // one per mix and channel, in the order first asked
     KxDeviceType m_deviceType;
 };

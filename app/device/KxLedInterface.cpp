@@ -73,6 +73,7 @@ void KxLedInterface::restoreMoreDefaultSetting() {}
 
 void KxLedInterface::onSyncLedStatus()
 {
+    const OrvUserMark::Scope mark(m_dirtyMark.take());
     syncLedStatusImpl();
     if (!m_dirty)
         m_syncTimer->stop();
@@ -81,6 +82,7 @@ void KxLedInterface::onSyncLedStatus()
 void KxLedInterface::markDirty()
 {
     m_dirty = true;
+    m_dirtyMark.hold();
     if (!m_syncTimer->isActive())
         m_syncTimer->start();
 }
@@ -158,10 +160,11 @@ void Zd77LedInterface::setSingleButtonLed(int id, KxSdk::LedControl& command)
                                           .arg(command.red)
                                           .arg(command.green)
                                           .arg(command.blue);
-    if (!m_keyQueue.isEmpty() && m_keyQueue.last().group == command.group)
-        m_keyQueue.last() = command;
+    const bool user = OrvUserMark::active();
+    if (!m_keyQueue.isEmpty() && m_keyQueue.last().control.group == command.group)
+        m_keyQueue.last() = {command, m_keyQueue.last().user || user};
     else
-        m_keyQueue.append(command);
+        m_keyQueue.append({command, user});
     m_keyTimer->start(int(OrvClock::scaled(kKeyIntervalMs)));
 }
 
@@ -171,7 +174,9 @@ void Zd77LedInterface::updateFnkeyLedTask()
         m_keyTimer->stop();
         return;
     }
-    sendToCore(m_keyQueue.takeFirst(), kZd77Label);
+    const KeyLed next = m_keyQueue.takeFirst();
+    const OrvUserMark::Scope mark(next.user);
+    sendToCore(next.control, kZd77Label);
 }
 
 void Zd77LedInterface::markKeysForRefresh()

@@ -14,6 +14,8 @@
 #include "device/KxBasicPart.h"
 #include "device/LedSetting.h"
 
+#include "OrvUserMark.h"
+
 #include <QtCore/QList>
 #include <QtCore/QVariant>
 
@@ -71,6 +73,7 @@ protected:
     bool m_knobForce = false;
     bool m_dirty = false;          // a wanted setting changed and is not yet synchronised (markDirty)
     QTimer* m_syncTimer = nullptr; // runs while m_dirty
+    OrvUserMark::Held m_dirtyMark; // a wanted setting changed for a user
 };
 
 class Zd77LedInterface : public KxLedInterface
@@ -107,7 +110,12 @@ private:
     bool m_keysForce = false;
     bool m_aroundForce = false;
     QTimer* m_keyTimer = nullptr;  // no parent; scheduled for deletion by the destructor
-    QList<KxSdk::LedControl> m_keyQueue;
+    struct KeyLed
+    {
+        KxSdk::LedControl control;
+        bool user = false; // asked for while answering a user (OrvUserMark)
+    };
+    QList<KeyLed> m_keyQueue;
 };
 
 class Zd44LedInterface : public KxLedInterface

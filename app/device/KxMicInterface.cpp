@@ -76,6 +76,7 @@ bool KxMicInterface::setPGAGain(int attenuation, int preamp)
         return false;
     m_attenuationGain = attenuation;
     m_preampGain = preamp;
+    m_gainMark.hold();
     m_gainTimer->start(int(OrvClock::scaled(kGainDelayMs)));
     return true;
 }
@@ -93,5 +94,6 @@ bool KxMicInterface::setMixerLevelEnable(bool enable)
 
 void KxMicInterface::onSendMicGainTask()
 {
+    const OrvUserMark::Scope mark(m_gainMark.take());
     emit deviceTask(this, TASK_MIC_GAINS, QVariantList{m_attenuationGain, m_preampGain});
 }

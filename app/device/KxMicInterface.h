@@ -11,6 +11,7 @@
 #include "records/AudioMixerRecords.h"
 
 #include "KxTypes.h"
+#include "OrvUserMark.h"
 
 #include <QtCore/QList>
 #include <QtCore/QVariant>
@@ -53,4 +54,5 @@ private:
     int m_attenuationGain = 0;
     int m_preampGain = 0;
     QTimer* m_gainTimer = nullptr;
+    OrvUserMark::Held m_gainMark; // the pending gains are a user's
 };

@@ -150,6 +150,7 @@ void KxScreen::setBrightness(quint8 value)
 {
     if (m_pScreen)
         m_pScreen->setBrightness(value);
+    m_brightnessMark.hold();
     m_brightnessTimer.start(kBrightnessDelayMs);
 }
 
@@ -178,6 +179,7 @@ void KxScreen::setBackgroundSetting(const BackgroundSetting& setting)
 
 void KxScreen::onChangePanelBright()
 {
+    const OrvUserMark::Scope mark(m_brightnessMark.take());
     if (isUpgradingFw() || !m_pScreen)
         return;
     const int brightness = m_pScreen->getBrightness();

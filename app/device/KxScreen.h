@@ -12,6 +12,8 @@
 
 #include "device/KxBasicPart.h"
 
+#include "OrvUserMark.h"
+
 #include <QtCore/QTimer>
 #include <QtCore/QVariant>
 #include <QtGui/QImage>
@@ -75,4 +77,5 @@ private:
     int m_powerSaving = 0;
     bool m_stopPush = false;
     QTimer m_brightnessTimer;
+    OrvUserMark::Held m_brightnessMark;
 };

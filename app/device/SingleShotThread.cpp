@@ -1,4 +1,5 @@
 #include "device/SingleShotThread.h"
+#include "OrvUserMark.h"
 
 SingleShotThread::SingleShotThread(QObject* parent) : QThread(parent) {}
 
@@ -9,12 +10,14 @@ SingleShotThread::~SingleShotThread()
 
 void SingleShotThread::setCallback(Callback callback, void* argument)
 {
+    m_user = OrvUserMark::active();
     m_callback = callback;
     m_argument = argument;
 }
 
 void SingleShotThread::run()
 {
+    const OrvUserMark::Scope mark(m_user);
     if (m_callback)
         m_callback(m_argument);
 }

@@ -22,4 +22,5 @@ protected:
 private:
     Callback m_callback = nullptr;
     void* m_argument = nullptr;
+    bool m_user = false; // set up while answering a user: runs under the mark (OrvUserMark)
 };

@@ -12,6 +12,7 @@ Zd44KnobSettingValueManager::~Zd44KnobSettingValueManager() = default;
 void Zd44KnobSettingValueManager::setKnobValue(int knob, int value)
 {
     m_buffer[knob].append(value);
+    m_mark.hold();
     m_timer.start();
 }
 
@@ -22,6 +23,7 @@ void Zd44KnobSettingValueManager::clearKnobBuffer(int knob)
 
 void Zd44KnobSettingValueManager::flush()
 {
+    const OrvUserMark::Scope mark(m_mark.take());
     QMap<int, int> last;
     for (auto it = m_buffer.cbegin(); it != m_buffer.cend(); ++it)
         if (!it.value().isEmpty())

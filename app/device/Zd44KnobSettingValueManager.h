@@ -6,6 +6,8 @@
 // it has written.
 
 #include <QtCore/QList>
+#include "OrvUserMark.h"
+
 #include <QtCore/QMap>
 #include <QtCore/QObject>
 #include <QtCore/QTimer>
@@ -31,4 +33,5 @@ private:
 
     QMap<int, QList<int>> m_buffer;  // oldest first
     QTimer m_timer;
+    OrvUserMark::Held m_mark; // the buffered values are a user's
 };

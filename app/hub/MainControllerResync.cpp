@@ -3,6 +3,7 @@
 // routines of the ZD77 dealer and the dashboard colour.
 
 #include "hub/HubLog.h"
+#include "OrvUserMark.h"
 #include "hub/MainController.h"
 #include "hub/MainControllerImpl.h"
 
@@ -115,14 +116,14 @@ void MainController::queueZd77Resync(const char* call, std::function<void(Zd77De
 {
     QMetaObject::invokeMethod(
         this,
-        [this, call, step = std::move(step)] {
+        OrvUserMark::carry([this, call, step = std::move(step)] {
             auto* zd77 = d->device ? dynamic_cast<Zd77Dealer*>(d->device->getKxDeviceDealer()) : nullptr;
             if (!zd77) {
                 qCCritical(lcHub).noquote() << call;
                 return;
             }
             step(*zd77);
-        },
+        }),
         Qt::QueuedConnection);
 }
 

@@ -18,6 +18,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonArray>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 
 #include <csignal>
@@ -156,6 +157,12 @@ int main(int argc, char** argv)
     std::printf("quit after SIGTERM: %lld ms (%s, exit code %d)\n", static_cast<long long>(quitClock.elapsed()),
                 ended ? "ended" : "killed after 20 s", exitCode);
     const QString text = run.log();
+    // ORV_BENCH_LOG=<file>: the program's whole log, for reading what a slow press waited behind.
+    if (const QString logFile = qEnvironmentVariable("ORV_BENCH_LOG"); !logFile.isEmpty()) {
+        QFile out(logFile);
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            out.write(text.toUtf8());
+    }
     const QStringList closing =
         text.mid(text.lastIndexOf(QStringLiteral("quit requested by signal"))).split(QLatin1Char('\n'));
     for (const QString& line : closing)

@@ -3,10 +3,14 @@
 // as the page shows, the connection's set-up queues some five seconds of paced
 // settings (LED writes 250 ms apart, the microphone effects' audio-core frames
 // 200 ms each) and its actions' connections to the command server are still
-// opening. A function key and a touch cell holding "panel off" are pressed as
-// soon as the first panel picture is on the wire, a few times in a row: each
-// press's panel-off command reaches the wire, once, and at once as a user sees
-// it, timed from the press to the command on the virtual controller's log.
+// opening. A function key and a touch cell holding "panel off", and a function
+// key holding a mixer volume (which the program sends after a short hold that
+// gathers a slider's steps), are pressed as soon as the first panel picture is
+// on the wire, a few times in a row: each press's command reaches the wire,
+// once, and at once as a user sees it, timed from the press to the command on
+// the virtual controller's log. And a key and a cell pressed in turn every
+// 120-300 ms for 16 s from the first picture on: every press at once, while
+// the set-up's paced settings still all go out.
 
 #include "RunningAppHarness.h"
 #include "PanelPictureOnTheWire.h"
@@ -15,6 +19,7 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
+#include <QtCore/QRandomGenerator>
 #include <QtTest/QTest>
 
 using namespace PanelPicture;
@@ -26,13 +31,21 @@ const QString kZd77Targets =
     QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57");
 // The panel-off command on the wire.
 const QString kPanelOff = QStringLiteral("010aff");
-// What a user takes for at once. While the set-up's settings go out, a press
-// may wait for an audio-core frame on the wire (200 ms, nothing interrupts
-// it), and its handling for the set-up's own synchronous reads (two 75-ms
-// register reads of the volume check, each perhaps behind such a frame):
-// some 0.75 s at worst. The set-up's queue itself holds seconds.
-constexpr qint64 kAtOnceMs = 1000;
+// A mixer volume of the creator mix's microphone channel (one register).
+const QString kMixerVolume = QStringLiteral("01103501");
+// What a user takes for at once, on an idle machine (stretched by the load
+// the test measures). While the set-up's settings go out, a press waits at
+// most for a command already on the wire, a command's pacing (the mixer
+// volume's hold and pre-delay, 200 ms) or the set-up's own synchronous reads
+// on the program's main thread. The set-up's queue itself holds seconds.
+constexpr qint64 kAtOnceMs = 300;
 constexpr int kPresses = 3;
+// The press stream: how long, and the gaps between presses.
+constexpr qint64 kStreamMs = 16000;
+constexpr int kShortestGapMs = 120;
+constexpr int kLongestGapMs = 300;
+// The set-up's last paced settings: the surrounding lights.
+const QString kAuraWrite = QStringLiteral("0110e00a");
 
 // A timed transfer line: "<kind> <result> <ns> <hex bytes>".
 qint64 timeOf(const QString& line)
@@ -40,19 +53,25 @@ qint64 timeOf(const QString& line)
     return line.section(QLatin1Char(' '), 2, 2).toLongLong();
 }
 
-bool isPanelOff(const QString& line)
+bool isWrite(const QString& line, const QString& prefix)
 {
-    return line.startsWith(QLatin1String("set-feature ")) && line.section(QLatin1Char(' '), 3, 3).startsWith(kPanelOff);
+    return line.startsWith(QLatin1String("set-feature ")) && line.section(QLatin1Char(' '), 3, 3).startsWith(prefix);
 }
 
-// The bus times of the panel-off commands at or after fromNs.
-QList<qint64> panelOffsFrom(const QStringList& timedLog, qint64 fromNs)
+// The bus times of the commands starting with prefix at or after fromNs.
+QList<qint64> writesFrom(const QStringList& timedLog, const QString& prefix, qint64 fromNs)
 {
     QList<qint64> times;
     for (const QString& line : timedLog)
-        if (isPanelOff(line) && timeOf(line) >= fromNs)
+        if (isWrite(line, prefix) && timeOf(line) >= fromNs)
             times << timeOf(line);
     return times;
+}
+
+// The bound of kAtOnceMs on this machine as it runs now, in ms.
+qint64 atOnceNow()
+{
+    return qint64(double(kAtOnceMs) * LoadWait::slowdown());
 }
 
 // The commands around a press, each with its distance to the press (ms).
@@ -76,6 +95,7 @@ class TestRunningAppEarlyPress : public QObject
 private slots:
     void pressedAsThePageShows_data();
     void pressedAsThePageShows();
+    void aStreamOfPressesFromTheFirstPage();
     void cleanup() { RunningAppHarness::killIfRunning(m_app); }
 
 private:
@@ -86,26 +106,39 @@ void TestRunningAppEarlyPress::pressedAsThePageShows_data()
 {
     QTest::addColumn<bool>("onTheScreen");
     QTest::addColumn<QByteArray>("press");
-    QTest::newRow("function key") << false << ZdSim::InputReport().keys(0x08).bytes();
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QJsonObject>("payload");
+    QTest::addColumn<QString>("command");
+    const QJsonObject dark{{"version", 1}, {"titlelist", QJsonArray{"Dark"}}};
+    const QByteArray key = ZdSim::InputReport().keys(0x08).bytes();
+    const QString panelOff = QStringLiteral("com.orvane.system.panel.off");
+    QTest::newRow("function key") << false << key << panelOff << dark << kPanelOff;
     const QPoint cell = cellBlock(0, 0, 1, 1).center();
-    QTest::newRow("touch cell") << true << ZdSim::InputReport().touch(quint16(cell.x()), quint16(cell.y())).bytes();
+    QTest::newRow("touch cell") << true << ZdSim::InputReport().touch(quint16(cell.x()), quint16(cell.y())).bytes()
+                                << panelOff << dark << kPanelOff;
+    QTest::newRow("mixer volume cell") << true
+                                       << ZdSim::InputReport().touch(quint16(cell.x()), quint16(cell.y())).bytes()
+                                       << QStringLiteral("com.orvane.mixer.volume")
+                                      << QJsonObject{{"version", 1}, {"deck", 0}, {"channel", 0}, {"volume", 30}}
+                                      << kMixerVolume;
 }
 
 void TestRunningAppEarlyPress::pressedAsThePageShows()
 {
     QFETCH(bool, onTheScreen);
     QFETCH(QByteArray, press);
+    QFETCH(QString, category);
+    QFETCH(QJsonObject, payload);
+    QFETCH(QString, command);
     RunningAppHarness run;
     if (!run.setUpForTest())
         return;
-    RunningAppHarness::KeyAction panelOff{QStringLiteral("early-panel-off"),
-                                          QStringLiteral("com.orvane.system.panel.off"),
-                                          QJsonObject{{"version", 1}, {"titlelist", QJsonArray{"Dark"}}}, 0};
+    RunningAppHarness::KeyAction action{QStringLiteral("early-press"), category, payload, 0};
     if (onTheScreen) {
-        panelOff.slot = QStringLiteral("widget");
-        panelOff.page = 2;
+        action.slot = QStringLiteral("widget");
+        action.page = 2;
     }
-    QVERIFY(run.storeActions({panelOff}));
+    QVERIFY(run.storeActions({action}));
     run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
     QVERIFY(run.start(m_app));
     QVERIFY(run.acceptChannel());
@@ -130,6 +163,7 @@ void TestRunningAppEarlyPress::pressedAsThePageShows()
 
     const QString input = QStringLiteral("input ") + kSerial + QLatin1Char(' ');
     const QString released = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
+    qint64 firstPressNs = -1;
     for (int i = 0; i < kPresses; ++i) {
         const QStringList offered = run.command(QStringLiteral("input-timed ") + kSerial + QLatin1Char(' ')
                                                 + QString::fromLatin1(press.toHex()));
@@ -137,6 +171,7 @@ void TestRunningAppEarlyPress::pressedAsThePageShows()
         const qint64 pressNs = offered.value(0).section(QLatin1Char(' '), 1, 1).toLongLong();
         QCOMPARE(run.command(input + released), QStringList{QStringLiteral("ok")});
         if (i == 0) {
+            firstPressNs = pressNs;
             // What this test is about: the press comes while the page has
             // just come up.
             QVERIFY2(
@@ -148,7 +183,7 @@ void TestRunningAppEarlyPress::pressedAsThePageShows()
         const bool arrived = LoadWait::until(
             [&] {
                 take();
-                return !panelOffsFrom(timed, pressNs).isEmpty();
+                return !writesFrom(timed, command, pressNs).isEmpty();
             },
             10000);
         QVERIFY2(arrived, qPrintable(QStringLiteral("press %1 (%2 ms after the first picture) never reached the "
@@ -156,12 +191,12 @@ void TestRunningAppEarlyPress::pressedAsThePageShows()
                                          .arg(i)
                                          .arg((pressNs - firstPictureNs) / 1000000)
                                          .arg(commandsAround(timed, pressNs), run.logTail())));
-        const qint64 tookMs = (panelOffsFrom(timed, pressNs).first() - pressNs) / 1000000;
+        const qint64 tookMs = (writesFrom(timed, command, pressNs).first() - pressNs) / 1000000;
         qInfo().noquote() << QStringLiteral("press %1, %2 ms after the first picture: on the wire after %3 ms")
                                  .arg(i)
                                  .arg((pressNs - firstPictureNs) / 1000000)
                                  .arg(tookMs);
-        QVERIFY2(tookMs <= kAtOnceMs, qPrintable(QStringLiteral("press %1 (%2 ms after the first picture) reached "
+        QVERIFY2(tookMs <= atOnceNow(), qPrintable(QStringLiteral("press %1 (%2 ms after the first picture) reached "
                                                                 "the wire after %3 ms:\n%4")
                                                      .arg(i)
                                                      .arg((pressNs - firstPictureNs) / 1000000)
@@ -171,16 +206,117 @@ void TestRunningAppEarlyPress::pressedAsThePageShows()
     int exitCode = -1;
     QVERIFY(run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
-    // One command a press, counted over the whole run (the transfers taken
-    // so far and the exit report's, which holds every transfer not taken):
-    // none lost on the way, none sent twice.
+    // One command a press, counted from the first press to the end (the
+    // transfers taken so far, and the exit report's, which holds every
+    // transfer not taken, all later than the last press): none lost on the
+    // way, none sent twice.
     const QStringList report = run.exitReport();
     QVERIFY2(report.contains(QStringLiteral("end")), qPrintable(report.join(QLatin1Char('\n')).right(2000)));
     const QString sent = QStringLiteral("set-feature ") + kSerial + QLatin1Char(' ');
-    qsizetype offs = panelOffsFrom(timed, 0).size();
+    qsizetype sentCommands = writesFrom(timed, command, firstPressNs).size();
     for (const QString& line : report)
-        offs += line.startsWith(sent) && line.section(QLatin1Char(' '), 3, 3).startsWith(kPanelOff) ? 1 : 0;
-    QCOMPARE(offs, qsizetype(kPresses));
+        sentCommands += line.startsWith(sent) && line.section(QLatin1Char(' '), 3, 3).startsWith(command) ? 1 : 0;
+    QCOMPARE(sentCommands, qsizetype(kPresses));
+}
+
+// A key and a cell holding "panel off", pressed in turn at random gaps of
+// 120-300 ms for 16 s from the first panel picture on, while the set-up's
+// paced settings go out: the n-th panel-off on the wire answers the n-th
+// press (a user's commands to one part keep their order), each at once; and
+// the set-up's settings all go out, the last of them (the surrounding lights)
+// included.
+void TestRunningAppEarlyPress::aStreamOfPressesFromTheFirstPage()
+{
+    RunningAppHarness run;
+    if (!run.setUpForTest())
+        return;
+    const QJsonObject dark{{"version", 1}, {"titlelist", QJsonArray{"Dark"}}};
+    RunningAppHarness::KeyAction onKey{QStringLiteral("stream-key"), QStringLiteral("com.orvane.system.panel.off"),
+                                       dark, 0};
+    RunningAppHarness::KeyAction onCell = onKey;
+    onCell.id = QStringLiteral("stream-cell");
+    onCell.slot = QStringLiteral("widget");
+    onCell.page = 2;
+    QVERIFY(run.storeActions({onKey, onCell}));
+    run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
+    QVERIFY(run.start(m_app));
+    QVERIFY(run.acceptChannel());
+    QCOMPARE(run.command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+
+    QStringList timed;
+    const auto take = [&] { timed += run.command(QStringLiteral("log-take-timed ") + kSerial); };
+    qint64 firstPictureNs = -1;
+    QVERIFY2(LoadWait::until(
+                 [&] {
+                     take();
+                     const QList<WireFrame> frames = wireFrames(timed, true);
+                     if (!frames.isEmpty())
+                         firstPictureNs = frames.first().firstNs;
+                     return firstPictureNs >= 0;
+                 },
+                 60000),
+             qPrintable(run.logTail()));
+
+    const QString input = QStringLiteral("input ") + kSerial + QLatin1Char(' ');
+    const QString released = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
+    const QPoint cell = cellBlock(0, 0, 1, 1).center();
+    const QList<QByteArray> presses{ZdSim::InputReport().keys(0x08).bytes(),
+                                    ZdSim::InputReport().touch(quint16(cell.x()), quint16(cell.y())).bytes()};
+    QRandomGenerator gaps(187);
+    QList<qint64> pressedNs;
+    qint64 nowNs = firstPictureNs;
+    while (nowNs - firstPictureNs < kStreamMs * 1000000LL) {
+        const QStringList offered = run.command(QStringLiteral("input-timed ") + kSerial + QLatin1Char(' ')
+                                                + QString::fromLatin1(presses.at(pressedNs.size() % 2).toHex()));
+        QCOMPARE(offered.value(0).section(QLatin1Char(' '), 0, 0), QStringLiteral("ok"));
+        nowNs = offered.value(0).section(QLatin1Char(' '), 1, 1).toLongLong();
+        pressedNs << nowNs;
+        QCOMPARE(run.command(input + released), QStringList{QStringLiteral("ok")});
+        take();
+        QTest::qWait(gaps.bounded(kShortestGapMs, kLongestGapMs + 1));
+    }
+    // Every press answered, and the set-up's last settings out.
+    const qint64 firstPressNs = pressedNs.first();
+    QVERIFY2(LoadWait::until(
+                 [&] {
+                     take();
+                     return writesFrom(timed, kPanelOff, firstPressNs).size() >= pressedNs.size()
+                            && !writesFrom(timed, kAuraWrite, firstPictureNs).isEmpty();
+                 },
+                 30000),
+             qPrintable(QStringLiteral("%1 presses, %2 answered, %3 surrounding-light writes\n%4")
+                            .arg(pressedNs.size())
+                            .arg(writesFrom(timed, kPanelOff, firstPressNs).size())
+                            .arg(writesFrom(timed, kAuraWrite, firstPictureNs).size())
+                            .arg(run.logTail())));
+    const QList<qint64> answered = writesFrom(timed, kPanelOff, firstPressNs);
+    QCOMPARE(answered.size(), pressedNs.size());
+    qint64 worstMs = 0;
+    int worst = 0;
+    for (int i = 0; i < pressedNs.size(); ++i) {
+        const qint64 tookMs = (answered.at(i) - pressedNs.at(i)) / 1000000;
+        if (tookMs > worstMs) {
+            worstMs = tookMs;
+            worst = i;
+        }
+    }
+    qInfo().noquote() << QStringLiteral("%1 presses in %2 ms; the slowest, press %3 (%4 ms after the first picture), "
+                                        "on the wire after %5 ms")
+                             .arg(pressedNs.size())
+                             .arg((pressedNs.last() - firstPressNs) / 1000000)
+                             .arg(worst)
+                             .arg((pressedNs.at(worst) - firstPictureNs) / 1000000)
+                             .arg(worstMs);
+    QVERIFY2(worstMs <= atOnceNow(), qPrintable(QStringLiteral("press %1 (%2 ms after the first picture) reached the "
+                                                               "wire after %3 ms:\n%4")
+                                                    .arg(worst)
+                                                    .arg((pressedNs.at(worst) - firstPictureNs) / 1000000)
+                                                    .arg(worstMs)
+                                                    .arg(commandsAround(timed, pressedNs.at(worst)))));
+    int exitCode = -1;
+    QVERIFY(run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
 }
 
 QTEST_MAIN(TestRunningAppEarlyPress)

@@ -4,7 +4,8 @@
 // command after a press, through the command server) goes ahead of the queued
 // commands the program sends on its own (a connection's paced settings) to
 // other parts of the controller; among themselves they keep their order
-// (KxCommandEngine.h). They nest.
+// (KxCommandEngine.h). They nest. The mark is OrvUserMark's: it rides along
+// timers armed through OrvClock and the program's other hand-offs.
 
 #include "KxTypes.h"
 

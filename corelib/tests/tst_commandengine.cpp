@@ -140,7 +140,11 @@ private slots:
     void asyncReturnsAtOnceAndKeepsOrder();
     void queueOrder_data();
     void queueOrder();
-    void passedAtMostSoManyTimes();
+    void aBatchDoesNotWallOffAStreamOfPresses();
+    void audioCorePause_data();
+    void audioCorePause();
+    void aStarvedCommandGetsItsTurn();
+    void aHeadPassedAgainAndAgainGoesOut();
     void passedHeadWaitsItsPreDelayAgain();
 
     void faults_data();
@@ -419,37 +423,149 @@ void TestCommandEngine::queueOrder()
     QCOMPARE(namesOnTheWire(queued + QList<Queued>{last}), order);
 }
 
-// However many waiting callers come, each queued command goes out after at
-// most kMostPassed of their commands went ahead of it.
-void TestCommandEngine::passedAtMostSoManyTimes()
+// A batch of the program's own commands, passed by a steady stream of a
+// user's commands: every one of the user's commands goes ahead of what is
+// left of the batch, however many went ahead before it (a count of passes
+// would stop them all at once, behind the whole batch).
+void TestCommandEngine::aBatchDoesNotWallOffAStreamOfPresses()
+{
+    KxCorePrivate d;
+    startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E7"));
+    holdEngine(d);
+    constexpr int kBatch = 40;
+    constexpr int kPresses = 40;
+    QList<Queued> batch;
+    QList<Queued> presses;
+    for (int i = 0; i < kBatch; ++i)
+        batch << Queued{QStringLiteral("led"),
+                        wire(command({0x01, 0x10, 0xC0, 0x0A, 0x00, i, 0x01, 0xFF, 0, 0, 0, 0, 0x80}))};
+    for (int i = 0; i < kPresses; ++i)
+        presses << byUser(Queued{QStringLiteral("press"), wire(command({0x01, 0x0A, i}))});
+    for (const Queued& q : std::as_const(batch))
+        QCOMPARE(queue(d, q), 0);
+    for (const Queued& q : std::as_const(presses))
+        QCOMPARE(queue(d, q), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Bus::instance().log(TransferRecord::SetFeature).size(), kBatch + kPresses + 1, 10000);
+    QStringList order;
+    for (int i = 0; i < kPresses; ++i)
+        order << QStringLiteral("press");
+    for (int i = 0; i < kBatch; ++i)
+        order << QStringLiteral("led");
+    QCOMPARE(namesOnTheWire(batch + presses), order);
+}
+
+// A steady stream of waiting callers does not keep the program's command from
+// the wire: once its urgency had no turn for kStarvedMs it goes next.
+void TestCommandEngine::aStarvedCommandGetsItsTurn()
 {
     KxCorePrivate d;
     startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E7"));
     holdEngine(d);
     const Queued led{QStringLiteral("led"),
-                     wire(command({0x01, 0x10, 0xC0, 0x0A, 0x00, 0x01, 0x01, 0xFF, 0, 0, 0, 0, 0x80})), 0};
-    FeatureData f = report(led.report);
-    QCOMPARE(d.engine().commandTransactionAsync(f.data(), 64, 0, 0), 0);
-    // Callers on threads of their own, all queued while the engine is held.
-    const int callers = KxCommandEngine::kMostPassed + 2;
-    std::vector<std::thread> threads;
+                     wire(command({0x01, 0x10, 0xC0, 0x0A, 0x00, 0x01, 0x01, 0xFF, 0, 0, 0, 0, 0x80}))};
+    QCOMPARE(queue(d, led), 0);
+    const Queued read{QStringLiteral("read"), wire(command({0x81, 0x10, 0x3C, 1}))};
+    // Reads back to back (75 ms each) from two callers, for three times the bound.
+    std::atomic<bool> stop{false};
     std::atomic<int> failed{0};
-    for (int i = 0; i < callers; ++i)
-        threads.emplace_back([&] {
-            FeatureData read = command({0x81, 0x10, 0x3C, 1});
-            if (d.engine().commandTransaction(read.data(), 64, false, 0, 0) != 0)
-                ++failed;
+    std::vector<std::thread> callers;
+    for (int c = 0; c < 2; ++c)
+        callers.emplace_back([&] {
+            while (!stop) {
+                FeatureData f = report(read.report);
+                if (d.engine().commandTransaction(f.data(), 64, false, 0, 0) != 0)
+                    ++failed;
+            }
         });
-    for (std::thread& t : threads)
+    const qint64 untilNs = Bus::instance().nowNs() + 3 * KxCommandEngine::kStarvedMs * 1000000;
+    (void)QTest::qWaitFor([&] { return Bus::instance().nowNs() >= untilNs; }, 20000);
+    stop = true;
+    for (std::thread& t : callers)
         t.join();
     QCOMPARE(failed.load(), 0);
-    QStringList order;
-    for (int i = 0; i < callers; ++i)
-        order << QStringLiteral("read");
-    order.insert(KxCommandEngine::kMostPassed, QStringLiteral("led"));
-    QTRY_COMPARE_WITH_TIMEOUT(Bus::instance().log(TransferRecord::SetFeature).size(), callers + 2, 10000);
-    const Queued read{QStringLiteral("read"), wire(command({0x81, 0x10, 0x3C, 1})), 0};
-    QCOMPARE(namesOnTheWire({led, read}), order);
+    const QStringList order = namesOnTheWire({led, read});
+    const qsizetype at = order.indexOf(QStringLiteral("led"));
+    QVERIFY2(at > 0 && at < order.size() - 1, qPrintable(order.join(QLatin1Char(' '))));
+}
+
+// A head waiting for its pre-delay and passed again and again (each passer
+// counting its pre-delay anew) still goes out: kPassedWaitMs after it began
+// to wait at the latest, while the passers go on.
+void TestCommandEngine::aHeadPassedAgainAndAgainGoesOut()
+{
+    KxCorePrivate d;
+    startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E7"));
+    FeatureData first = command({0x81, 0x11, 0x01, 1});
+    QCOMPARE(d.engine().commandTransaction(first.data(), 64, false, 0, 0), 0);
+    const Queued led{QStringLiteral("led"),
+                     wire(command({0x01, 0x10, 0xC0, 0x0A, 0x00, 0x01, 0x01, 0xFF, 0, 0, 0, 0, 0x80})), 250};
+    QCOMPARE(queue(d, led), 0);
+    constexpr int kPresses = 15;
+    QList<Queued> presses;
+    for (int i = 0; i < kPresses; ++i) {
+        presses << byUser(Queued{QStringLiteral("press"), wire(command({0x01, 0x0A, i}))});
+        QCOMPARE(queue(d, presses.last()), 0);
+        // Each press on the wire before the next comes, 100 ms later.
+        QTRY_COMPARE_WITH_TIMEOUT(namesOnTheWire(presses).count(QStringLiteral("press")), i + 1, 5000);
+        QTest::qWait(100);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(Bus::instance().log(TransferRecord::SetFeature).size(), kPresses + 2, 5000);
+    const QStringList order = namesOnTheWire(presses + QList<Queued>{led});
+    QVERIFY2(order.indexOf(QStringLiteral("led")) < order.size() - 1, qPrintable(order.join(QLatin1Char(' '))));
+}
+
+// The pause after an audio-core frame: a more urgent command to another part
+// that is one transfer without delays goes out in it; the audio core still
+// gets its whole pause before its next frame.
+void TestCommandEngine::audioCorePause_data()
+{
+    QTest::addColumn<Queued>("next");
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<bool>("inThePause");
+    const Queued backLight{QStringLiteral("next"), wire(command({0x01, 0x0A, 0x32}))};
+    Queued pacedLed{QStringLiteral("next"),
+                    wire(command({0x01, 0x10, 0xC0, 0x0A, 0x00, 0x01, 0x01, 0xFF, 0, 0, 0, 0, 0x80})), 250};
+    const Queued read = waitedFor({QStringLiteral("next"), wire(command({0x81, 0x10, 0x3C, 1}))});
+    const Queued frame = byUser({QStringLiteral("next"), wire(command({0xFE, 0x00, 0x06, 0x87, 0x01, 0x8E}))});
+    const QStringList passes{"core", "next", "core2"};
+    QTest::newRow("a user's back-light write") << byUser(backLight) << passes << true;
+    QTest::newRow("a waited write") << byUser(waitedFor(backLight)) << passes << true;
+    QTest::newRow("the program's own write") << backLight << QStringList{"core", "core2", "next"} << false;
+    const Queued volume{QStringLiteral("next"), wire(command({0x01, 0x10, 0x35, 1, 6})), 100};
+    QTest::newRow("a user's volume, its pre-delay inside the pause") << byUser(volume) << passes << true;
+    QTest::newRow("a user's write, its pre-delay longer than the pause") << byUser(pacedLed) << passes << false;
+    QTest::newRow("a read with its read delay") << read << passes << false;
+    // Its own part: it keeps after the frame queued before it.
+    QTest::newRow("a user's audio-core frame") << frame << QStringList{"core", "core2", "next"} << false;
+}
+
+void TestCommandEngine::audioCorePause()
+{
+    QFETCH(Queued, next);
+    QFETCH(QStringList, order);
+    QFETCH(bool, inThePause);
+    KxCorePrivate d;
+    startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E8"));
+    FeatureData first = command({0x81, 0x11, 0x01, 1});
+    QCOMPARE(d.engine().commandTransaction(first.data(), 64, false, 0, 0), 0);
+    const Queued core{QStringLiteral("core"), wire(command({0xFE, 0x00, 0x06, 0x85, 0x00, 0x8B}))};
+    const Queued core2{QStringLiteral("core2"), wire(command({0xFE, 0x00, 0x06, 0x85, 0x01, 0x8C}))};
+    QCOMPARE(queue(d, core), 0);
+    QCOMPARE(queue(d, core2), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Bus::instance().log(TransferRecord::SetFeature).size(), 2, 5000);
+    QCOMPARE(queue(d, next), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Bus::instance().log(TransferRecord::SetFeature).size(), 4, 5000);
+    QCOMPARE(namesOnTheWire({core, core2, next}), order);
+    const QList<TransferRecord> writes = Bus::instance().log(TransferRecord::SetFeature);
+    const qsizetype coreAt = 1;
+    const qsizetype core2At = order.indexOf(QStringLiteral("core2")) + 1;
+    // The audio core's pause is whole, whatever went out in it.
+    QVERIFY2(gapMs(writes[coreAt], writes[core2At]) >= 200 - 1,
+             qPrintable(QString::number(gapMs(writes[coreAt], writes[core2At]))));
+    if (inThePause) {
+        const qint64 gap = gapMs(writes[coreAt], writes[2]);
+        QVERIFY2(gap < 200 && gap >= next.preDelay - 1, qPrintable(QString::number(gap)));
+    }
 }
 
 // A synchronous command that goes ahead of a command waiting for its

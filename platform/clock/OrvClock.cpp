@@ -1,4 +1,5 @@
 #include "OrvClock.h"
+#include "OrvUserMark.h"
 
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -41,8 +42,10 @@ QDeadlineTimer OrvClock::deadline(qint64 ms)
 
 namespace {
 
-void singleShotAfter(qint64 wait, const QObject* context, std::function<void()> fn)
+void singleShotAfter(qint64 wait, const QObject* context, std::function<void()> armed)
 {
+    // Runs under the user's mark when armed under it (OrvUserMark).
+    std::function<void()> fn = OrvUserMark::carry(std::move(armed));
     // A timer owned by the context, so that a pending wait goes with it. A
     // timer of QTimer::singleShot stays under the event dispatcher until it
     // fires, also when its context is gone, and keeps the function: one made

@@ -35,8 +35,9 @@ public:
     // A deadline that expires after the scaled duration.
     static QDeadlineTimer deadline(qint64 ms);
 
-    // Runs fn once after the scaled duration, in context's thread; dropped when
-    // context is destroyed first. With a context of the calling thread the
+    // Runs fn once after the scaled duration, in context's thread, under the
+    // user's mark when armed under it (OrvUserMark); dropped when context is
+    // destroyed first. With a context of the calling thread the
     // pending wait is a child of the context and goes with it.
     static void singleShot(qint64 ms, const QObject* context, std::function<void()> fn);
 

@@ -1,9 +1,11 @@
 // The time helper's single-shot waits: scaled, once, dropped with their
 // context, and never left behind under the event dispatcher when the context
-// goes first (a pending wait made by a plug-in library must not outlive it).
+// goes first (a pending wait made by a plug-in library must not outlive it);
+// and the mark of a user's request, which rides along each wait and hand-off.
 
 #include "OrvClock.h"
 #include "OrvFreeTime.h"
+#include "OrvUserMark.h"
 
 #include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QElapsedTimer>
@@ -29,6 +31,9 @@ private slots:
     void withoutContextOrFromAnotherThread();
     void freeTimeLeavesOutAHeldThread();
     void freeTimeWaitGoesWithItsOwner();
+    void userMarkRidesAlong_data();
+    void userMarkRidesAlong();
+    void heldWorkKeepsItsMarkForOneBatch();
 };
 
 void TestOrvClock::scaled_data()
@@ -151,6 +156,71 @@ void TestOrvClock::freeTimeWaitGoesWithItsOwner()
     QTRY_VERIFY(deleted);
     QTest::qWait(40);
     QVERIFY(!ran);
+}
+
+// A wait armed, or a function carried to another thread, inside a user's
+// scope runs inside one, and one armed outside runs outside, whatever the
+// thread that runs it has at that moment.
+void TestOrvClock::userMarkRidesAlong_data()
+{
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<bool>("otherThread");
+    QTest::newRow("armed by a user, this thread") << true << false;
+    QTest::newRow("armed by the program, this thread") << false << false;
+    QTest::newRow("armed by a user, another thread") << true << true;
+    QTest::newRow("armed by the program, another thread") << false << true;
+}
+
+void TestOrvClock::userMarkRidesAlong()
+{
+    QFETCH(bool, marked);
+    QFETCH(bool, otherThread);
+    QThread thread;
+    QObject local;
+    auto* context = otherThread ? new QObject : &local;
+    if (otherThread) {
+        context->moveToThread(&thread);
+        thread.start();
+    }
+    std::atomic<int> timerSaw{-1};
+    std::atomic<int> carriedSaw{-1};
+    {
+        const OrvUserMark::Scope mark(marked);
+        OrvClock::singleShot(10, context, [&timerSaw] { timerSaw = OrvUserMark::active() ? 1 : 0; });
+        QMetaObject::invokeMethod(
+            context, OrvUserMark::carry([&carriedSaw] { carriedSaw = OrvUserMark::active() ? 1 : 0; }),
+            Qt::QueuedConnection);
+    }
+    QVERIFY(!OrvUserMark::active());
+    {
+        // What runs them meanwhile is marked the other way, when on this thread.
+        const OrvUserMark::Scope other(!marked && !otherThread);
+        QTRY_VERIFY(timerSaw.load() >= 0 && carriedSaw.load() >= 0);
+    }
+    QCOMPARE(timerSaw.load(), marked ? 1 : 0);
+    QCOMPARE(carriedSaw.load(), marked ? 1 : 0);
+    QVERIFY(!OrvUserMark::active());
+    if (otherThread) {
+        QMetaObject::invokeMethod(context, [context] { delete context; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+}
+
+// Work held for later (a coalescing timer's values): one held under the mark
+// makes its batch the user's; the next batch starts unmarked.
+void TestOrvClock::heldWorkKeepsItsMarkForOneBatch()
+{
+    OrvUserMark::Held held;
+    held.hold();
+    {
+        const OrvUserMark::Scope mark;
+        held.hold();
+    }
+    held.hold();
+    QVERIFY(held.take());
+    held.hold();
+    QVERIFY(!held.take());
 }
 
 QTEST_MAIN(TestOrvClock)
