@@ -4,7 +4,9 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QMap>
 #include <QtCore/QStandardPaths>
 
 #include <mutex>
@@ -21,6 +23,70 @@ QString firstWritable(QStandardPaths::StandardLocation location)
     if (base.isEmpty())
         base = QDir::homePath();
     return QDir::cleanPath(base);
+}
+
+// The user's folders as "user-dirs.dirs" names them, each with its key there.
+struct UserFolder
+{
+    OrvPaths::Folder folder;
+    QStandardPaths::StandardLocation location;
+    const char* key;
+};
+constexpr UserFolder kUserFolders[] = {
+    {OrvPaths::UserDownloads, QStandardPaths::DownloadLocation, "DOWNLOAD"},
+    {OrvPaths::UserPictures, QStandardPaths::PicturesLocation, "PICTURES"},
+    {OrvPaths::UserDocuments, QStandardPaths::DocumentsLocation, "DOCUMENTS"},
+    {OrvPaths::UserDesktop, QStandardPaths::DesktopLocation, "DESKTOP"},
+};
+
+// Why a folder that "user-dirs.dirs" names for one of kUserFolders cannot be
+// used, or empty. The file is read by its bytes as the lookup reads it: the
+// last line XDG_<key>_DIR=<value> of a key counts, its value without the
+// quotes around it; "$HOME" in front is the home (whose name is checked on
+// its own).
+QString userDirsError()
+{
+    // The lookup does not read the file in test mode.
+    if (QStandardPaths::isTestModeEnabled())
+        return QString();
+    const QString file = firstWritable(QStandardPaths::GenericConfigLocation) + QStringLiteral("/user-dirs.dirs");
+    QFile f(file);
+    // Not a regular file (a FIFO, say): the lookup finds nothing in it either.
+    if (!QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly))
+        return QString();
+    QMap<QByteArray, QByteArray> values;
+    for (const QByteArray& raw : f.read(1024 * 1024).split('\n')) {
+        const QByteArray line = raw.endsWith('\r') ? raw.chopped(1) : raw;
+        const qsizetype equals = line.indexOf('=');
+        if (!line.startsWith("XDG_") || equals < 0 || !line.left(equals).endsWith("_DIR"))
+            continue;
+        QByteArray value = line.mid(equals + 1);
+        if (value.size() > 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        if (value.startsWith("$HOME"))
+            value = QFile::encodeName(QDir::homePath()) + value.mid(5);
+        values.insert(line.mid(4, equals - 8), value);
+    }
+    for (const UserFolder& u : kUserFolders) {
+        const auto it = values.constFind(QByteArray(u.key));
+        if (it == values.cend() || OrvText::isUtf8(*it))
+            continue;
+        return QStringLiteral("XDG_%1_DIR in %2 names the folder %3, whose name is not UTF-8 text: nothing is written "
+                              "or removed there")
+            .arg(QLatin1String(u.key), file, OrvText::fromBytes(*it));
+    }
+    return QString();
+}
+
+// Why a folder of the list `variable` names (':' between them) cannot be
+// used, or empty.
+QString folderListError(const char* variable)
+{
+    for (const QByteArray& folder : qgetenv(variable).split(':'))
+        if (!OrvText::isUtf8(folder))
+            return QStringLiteral("%1 names the folder %2, whose name is not UTF-8 text: nothing is read from there")
+                .arg(QLatin1String(variable), OrvText::fromBytes(folder));
+    return QString();
 }
 
 } // namespace
@@ -53,7 +119,14 @@ QString OrvPaths::path(Folder folder)
     case Temp:
         return firstWritable(QStandardPaths::TempLocation) + QLatin1Char('/') + QLatin1String(kApplicationFolderName);
     case Diagnostics: return firstWritable(QStandardPaths::TempLocation) + QStringLiteral("/CorvalenAppSystemAndLog");
-    case UserDownloads: return firstWritable(QStandardPaths::DownloadLocation);
+    case UserDownloads:
+    case UserPictures:
+    case UserDocuments:
+    case UserDesktop:
+        for (const UserFolder& u : kUserFolders)
+            if (u.folder == folder)
+                return firstWritable(u.location);
+        break;
     case ShippedPlugins: {
         std::lock_guard<std::mutex> lock(shippedPluginsMutex);
         if (!shippedPluginsPath.isEmpty())
@@ -86,6 +159,12 @@ QString OrvPaths::environmentError()
          {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
         if (QString error = OrvText::folderVariableError(variable); !error.isEmpty())
             return error;
+    for (const char* variable : {"XDG_CONFIG_DIRS", "XDG_DATA_DIRS"})
+        if (QString error = folderListError(variable); !error.isEmpty())
+            return error;
+    // After HOME and XDG_CONFIG_HOME, which name the file and the home in it.
+    if (QString error = userDirsError(); !error.isEmpty())
+        return error;
     return OrvText::programFolderError();
 }
 

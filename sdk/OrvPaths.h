@@ -32,11 +32,14 @@
 //                                                       application (read only; settable)
 //   UserDownloads  <the user's download folder>    where update files and installers the
 //                                                       user asked for are saved
+//   UserPictures, UserDocuments, UserDesktop            the user's folders the file
+//                                                       dialogs open in
 class OrvPaths
 {
 public:
     enum Folder { Config, Data, Dlls, ConfigIcons, Downloads, Logs, Temp, RemoteDependency, ChatImages, ShippedPlugins,
-                  Resources, Diagnostics, Packages, Widgets, UserDownloads };
+                  Resources, Diagnostics, Packages, Widgets, UserDownloads, UserPictures, UserDocuments,
+                  UserDesktop };
 
     static constexpr const char* kFamilyFolderName = "Orvane Vantor";
     static constexpr const char* kApplicationFolderName = "Orvane Corvalen";
@@ -49,7 +52,10 @@ public:
 
     // Why the folders cannot be found, or empty when they can: a variable
     // they are looked up from (HOME, XDG_CONFIG_HOME, XDG_DATA_HOME,
-    // XDG_CACHE_HOME, XDG_RUNTIME_DIR, TMPDIR) or the program's own folder
+    // XDG_CACHE_HOME, XDG_RUNTIME_DIR, TMPDIR), a folder of the lists the
+    // system's own settings and entries are read from (XDG_CONFIG_DIRS,
+    // XDG_DATA_DIRS), one of the user's folders above as "user-dirs.dirs"
+    // of the configuration folder names it, or the program's own folder
     // (ShippedPlugins, Resources) whose name is not UTF-8. The lookup reads
     // them as text, where each such byte becomes U+FFFD: every folder would
     // be another one beside the user's. One line (OrvText), the name as

@@ -1,11 +1,12 @@
 #include "OrvLoginItem.h"
 
+#include "HomeFiles.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
-#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSaveFile>
 #include <QtCore/QStandardPaths>
 
 namespace {
@@ -58,6 +59,19 @@ QString escapeValue(const QString& value)
     return out;
 }
 
+// The folder the entry's way is walked from, taken as it is: the
+// configuration folder when XDG_CONFIG_HOME names it, else the home that
+// holds it (as the installer walks it).
+QString anchorOf(const QString& entry)
+{
+    const QString config = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    const QString named = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!QStandardPaths::isTestModeEnabled() && QDir::isAbsolutePath(named) && QDir::cleanPath(named) == config)
+        return config;
+    const QString home = QDir::cleanPath(QDir::homePath());
+    return HomeFiles::isInside(home, entry) && HomeFiles::isInside(home, config) ? home : config;
+}
+
 } // namespace
 
 QString OrvLoginItem::entryPath(const QString& identifier)
@@ -96,22 +110,28 @@ bool OrvLoginItem::setLoginItemEnabled(const QString& identifier, bool enabled, 
                                << "(refused identifier)" << identifier;
         return false;
     }
+    // Walked from its anchor: a link in place of the autostart folder (or a
+    // folder above it) or of the entry itself is never written or removed
+    // through, and the entry goes down whole, by a rename in its folder.
+    const QString anchor = anchorOf(path);
+    QString error;
     if (!enabled) {
-        if (QFile::exists(path) && !QFile::remove(path)) {
-            qCWarning(lcLoginItem) << "Failed to disable helper" << path;
+        if (!HomeFiles::removeFile(anchor, path, &error)) {
+            qCWarning(lcLoginItem).noquote() << "Failed to disable helper:" << error;
             return false;
         }
         return true;
     }
     const QString executable = program.isEmpty() ? QCoreApplication::applicationFilePath() : program;
-    if (executable.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath())) {
+    if (executable.isEmpty()) {
         qCWarning(lcLoginItem) << "Failed to enabled helper" << path;
         return false;
     }
-    const QByteArray text = entryText(executable);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0 || !file.commit()) {
-        qCWarning(lcLoginItem) << "Failed to enabled helper" << path << file.errorString();
+    QStringList made;
+    if (!HomeFiles::makeFolders(anchor, QFileInfo(path).path(), &made, &error)
+        || !HomeFiles::writeFile(anchor, path, entryText(executable), 0644, &error)) {
+        HomeFiles::removeEmptyFolders(anchor, made);
+        qCWarning(lcLoginItem).noquote() << "Failed to enabled helper:" << error;
         return false;
     }
     return true;

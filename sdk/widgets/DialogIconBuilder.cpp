@@ -17,7 +17,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QFutureWatcher>
 #include <QtCore/QSaveFile>
-#include <QtCore/QStandardPaths>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QMovie>
 #include <QtGui/QPainter>
@@ -156,7 +155,7 @@ void DialogIconBuilder::onBuilderListChanged(int index)
 void DialogIconBuilder::on_btnOpenFile_clicked()
 {
     const QString file = QFileDialog::getOpenFileName(
-        this, tr("LAB_FILTER_IMAGE_SELECT"), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+        this, tr("LAB_FILTER_IMAGE_SELECT"), OrvPaths::path(OrvPaths::UserPictures),
         tr("LAB_FILTER_IMAGE_FILES") + QStringLiteral("(*.jpg *.png *.gif)"));
     if (!file.isEmpty())
         setImagePath(file);

@@ -1,6 +1,7 @@
 #include "IconStateWidget.h"
 
 #include "OrvSdkLog.h"
+#include "OrvPaths.h"
 #include "widgets/IconBuilder.h"
 #include "widgets/KxDisplayViewLabelHandler.h"
 #include "widgets/OrvPictureFile.h"
@@ -10,7 +11,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
-#include <QtCore/QStandardPaths>
 #include <QtGui/QMovie>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QButtonGroup>
@@ -219,7 +219,7 @@ void IconStateWidget::onSelectIconFile()
         return;
     }
 
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QString folder = OrvPaths::path(OrvPaths::UserPictures);
     emit iconFolderChanging(folder);
     const QString file =
         QFileDialog::getOpenFileName(this, tr("LAB_FILTER_IMAGE_SELECT"), folder,

@@ -1,20 +1,14 @@
 #include "HelperLoginItem.h"
 
 #include "ExtensionManager.h"
-#include "HomeFiles.h"
 #include "OrvLoginItem.h"
 #include "ToolsLayout.h"
 
-#include <QtCore/QFile>
-#include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
-
 namespace {
 
-bool writeEntry(const QString& path, const QByteArray& text)
+QString anchor()
 {
-    QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() && f.commit();
+    return ToolsLayout::anchorOf(ToolsLayout::autostartFolder());
 }
 
 } // namespace
@@ -32,28 +26,26 @@ void HelperLoginItem::remember()
     if (m_remembered)
         return;
     m_remembered = true;
-    QFile f(entryPath());
-    m_existed = QFileInfo(f.fileName()).isFile() && f.open(QIODevice::ReadOnly);
-    if (m_existed) {
-        m_before = f.readAll();
-        m_permissions = f.permissions();
-    }
+    HomeFiles::readEntry(anchor(), entryPath(), &m_before);
 }
 
 bool HelperLoginItem::setEnabled(bool enabled)
 {
+    m_error.clear();
     // Its folder would be another one's, or reached through a link; the
     // request fails on the same ground.
     const QString folder = ToolsLayout::autostartFolder();
-    if (!ToolsLayout::layoutError().isEmpty() || !ToolsLayout::linkError({folder}).isEmpty())
+    m_error = ToolsLayout::layoutError();
+    if (m_error.isEmpty())
+        m_error = ToolsLayout::linkError({folder});
+    if (!m_error.isEmpty())
         return false;
     remember();
     const QString path = entryPath();
     if (!enabled)
-        return HomeFiles::removeFile(ToolsLayout::anchorOf(path), path);
-    QString error;
-    return HomeFiles::makeFolders(ToolsLayout::anchorOf(folder), folder, &m_made, &error)
-           && writeEntry(path, OrvLoginItem::entryText(m_program));
+        return HomeFiles::removeFile(anchor(), path, &m_error);
+    return HomeFiles::makeFolders(anchor(), folder, &m_made, &m_error)
+           && HomeFiles::writeFile(anchor(), path, OrvLoginItem::entryText(m_program), 0644, &m_error);
 }
 
 void HelperLoginItem::restore()
@@ -61,13 +53,25 @@ void HelperLoginItem::restore()
     if (!m_remembered)
         return;
     const QString path = entryPath();
-    if (m_existed) {
-        QFile f(path);
-        if (!(f.open(QIODevice::ReadOnly) && f.readAll() == m_before) && writeEntry(path, m_before))
-            QFile::setPermissions(path, m_permissions);
-    } else if (QFileInfo::exists(path)) {
-        HomeFiles::removeFile(ToolsLayout::anchorOf(path), path);
+    HomeFiles::Entry now;
+    QString ignored;
+    if (HomeFiles::readEntry(anchor(), path, &now) == HomeFiles::Reach::Reached) {
+        switch (m_before.kind) {
+        case HomeFiles::Entry::File:
+            if (now.kind != HomeFiles::Entry::File || now.bytes != m_before.bytes || now.mode != m_before.mode)
+                HomeFiles::writeFile(anchor(), path, m_before.bytes, m_before.mode, &ignored);
+            break;
+        case HomeFiles::Entry::Link:
+            if (now.kind == HomeFiles::Entry::Nothing)
+                HomeFiles::makeLink(anchor(), path, m_before.target, &ignored);
+            break;
+        case HomeFiles::Entry::Nothing:
+            if (now.kind == HomeFiles::Entry::File)
+                HomeFiles::removeFile(anchor(), path, &ignored);
+            break;
+        case HomeFiles::Entry::Other: break;
+        }
     }
-    HomeFiles::removeEmptyFolders(ToolsLayout::anchorOf(ToolsLayout::autostartFolder()), m_made);
+    HomeFiles::removeEmptyFolders(anchor(), m_made);
     m_made.clear();
 }

@@ -5,8 +5,13 @@
 // request that fails can put the entry back as it was, and it names the
 // folders it had to make, which the install record lists so that a
 // deactivation takes them away again.
+//
+// Every write and removal goes through HomeFiles: an entry that is a link
+// (to a file of the user's) is never written through; switching off removes
+// the link as itself, and putting it back makes the same link again.
 
-#include <QtCore/QFileDevice>
+#include "HomeFiles.h"
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -19,8 +24,11 @@ public:
     // The entry's path.
     static QString entryPath();
 
-    // Writes (enabled) or removes (disabled) the entry; false when that failed.
+    // Writes (enabled) or removes (disabled) the entry; false when that
+    // failed, with the reason in error().
     bool setEnabled(bool enabled);
+    // Why the last switch failed, on one line; empty when it did not.
+    QString error() const { return m_error; }
     // Puts the entry back as it was before the first switch and removes the
     // folders made for it.
     void restore();
@@ -32,8 +40,7 @@ private:
 
     QString m_program;
     bool m_remembered = false;
-    bool m_existed = false;
-    QByteArray m_before;
-    QFileDevice::Permissions m_permissions;
+    HomeFiles::Entry m_before;
+    QString m_error;
     QStringList m_made;
 };

@@ -165,6 +165,8 @@ bool readAll(const QString& path, QByteArray* bytes)
     return true;
 }
 
+// Writes ~/.asoundrc, the user's own file, which the installer edits where
+// it is: a link to it (a dotfiles folder) is followed to the file it names.
 bool save(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile f(path);
@@ -210,8 +212,9 @@ public:
     bool enableTried = false;
     QString privilegedRule; // put down through pkexec where none was
 
-    // Puts `bytes` down at `path` below its anchor, moving an earlier file aside.
-    bool write(const QString& path, const QByteArray& bytes, QString* error)
+    // Puts `bytes` down at `path` below its anchor with `mode`, moving an
+    // earlier file aside.
+    bool write(const QString& path, const QByteArray& bytes, QString* error, mode_t mode = 0644)
     {
         if (ownFolderOf(path).isEmpty()) {
             *error = QStringLiteral("cannot write %1: it lies outside the install folders").arg(path);
@@ -220,28 +223,25 @@ public:
         const QString anchor = ToolsLayout::anchorOf(path);
         if (!HomeFiles::makeFolders(anchor, QFileInfo(path).path(), &madeFolders, error))
             return false;
+        HomeFiles::Entry there;
         QString link;
-        const HomeFiles::Reach reach = HomeFiles::reachParent(anchor, path, &link);
-        if (reach != HomeFiles::Reach::Reached) {
-            *error = reach == HomeFiles::Reach::ThroughLink
-                         ? QStringLiteral("cannot write %1: %2").arg(path, HomeFiles::throughLink(path, link))
-                         : QStringLiteral("cannot write %1").arg(path);
+        const HomeFiles::Reach reach = HomeFiles::readEntry(anchor, path, &there, &link);
+        if (reach == HomeFiles::Reach::ThroughLink) {
+            *error = QStringLiteral("cannot write %1: %2").arg(path, HomeFiles::throughLink(path, link));
             return false;
         }
-        const bool earlier = exists(path);
+        if (there.kind == HomeFiles::Entry::Other) {
+            *error = QStringLiteral("cannot write %1: a folder is there").arg(path);
+            return false;
+        }
+        const bool earlier = there.kind != HomeFiles::Entry::Nothing;
         if (earlier) {
             const QString aside = path + QStringLiteral(".orv-earlier");
-            if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()) {
-                *error = QStringLiteral("cannot write %1: a folder is there").arg(path);
+            if (!HomeFiles::renameFile(anchor, path, aside, error))
                 return false;
-            }
-            if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0) {
-                *error = QStringLiteral("cannot write %1").arg(path);
-                return false;
-            }
             m_aside.append({path, aside});
         }
-        if (!save(path, bytes, error))
+        if (!HomeFiles::writeFile(anchor, path, bytes, mode, error))
             return false;
         if (!earlier)
             m_files << path;
@@ -258,29 +258,40 @@ public:
         return save(path, text, error);
     }
 
-    void undo()
+    // Takes the change back, each removal and rename walked as the writes
+    // were: a folder swapped for a link meanwhile is not removed through.
+    // Empty, or the first thing that stays, on one line.
+    QString undo()
     {
+        QString left;
+        const auto note = [&left](bool done, const QString& error) {
+            if (!done && left.isEmpty())
+                left = error;
+        };
+        QString error;
         if (m_rcWritten) {
-            QString ignored;
             if (m_rcExisted)
-                save(m_rcPath, m_rcBefore, &ignored);
+                note(save(m_rcPath, m_rcBefore, &error), error);
             else
-                QFile::remove(m_rcPath);
+                note(HomeFiles::removeFile(ToolsLayout::anchorOf(m_rcPath), m_rcPath, &error), error);
         }
         for (auto it = m_files.crbegin(); it != m_files.crend(); ++it)
-            QFile::remove(*it);
+            note(HomeFiles::removeFile(ToolsLayout::anchorOf(*it), *it, &error), error);
         for (auto it = m_aside.crbegin(); it != m_aside.crend(); ++it) {
-            QFile::remove(it->first);
-            ::rename(QFile::encodeName(it->second).constData(), QFile::encodeName(it->first).constData());
+            const QString anchor = ToolsLayout::anchorOf(it->first);
+            note(HomeFiles::removeFile(anchor, it->first, &error)
+                     && HomeFiles::renameFile(anchor, it->second, it->first, &error),
+                 error);
         }
         removeMadeFolders(madeFolders);
+        return left;
     }
 
     // The change stays: the earlier files moved aside go.
     void keep()
     {
         for (const auto& [path, aside] : std::as_const(m_aside))
-            QFile::remove(aside);
+            HomeFiles::removeFile(ToolsLayout::anchorOf(aside), aside);
     }
 
 private:
@@ -457,13 +468,9 @@ bool SystemdDriverService::copyFile(const QString& from, const QString& to, Reco
         *error = QStringLiteral("cannot read %1").arg(from);
         return false;
     }
-    if (!change->write(to, in.readAll(), error))
+    const bool runs = executable || (in.permissions() & QFileDevice::ExeOwner);
+    if (!change->write(to, in.readAll(), error, runs ? 0755 : 0644))
         return false;
-    QFileDevice::Permissions p =
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    if (executable || (in.permissions() & QFileDevice::ExeOwner))
-        p |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
-    QFile::setPermissions(to, p);
     record->files << to;
     return true;
 }
@@ -590,13 +597,13 @@ bool SystemdDriverService::removeInstalled(const Record& record, const Record& k
     return true;
 }
 
-void SystemdDriverService::takeBack(Change* change, const Record* installed)
+QString SystemdDriverService::takeBack(Change* change, const Record* installed)
 {
     QString ignored;
     const QString unit = QLatin1String(ToolsLayout::kUnitName);
     if (change->enableTried)
         systemctl({QStringLiteral("disable"), QStringLiteral("--now"), unit}, &ignored);
-    change->undo();
+    const QString left = change->undo();
     if (!change->privilegedRule.isEmpty())
         run(QStringLiteral("pkexec"),
             {QStringLiteral("rm"), QStringLiteral("-f"), QStringLiteral("--"), change->privilegedRule}, &ignored);
@@ -604,6 +611,7 @@ void SystemdDriverService::takeBack(Change* change, const Record* installed)
         systemctl({QStringLiteral("daemon-reload")}, &ignored);
     if (installed)
         systemctl({QStringLiteral("enable"), QStringLiteral("--now"), unit}, &ignored);
+    return left;
 }
 
 void SystemdDriverService::activate(const QString& identifier, ExtensionRequestDelegate* delegate)
@@ -617,6 +625,10 @@ void SystemdDriverService::activate(const QString& identifier, ExtensionRequestD
     error = ToolsLayout::layoutError();
     if (error.isEmpty())
         error = ToolsLayout::linkError(ToolsLayout::writtenFolders());
+    // The login item switched with the request: an entry that could not be
+    // written (one that is a link, say) fails it.
+    if (error.isEmpty() && m_loginItem)
+        error = m_loginItem->error();
     if (!error.isEmpty())
         return fail();
     for (const char* item :
@@ -678,7 +690,8 @@ void SystemdDriverService::activate(const QString& identifier, ExtensionRequestD
         ok = systemctl({QStringLiteral("enable"), QStringLiteral("--now"), unit}, &error);
     }
     if (!ok) {
-        takeBack(&change, earlier);
+        if (const QString left = takeBack(&change, earlier); !left.isEmpty())
+            error += QStringLiteral("; not taken back: ") + left;
         return fail();
     }
     change.keep();
@@ -754,9 +767,8 @@ void SystemdDriverService::deactivate(const QString& identifier, ExtensionReques
     const QString unit = QLatin1String(ToolsLayout::kUnitName);
     if (!systemctl({QStringLiteral("disable"), QStringLiteral("--now"), unit}, &error))
         return fail();
-    if (rcRemoved ? !QFile::remove(rc) : rcKept != rcText && !save(rc, rcKept, &error)) {
-        if (rcRemoved)
-            error = QStringLiteral("cannot remove %1").arg(rc);
+    if (rcRemoved ? !HomeFiles::removeFile(ToolsLayout::anchorOf(rc), rc, &error)
+                  : rcKept != rcText && !save(rc, rcKept, &error)) {
         QString ignored;
         systemctl({QStringLiteral("enable"), QStringLiteral("--now"), unit}, &ignored);
         return fail();

@@ -73,8 +73,9 @@ private:
     // the earlier install being replaced, or null.
     bool putDown(const QString& version, const QString& identifier, ExtensionRequestDelegate* delegate,
                  const Record* installed, Record* record, Change* change, QString* error);
-    // Takes a failed activation back, the earlier install's unit enabled again.
-    void takeBack(Change* change, const Record* installed);
+    // Takes a failed activation back, the earlier install's unit enabled
+    // again; empty, or what could not be taken back on one line.
+    QString takeBack(Change* change, const Record* installed);
     // Removes what `record` names that `kept` does not.
     bool removeInstalled(const Record& record, const Record& kept, QString* error);
     bool copyFile(const QString& from, const QString& to, Record* record, Change* change, QString* error,

@@ -1,6 +1,7 @@
 #include "ui/dialogs/DialogProfileActionMenu.h"
 
 #include "ui_DialogProfileActionMenu.h"
+#include "OrvPaths.h"
 
 #include "records/AppEventIds.h"
 #include "ui/dialogs/DialogProfileEventMessage.h"
@@ -9,14 +10,13 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
-#include <QtCore/QStandardPaths>
 #include <QtWidgets/QFileDialog>
 
 namespace {
 
 QString documentsFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return OrvPaths::path(OrvPaths::UserDocuments);
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QStandardPaths>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QListView>
@@ -80,7 +79,7 @@ QImage DialogMicIconBuilder::getIconTransform(QString path, const int mode) cons
 
 void DialogMicIconBuilder::on_btnOpenFile_clicked()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QString folder = OrvPaths::path(OrvPaths::UserPictures);
     if (QFileInfo::exists(m_sourcePath))
         folder = QFileInfo(m_sourcePath).absolutePath();
     const QString chosen = QFileDialog::getOpenFileName(this, tr("LAB_FILTER_IMAGE_SELECT"), folder,

@@ -1,6 +1,7 @@
 #include "ui/mic/WidgetZd77Dsp.h"
 
 #include "records/AppEventIds.h"
+#include "OrvPaths.h"
 #include "records/OrvSlotList.h"
 #include "ui/UiPopupFactory.h"
 #include "ui/mic/DialogMicDeviceEdit.h"
@@ -12,7 +13,6 @@
 
 #include "ui_WidgetZd77Dsp.h"
 
-#include <QtCore/QStandardPaths>
 #include <QtCore/QTimer>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QFileDialog>
@@ -365,7 +365,7 @@ void WidgetZd77Dsp::getMicTypeAndGain(QString& micType, int& gain)
 
 void WidgetZd77Dsp::onMicPhotoClicked()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QString folder = OrvPaths::path(OrvPaths::UserPictures);
     if (m_folderGetter)
         m_folderGetter(folder);
     const QString chosen = QFileDialog::getOpenFileName(this, tr("LAB_FILTER_IMAGE_SELECT"), folder,

@@ -1,6 +1,7 @@
 #include "ui/settings/WidgetZd77SettingHardware.h"
 
 #include "ui_WidgetZd77SettingHardware.h"
+#include "OrvPaths.h"
 
 #include "ui/settings/SettingsUiLog.h"
 #include "ui/helpers/OrvMovieWhileShown.h"
@@ -8,7 +9,6 @@
 #include "records/AppEventIds.h"
 #include "widgets/OrvPictureFile.h"
 
-#include <QtCore/QStandardPaths>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QMovie>
 #include <QtWidgets/QButtonGroup>
@@ -394,7 +394,7 @@ void WidgetZd77SettingHardware::onBgSlotClicked(int slot)
 
 void WidgetZd77SettingHardware::onAddPicture()
 {
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString pictures = OrvPaths::path(OrvPaths::UserPictures);
     const QString chosen =
         QFileDialog::getOpenFileName(this, tr("LAB_FILTER_IMAGE_SELECT"), pictures,
                                      tr("LAB_FILTER_IMAGE_FILES") + QStringLiteral("(*.png *.jpg *.jpeg *.bmp)"));

@@ -1,6 +1,7 @@
 #include "ui/shell/WidgetDrawer.h"
 
 #include "ui/UiLog.h"
+#include "OrvPaths.h"
 #include "ui/shell/PackageFileImport.h"
 
 #include "records/AppEventIds.h"
@@ -12,7 +13,6 @@
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QPropertyAnimation>
-#include <QtCore/QStandardPaths>
 #include <QtWidgets/QButtonGroup>
 
 namespace {
@@ -197,7 +197,7 @@ QWidget* WidgetDrawer::getParentWidget()
 
 void WidgetDrawer::setImportPackage()
 {
-    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    const QString downloads = OrvPaths::path(OrvPaths::UserDownloads);
     if (m_packagePath.isEmpty())
         m_packagePath = downloads;
     const QString chosen = PackageFileImport::askPackageFile(this, m_packagePath);

@@ -9,6 +9,7 @@
 #include "ui/zd44panel/WidgetZd44Panel.h"
 
 #include "ui_WidgetZd44Panel.h"
+#include "OrvPaths.h"
 
 #include "records/AppEventIds.h"
 #include "ui/shell/PackageFileImport.h"
@@ -16,7 +17,6 @@
 #include "ui/zd44panel/Zd44PanelLog.h"
 #include "ui/zd44panel/Zd44PanelParts.h"
 
-#include <QtCore/QStandardPaths>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
 
@@ -246,7 +246,7 @@ void WidgetZd44Panel::openProfileDialog(int hotkeyKind, int knobKind)
 void WidgetZd44Panel::onImportPackage()
 {
     const QString chosen = PackageFileImport::askPackageFile(
-        this, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+        this, OrvPaths::path(OrvPaths::UserDownloads));
     if (chosen.isEmpty())
         return;
     setCursor(Qt::WaitCursor);

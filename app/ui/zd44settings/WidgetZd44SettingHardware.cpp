@@ -1,6 +1,7 @@
 #include "ui/zd44settings/WidgetZd44SettingHardware.h"
 
 #include "ui_WidgetZd44SettingHardware.h"
+#include "OrvPaths.h"
 
 #include "ui/zd44settings/Zd44SettingsLog.h"
 
@@ -8,7 +9,6 @@
 #include "widgets/OrvPictureFile.h"
 
 #include <QtCore/QJsonObject>
-#include <QtCore/QStandardPaths>
 #include <QtGui/QImage>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QFileDialog>
@@ -295,7 +295,7 @@ void WidgetZd44SettingHardware::onBgSlotClicked(int slot)
 
 void WidgetZd44SettingHardware::onAddPicture()
 {
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString pictures = OrvPaths::path(OrvPaths::UserPictures);
     const QString chosen =
         QFileDialog::getOpenFileName(this, tr("LAB_FILTER_IMAGE_SELECT"), pictures,
                                      tr("LAB_FILTER_IMAGE_FILES") + QStringLiteral("(*.png *.jpg *.jpeg *.bmp)"));

@@ -10,7 +10,10 @@
 #include "OrvSleepWatcher.h"
 #include "OrvWebDebug.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -32,6 +35,8 @@ private slots:
     void loginItemEntry_data();
     void loginItemEntry();
     void loginItemRefusesAnIdentifierThatIsNoName();
+    void loginItemNotThroughALink_data();
+    void loginItemNotThroughALink();
     void webDebugOffInANormalBuild();
     void installerPathQuoting_data();
     void installerPathQuoting();
@@ -140,6 +145,65 @@ void TestDesktop::loginItemRefusesAnIdentifierThatIsNoName()
     for (const QString& id : {QStringLiteral("../evil"), QStringLiteral("a/b"), QString(), QStringLiteral("a..b")}) {
         QVERIFY2(!OrvLoginItem::setLoginItemEnabled(id, true, QStringLiteral("/bin/true")), qPrintable(id));
         QVERIFY(OrvLoginItem::entryPath(id).isEmpty());
+    }
+}
+
+void TestDesktop::loginItemNotThroughALink_data()
+{
+    QTest::addColumn<bool>("folderLink"); // the autostart folder a link, else the entry
+    QTest::newRow("the entry a link to a file of the user's") << false;
+    QTest::newRow("the autostart folder a link") << true;
+}
+
+// Neither switch writes or removes through a link: an entry that is a link
+// stays with the file it leads to untouched (switched off, the link goes as
+// itself); an autostart folder that is a link gets nothing written in its
+// target.
+void TestDesktop::loginItemNotThroughALink()
+{
+    QFETCH(bool, folderLink);
+    const QString id = QStringLiteral("com.orvane.Orvane-Corvalen-Helper");
+    const QString autostart = m_home.filePath(QStringLiteral("config/autostart"));
+    const QString entry = OrvLoginItem::entryPath(id);
+    const QString mine = m_home.filePath(QStringLiteral("mine"));
+    QDir(autostart).removeRecursively();
+    QVERIFY(QDir().mkpath(mine));
+    const auto removing = qScopeGuard([&] {
+        QFile::remove(folderLink ? autostart : entry);
+        QDir(mine).removeRecursively();
+    });
+    const QString own = mine + QStringLiteral("/entry.desktop");
+    QFile f(own);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Desktop Entry]\nName=mine\n");
+    f.close();
+    if (folderLink) {
+        QVERIFY(QDir().mkpath(QFileInfo(autostart).path()));
+        QVERIFY(QFile::link(mine, autostart));
+    } else {
+        QVERIFY(QDir().mkpath(autostart));
+        QVERIFY(QFile::link(own, entry));
+    }
+    const QStringList before = QDir(mine).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Failed to enabled helper: .* is reached through a link: "
+                                                           "it is one$")));
+    QVERIFY(!OrvLoginItem::setLoginItemEnabled(id, true, QStringLiteral("/bin/true")));
+    QCOMPARE(QDir(mine).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    QFile read(own);
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    QCOMPARE(read.readAll(), QByteArray("[Desktop Entry]\nName=mine\n"));
+    read.close();
+    QVERIFY(QFileInfo(folderLink ? autostart : entry).isSymLink());
+    if (folderLink) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Failed to disable helper: .*link")));
+        QVERIFY(!OrvLoginItem::setLoginItemEnabled(id, false));
+        QVERIFY(QFileInfo::exists(own));
+    } else {
+        QVERIFY(OrvLoginItem::setLoginItemEnabled(id, false));
+        QVERIFY(!QFileInfo(entry).isSymLink() && !QFileInfo::exists(entry));
+        QVERIFY(QFileInfo::exists(own));
     }
 }
 

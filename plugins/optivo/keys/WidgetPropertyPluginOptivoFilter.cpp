@@ -1,6 +1,7 @@
 #include "WidgetPropertyPluginOptivoFilter.h"
 
 #include "ui_WidgetPropertyPluginOptivoFilter.h"
+#include "OrvPaths.h"
 
 #include "OptivoLog.h"
 #include "keys/OptivoKeyPictures.h"
@@ -19,7 +20,6 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QPointer>
-#include <QtCore/QStandardPaths>
 #include <QtGui/QImage>
 #include <QtGui/QMovie>
 #include <QtGui/QPixmap>
@@ -347,7 +347,7 @@ void WidgetPropertyPluginOptivoFilter::on_btnPluginImageEdit_clicked()
         emit buildIcon();
         return;
     }
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QString folder = OrvPaths::path(OrvPaths::UserPictures);
     emit iconFolderChanging(folder);
     const QString file =
         QFileDialog::getOpenFileName(this, tr("LAB_FILTER_IMAGE_SELECT"), folder,

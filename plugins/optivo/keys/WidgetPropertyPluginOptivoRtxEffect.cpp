@@ -1,6 +1,7 @@
 #include "WidgetPropertyPluginOptivoRtxEffect.h"
 
 #include "ui_WidgetPropertyPluginOptivoRtxEffect.h"
+#include "OrvPaths.h"
 
 #include "OptivoLog.h"
 #include "keys/OptivoKeyPictures.h"
@@ -19,7 +20,6 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QPointer>
-#include <QtCore/QStandardPaths>
 #include <QtGui/QImage>
 #include <QtGui/QMovie>
 #include <QtGui/QPixmap>
@@ -394,7 +394,7 @@ void WidgetPropertyPluginOptivoRtxEffect::on_btnPluginImageEdit_clicked()
         emit buildIcon();
         return;
     }
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QString folder = OrvPaths::path(OrvPaths::UserPictures);
     emit iconFolderChanging(folder);
     const QString file =
         QFileDialog::getOpenFileName(this, tr("LAB_FILTER_IMAGE_SELECT"), folder,

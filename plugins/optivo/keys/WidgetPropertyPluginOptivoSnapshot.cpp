@@ -1,6 +1,7 @@
 #include "WidgetPropertyPluginOptivoSnapshot.h"
 
 #include "ui_WidgetPropertyPluginOptivoSnapshot.h"
+#include "OrvPaths.h"
 
 #include "keys/OptivoKeyPictures.h"
 
@@ -13,7 +14,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
-#include <QtCore/QStandardPaths>
 #include <QtGui/QMovie>
 #include <QtWidgets/QFileDialog>
 
@@ -147,7 +147,7 @@ void WidgetPropertyPluginOptivoSnapshot::on_btnPluginImageEdit_clicked()
         emit buildIcon();
         return;
     }
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QString folder = OrvPaths::path(OrvPaths::UserPictures);
     emit iconFolderChanging(folder);
     const QString file = QFileDialog::getOpenFileName(this, tr("LAB_FILTER_IMAGE_SELECT"), folder,
                                                       tr("LAB_FILTER_IMAGE_FILES") + QStringLiteral("(*.jpg *.png *.gif)"));

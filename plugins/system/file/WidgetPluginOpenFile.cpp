@@ -1,6 +1,7 @@
 #include "file/WidgetPluginOpenFile.h"
 
 #include "ui_WidgetPluginOpenFile.h"
+#include "OrvPaths.h"
 
 #include "widgets/DialogIconBuilder.h"
 #include "widgets/OrvDragDropStatic.h"
@@ -8,7 +9,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSignalBlocker>
-#include <QtCore/QStandardPaths>
 #include <QtWidgets/QFileDialog>
 
 WidgetPluginOpenFile::WidgetPluginOpenFile(QWidget* parent)
@@ -51,7 +51,7 @@ void WidgetPluginOpenFile::selectFile()
     const QFileInfo shownInfo(shown);
     const QString folder = !shown.isEmpty() && shownInfo.exists()
         ? shownInfo.absolutePath()
-        : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        : OrvPaths::path(OrvPaths::UserDesktop);
     QFileDialog dialog(nullptr, QString(), folder, QString());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setDefaultSuffix(QStringLiteral("*"));

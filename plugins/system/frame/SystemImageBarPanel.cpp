@@ -1,6 +1,7 @@
 #include "frame/SystemImageBarPanel.h"
 
 #include "widgets/IconBuilder.h"
+#include "OrvPaths.h"
 #include "widgets/KxDisplayViewLabelHandler.h"
 #include "widgets/KxDisplayViewMenu.h"
 #include "widgets/KxDisplayViewTextSetting.h"
@@ -9,7 +10,6 @@
 #include "widgets/OrvStyleSheet.h"
 
 #include <QtCore/QFileInfo>
-#include <QtCore/QStandardPaths>
 #include <QtGui/QMovie>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QFileDialog>
@@ -153,7 +153,7 @@ void SystemImageBarPanel::onImageEditClicked()
     }
     if (choice != 0)
         return;
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QString folder = OrvPaths::path(OrvPaths::UserPictures);
     emit iconFolderChanging(folder);
     const QString file =
         QFileDialog::getOpenFileName(this, tr("LAB_FILTER_IMAGE_SELECT"), folder,

@@ -186,6 +186,10 @@ private slots:
     void refusedRecordIsKept();
     void linkOnTheWay_data();
     void linkOnTheWay();
+    void linkSwappedBeforeTakeBack_data();
+    void linkSwappedBeforeTakeBack();
+    void loginEntryALink_data();
+    void loginEntryALink();
     void outsideTextStaysInItsLine_data();
     void outsideTextStaysInItsLine();
     void folderNameNotUtf8_data();
@@ -227,12 +231,19 @@ void TestInstaller::initTestCase()
     QVERIFY(QDir().mkpath(m_bin));
     // Recording stand-ins of systemctl, udevadm and pkexec: one line per
     // call; status 1 when an argument is the word ORV_TEST_<NAME>_FAILS
-    // names, else ORV_TEST_<NAME>_STATUS (0 by default).
+    // names, else ORV_TEST_<NAME>_STATUS (0 by default). Before failing, the
+    // folder ORV_TEST_<NAME>_SWAP names (when set) is swapped for a link to
+    // a copy of it, "<folder>.copy", with another copy beside as it was.
     for (const QString& name : {QStringLiteral("systemctl"), QStringLiteral("udevadm"), QStringLiteral("pkexec")}) {
         const QString upper = name.toUpper();
         QVERIFY(writeFile(m_bin + QLatin1Char('/') + name,
                           QStringLiteral("#!/bin/sh\necho \"%1 $*\" >> \"$ORV_TEST_COMMAND_LOG\"\n"
-                                         "for a in \"$@\"; do [ \"$a\" = \"$ORV_TEST_%2_FAILS\" ] && exit 1; done\n"
+                                         "swap=\"${ORV_TEST_%2_SWAP:-}\"\n"
+                                         "for a in \"$@\"; do [ \"$a\" = \"$ORV_TEST_%2_FAILS\" ] || continue\n"
+                                         "  if [ -n \"$swap\" ]; then cp -a \"$swap\" \"$swap.copy\" && "
+                                         "cp -a \"$swap\" \"$swap.as it was\" && rm -rf \"$swap\" && "
+                                         "ln -s \"$swap.copy\" \"$swap\" || exit 3; fi\n"
+                                         "  exit 1\ndone\n"
                                          "exit ${ORV_TEST_%2_STATUS:-0}\n")
                               .arg(name, upper)
                               .toUtf8()));
@@ -1034,6 +1045,90 @@ void TestInstaller::linkOnTheWay()
             f = QFileInfo(f).path();
     }
     QCOMPARE(snapshot(prefix), original);
+}
+
+void TestInstaller::linkSwappedBeforeTakeBack_data()
+{
+    QTest::addColumn<QString>("component"); // below the prefix, swapped while the unit is enabled
+    const char* const lib = "home/.local/lib/orvane-corvalen";
+    for (const QString& component :
+         QStringList{QLatin1String(lib), QLatin1String(lib) + QStringLiteral("/HAL"),
+          QLatin1String(lib) + QStringLiteral("/HAL/ZD77PlugIn.driver/Contents"),
+          QLatin1String(lib) + QStringLiteral("/alsa"), QStringLiteral("home/.config/systemd/user")})
+        QTest::newRow(qPrintable(component)) << component;
+}
+
+// A folder the activation has written into is swapped for a link to a copy
+// of it while the unit is being enabled, which then fails: the take-back
+// removes nothing through the link (the copy stays whole), and the failed
+// line says what failure it was and what was left, on one line.
+void TestInstaller::linkSwappedBeforeTakeBack()
+{
+    QFETCH(QString, component);
+    const QString prefix =
+        makePrefix(QStringLiteral("swapped ") + QString::number(qHash(QLatin1String(QTest::currentDataTag())), 16));
+    const QString folder = prefix + QLatin1Char('/') + component;
+    const Run r = runInstaller(prefix, {QStringLiteral("activate")},
+                               {QStringLiteral("ORV_TEST_SYSTEMCTL_FAILS=enable"),
+                                QStringLiteral("ORV_TEST_SYSTEMCTL_SWAP=") + folder});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(QFileInfo(folder).isSymLink());
+    QVERIFY(!snapshot(folder + QStringLiteral(".as it was")).isEmpty());
+    QCOMPARE(snapshot(folder + QStringLiteral(".copy")), snapshot(folder + QStringLiteral(".as it was")));
+    QCOMPARE(qsizetype(r.output.count('\n')), r.lines.size());
+    QVERIFY2(r.last().startsWith(kRequest
+                                 + QStringLiteral("is failed with error: systemctl --user enable --now "
+                                                  "orv-zd77-driver.service failed with status 1; not taken back: "))
+                 && r.last().contains(QStringLiteral("is reached through a link: %1 is one").arg(folder)),
+             qPrintable(r.last()));
+}
+
+void TestInstaller::loginEntryALink_data()
+{
+    // "activate"; "deactivate" (over an install); "failed deactivate" (the
+    // unit cannot be disabled, so the entry comes back).
+    QTest::addColumn<QString>("word");
+    for (const char* word : {"activate", "deactivate", "failed deactivate"})
+        QTest::newRow(word) << word;
+}
+
+// The helper's login entry is a link to a file of the user's: an activation
+// refuses on one line and changes nothing; a deactivation removes the link
+// as itself, and one that fails puts the same link back. The user's file
+// stays as it was.
+void TestInstaller::loginEntryALink()
+{
+    QFETCH(QString, word);
+    const QString prefix = makePrefix(QStringLiteral("entry link ") + word);
+    const QString entry = prefix + QStringLiteral("/home/.config/autostart/com.orvane.ZD77Helper.desktop");
+    const QString own = prefix + QStringLiteral("/home/dotfiles/helper.desktop");
+    if (word != QLatin1String("activate"))
+        QCOMPARE(runInstaller(prefix, {QStringLiteral("activate")}).exitCode, 0);
+    QVERIFY(writeFile(own, "[Desktop Entry]\nName=mine\n"));
+    QVERIFY(QDir().mkpath(QFileInfo(entry).path()));
+    QFile::remove(entry);
+    QVERIFY(QFile::link(own, entry));
+    commands();
+    const QMap<QString, QByteArray> before = snapshot(prefix);
+
+    const bool failing = word == QLatin1String("failed deactivate");
+    const Run r = runInstaller(prefix, {word.section(QLatin1Char(' '), -1)},
+                               failing ? QStringList{QStringLiteral("ORV_TEST_SYSTEMCTL_FAILS=disable")} : QStringList());
+    QCOMPARE(readFile(own), QByteArray("[Desktop Entry]\nName=mine\n"));
+    if (word == QLatin1String("activate")) {
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.last(), kRequest + QStringLiteral("is failed with error: cannot write %1: %1 is reached through a "
+                                                     "link: it is one")
+                                          .arg(entry));
+        QVERIFY(commands().isEmpty());
+        QCOMPARE(snapshot(prefix), before);
+    } else if (failing) {
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(snapshot(prefix), before);
+    } else {
+        QCOMPARE(r.last(), kRequest + QStringLiteral("is completed"));
+        QVERIFY(!QFileInfo(entry).isSymLink() && !QFileInfo::exists(entry));
+    }
 }
 
 void TestInstaller::outsideTextStaysInItsLine_data()

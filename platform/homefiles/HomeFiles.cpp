@@ -3,8 +3,11 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRandomGenerator>
 
 #include <cerrno>
+#include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +34,8 @@ public:
         m_fd = fd;
     }
     int get() const { return m_fd; }
+    // Gives the descriptor up to the caller.
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
@@ -118,6 +123,47 @@ Reach openParent(const QString& anchor, const QString& path, Fd* parent, QByteAr
     return walk(anchor, parts, parent, link);
 }
 
+QString reason()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Why the folder that holds `path` is not reached, as `what` ("cannot
+// write") says it; empty when it is.
+QString unreached(Reach reach, const char* what, const QString& path, const QString& link)
+{
+    switch (reach) {
+    case Reach::Reached: return QString();
+    case Reach::ThroughLink:
+        return QStringLiteral("%1 %2: %3").arg(QLatin1String(what), path, throughLink(path, link));
+    case Reach::Missing:
+    case Reach::Failed: break;
+    }
+    return QStringLiteral("%1 %2: %3").arg(QLatin1String(what), path, reason());
+}
+
+// True when `name` in `dir` is a link, with `error` saying so.
+bool refuseLink(int dir, const QByteArray& name, const char* what, const QString& path, QString* error)
+{
+    if (!isLink(dir, name))
+        return false;
+    *error = QStringLiteral("%1 %2: %3").arg(QLatin1String(what), path, throughLink(path, path));
+    return true;
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
 } // namespace
 
 bool isInside(const QString& folder, const QString& path)
@@ -175,6 +221,154 @@ bool removeFile(const QString& anchor, const QString& path)
     case Reach::Reached: break;
     }
     return ::unlinkat(parent.get(), name.constData(), 0) == 0 || errno == ENOENT;
+}
+
+bool removeFile(const QString& anchor, const QString& path, QString* error)
+{
+    Fd parent;
+    QByteArray name;
+    QString link;
+    const Reach reach = openParent(anchor, path, &parent, &name, &link);
+    if (reach == Reach::Missing)
+        return true;
+    if (reach != Reach::Reached) {
+        *error = unreached(reach, "cannot remove", path, link);
+        return false;
+    }
+    if (::unlinkat(parent.get(), name.constData(), 0) == 0 || errno == ENOENT)
+        return true;
+    *error = QStringLiteral("cannot remove %1: %2").arg(path, reason());
+    return false;
+}
+
+bool writeFile(const QString& anchor, const QString& path, const QByteArray& bytes, mode_t mode, QString* error)
+{
+    Fd parent;
+    QByteArray name;
+    QString link;
+    const Reach reach = openParent(anchor, path, &parent, &name, &link);
+    if (reach != Reach::Reached) {
+        *error = unreached(reach, "cannot write", path, link);
+        return false;
+    }
+    // A link there would be replaced, not followed; it is the user's, so it
+    // stays, and so does the file it leads to.
+    if (refuseLink(parent.get(), name, "cannot write", path, error))
+        return false;
+    QByteArray temporary;
+    Fd file;
+    for (int attempt = 0; attempt < 100 && file.get() < 0; ++attempt) {
+        temporary = '.' + name + ".orv-" + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+        file.reset(::openat(parent.get(), temporary.constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (file.get() < 0 && errno != EEXIST)
+            break;
+    }
+    if (file.get() < 0) {
+        *error = QStringLiteral("cannot write %1: %2").arg(path, reason());
+        return false;
+    }
+    if (!writeAll(file.get(), bytes) || ::fchmod(file.get(), mode) != 0 || ::fsync(file.get()) != 0
+        || ::close(file.release()) != 0) {
+        *error = QStringLiteral("cannot write %1: %2").arg(path, reason());
+        ::unlinkat(parent.get(), temporary.constData(), 0);
+        return false;
+    }
+    // The rename replaces whatever is at the name as itself, a link too.
+    if (::renameat(parent.get(), temporary.constData(), parent.get(), name.constData()) != 0) {
+        *error = QStringLiteral("cannot write %1: %2").arg(path, reason());
+        ::unlinkat(parent.get(), temporary.constData(), 0);
+        return false;
+    }
+    return true;
+}
+
+bool renameFile(const QString& anchor, const QString& from, const QString& to, QString* error)
+{
+    Fd parent;
+    QByteArray name;
+    QString link;
+    if (QFileInfo(QDir::cleanPath(from)).path() != QFileInfo(QDir::cleanPath(to)).path()) {
+        *error = QStringLiteral("cannot rename %1 to %2: they lie in two folders").arg(from, to);
+        return false;
+    }
+    const Reach reach = openParent(anchor, from, &parent, &name, &link);
+    if (reach != Reach::Reached) {
+        *error = unreached(reach, "cannot rename", from, link);
+        return false;
+    }
+    const QByteArray toName = QFile::encodeName(QFileInfo(QDir::cleanPath(to)).fileName());
+    if (refuseLink(parent.get(), toName, "cannot rename over", to, error))
+        return false;
+    if (::renameat(parent.get(), name.constData(), parent.get(), toName.constData()) != 0) {
+        *error = QStringLiteral("cannot rename %1 to %2: %3").arg(from, to, reason());
+        return false;
+    }
+    return true;
+}
+
+bool makeLink(const QString& anchor, const QString& path, const QByteArray& target, QString* error)
+{
+    Fd parent;
+    QByteArray name;
+    QString link;
+    const Reach reach = openParent(anchor, path, &parent, &name, &link);
+    if (reach != Reach::Reached) {
+        *error = unreached(reach, "cannot make the link", path, link);
+        return false;
+    }
+    if (::symlinkat(target.constData(), parent.get(), name.constData()) != 0) {
+        *error = QStringLiteral("cannot make the link %1: %2").arg(path, reason());
+        return false;
+    }
+    return true;
+}
+
+Reach readEntry(const QString& anchor, const QString& path, Entry* entry, QString* link)
+{
+    *entry = Entry();
+    Fd parent;
+    QByteArray name;
+    const Reach reach = openParent(anchor, path, &parent, &name, link);
+    if (reach != Reach::Reached)
+        return reach;
+    struct stat st;
+    if (::fstatat(parent.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Reach::Reached : Reach::Failed;
+    if (S_ISLNK(st.st_mode)) {
+        entry->kind = Entry::Link;
+        QByteArray target(qsizetype(st.st_size) + 256, Qt::Uninitialized);
+        const ssize_t n = ::readlinkat(parent.get(), name.constData(), target.data(), size_t(target.size()));
+        if (n < 0 || n == target.size())
+            return Reach::Failed;
+        entry->target = target.left(n);
+        return Reach::Reached;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        entry->kind = Entry::Other;
+        return Reach::Reached;
+    }
+    // Never blocks: a file that became a FIFO meanwhile is not waited on.
+    Fd file(::openat(parent.get(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return Reach::Failed;
+    entry->kind = Entry::File;
+    entry->mode = st.st_mode & 07777;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Reach::Failed;
+        if (n == 0)
+            break;
+        entry->bytes.append(buffer, n);
+        // A login entry or a record is small; this is no place for a large file.
+        if (entry->bytes.size() > 16 * 1024 * 1024)
+            return Reach::Failed;
+    }
+    return Reach::Reached;
 }
 
 void removeEmptyFolder(const QString& anchor, const QString& path)

@@ -1,6 +1,6 @@
 #pragma once
-// File operations of the installer, its login item and the uninstaller in the
-// user's folders. Every path is walked from an anchor: a folder that the
+// File operations in the user's folders: the installer's, its login item's,
+// the uninstaller's and the application's own login item. Every path is walked from an anchor: a folder that the
 // environment or the system names (the home, $XDG_CONFIG_HOME, the prefix,
 // the udev rules folder; ToolsLayout::anchorOf), which is taken as it is, since
 // a home is often a link itself (/home -> /usr/home). Below the anchor no link
@@ -9,11 +9,14 @@
 // do not follow a final link either. So a link put in place of one of the
 // tools' folders, or of a folder above one (~/.local, ~/.config/autostart), is
 // never written or removed through; a file that is a link is removed as
-// itself.
+// itself, and never written through: a file is written as a new file in the
+// folder the walk opened and renamed into place there.
 
 #include <QtCore/QByteArrayList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+
+#include <sys/types.h>
 
 namespace HomeFiles {
 
@@ -45,6 +48,33 @@ QString throughLink(const QString& path, const QString& link);
 // Removes the file (or the link) `path` below `anchor`; true when it is gone
 // or was not there. False with errno set otherwise.
 bool removeFile(const QString& anchor, const QString& path);
+// The same, with the reason on one line in `error` ("cannot remove ...").
+bool removeFile(const QString& anchor, const QString& path, QString* error);
+
+// Writes `bytes` as the file `path` below `anchor` with `mode`: a new file in
+// the folder the walk opened, renamed over `path` there once it is whole. A
+// folder on the way that is a link, or `path` itself being one, is refused
+// with its line in `error` ("cannot write ..."), nothing written; a file
+// there is replaced whole or not at all.
+bool writeFile(const QString& anchor, const QString& path, const QByteArray& bytes, mode_t mode, QString* error);
+// Renames `from` to `to`, two names in one folder below `anchor`, without
+// following a link; refused as writeFile refuses.
+bool renameFile(const QString& anchor, const QString& from, const QString& to, QString* error);
+// Puts a link to `target` at `path` below `anchor` (where nothing is).
+bool makeLink(const QString& anchor, const QString& path, const QByteArray& target, QString* error);
+
+// What lies at `path` below `anchor`, seen without following a link.
+struct Entry
+{
+    enum Kind { Nothing, File, Link, Other };
+    Kind kind = Nothing;
+    QByteArray bytes;  // a file's
+    mode_t mode = 0;   // a file's permission bits
+    QByteArray target; // a link's
+};
+// Reads it; Reached when the folder that holds it is reached (and, for a
+// file, the file could be read).
+Reach readEntry(const QString& anchor, const QString& path, Entry* entry, QString* link = nullptr);
 // Removes the folder `path` when it is empty: below `anchor` as above; the
 // anchor itself or a folder above it (which makeFolders makes by their path)
 // by its path. A folder that holds something, or a link, stays.
