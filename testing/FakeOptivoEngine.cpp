@@ -10,6 +10,7 @@
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QSettings>
+#include <QtCore/QTimer>
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
@@ -136,6 +137,7 @@ void FakeOptivoEngine::onWebSocket()
                 [this, socket, link](const QString& text) { handle(socket, link, text); });
         connect(socket, &QWebSocket::disconnected, this, [this, socket] {
             m_links.removeAll(socket);
+            m_selectEventsSent.remove(socket);
             socket->deleteLater();
         });
         emit linkOpened();
@@ -147,6 +149,7 @@ void FakeOptivoEngine::closeAllLinks()
     const QList<QWebSocket*> links = m_links + m_eptzLinks;
     m_links.clear();
     m_eptzLinks.clear();
+    m_selectEventsSent.clear();
     for (QWebSocket* socket : links) {
         socket->disconnect(this);
         socket->abort();
@@ -166,7 +169,19 @@ void FakeOptivoEngine::sendToAll(const QString& text)
         return;
     }
     for (QWebSocket* socket : std::as_const(m_links))
-        socket->sendTextMessage(text);
+        sendOnLink(socket, text);
+}
+
+void FakeOptivoEngine::sendOnLink(QWebSocket* socket, const QString& text)
+{
+    if (text.contains(QLatin1String("\"selectDeviceChange\"")))
+        ++m_selectEventsSent[socket];
+    socket->sendTextMessage(text);
+}
+
+QJsonObject FakeOptivoEngine::selectEvent(const QString& id) const
+{
+    return m_selectEventsNamed ? engineEvent("selectDeviceChange", id) : engineEvent("selectDeviceChange");
 }
 
 void FakeOptivoEngine::sendEvent(const QJsonObject& e)
@@ -188,7 +203,7 @@ void FakeOptivoEngine::releaseHeld()
         if (!h.link)
             sendToAll(h.text);
         else if (h.link->isValid())
-            h.link->sendTextMessage(h.text);
+            sendOnLink(h.link, h.text);
     }
 }
 
@@ -293,7 +308,7 @@ void FakeOptivoEngine::setCurrentCamera(const QString& id)
     if (m_current == id)
         return;
     m_current = id;
-    announce(engineEvent("selectDeviceChange", id));
+    announce(selectEvent(id));
 }
 
 void FakeOptivoEngine::setFaceEffect(const QString& id, bool enabled, int index)
@@ -391,6 +406,7 @@ void FakeOptivoEngine::handle(QWebSocket* socket, int link, const QString& text)
     frame.link = link;
     frame.text = text;
     frame.current = m_current;
+    frame.selectEventsSent = m_selectEventsSent.value(socket);
     frame.object = QJsonDocument::fromJson(text.toUtf8()).object();
     m_frames.append(frame);
     emit frameReceived(m_frames.size() - 1);
@@ -424,10 +440,18 @@ void FakeOptivoEngine::handle(QWebSocket* socket, int link, const QString& text)
         reply.insert(QStringLiteral("message-id"), idText);
     else
         reply.insert(QStringLiteral("message-id"), idText.toLongLong());
-    if (m_holdAll)
+    const int delay = m_answerDelays.value(type, 0);
+    if (m_holdAll) {
         m_held.append(Held{socket, compact(reply)});
-    else if (socket->isValid())
-        socket->sendTextMessage(compact(reply));
+    } else if (delay > 0) {
+        const QPointer<QWebSocket> link(socket);
+        QTimer::singleShot(delay, this, [this, link, text = compact(reply)] {
+            if (link && link->isValid() && m_links.contains(link.data()))
+                sendOnLink(link, text);
+        });
+    } else if (socket->isValid()) {
+        sendOnLink(socket, compact(reply));
+    }
     // The change a request made is announced after its reply.
     const QList<QJsonObject> pending = std::exchange(m_pendingEvents, {});
     for (const QJsonObject& e : pending)
@@ -463,7 +487,7 @@ QJsonObject FakeOptivoEngine::answer(const QString& type, const QJsonObject& req
         Camera* c = needCamera();
         if (c && c->id != m_current) {
             m_current = c->id;
-            m_pendingEvents.append(engineEvent("selectDeviceChange", c->id));
+            m_pendingEvents.append(selectEvent(c->id));
         }
         return {};
     }
@@ -736,7 +760,7 @@ QJsonObject FakeOptivoEngine::answerEptz(const QString& type, const QJsonObject&
     if (type == QLatin1String("setCurrentDevice")) {
         if (m_current != camera->id) {
             m_current = camera->id;
-            m_pendingEvents.append(engineEvent("selectDeviceChange", camera->id));
+            m_pendingEvents.append(selectEvent(camera->id));
         }
         return {};
     }

@@ -94,6 +94,7 @@ public:
         QString text;
         bool eptz = false;  // received on the ePTZ endpoint
         QString current;    // the engine's current camera when it arrived
+        int selectEventsSent = 0; // "selectDeviceChange" events sent on its link before it
         QJsonObject object; // empty when the text is no JSON object
         QString requestType() const { return object.value(QStringLiteral("request-type")).toString(); }
     };
@@ -153,6 +154,13 @@ public:
 
     // How `requestType` is answered from now on (Ok restores the default).
     void setAnswer(const QString& requestType, Answer answer) { m_answers.insert(requestType, answer); }
+    // From now on the replies to `requestType` go out `ms` later (0: at
+    // once); the request acts, and its change is announced, as it arrives.
+    void setAnswerDelay(const QString& requestType, int ms) { m_answerDelays.insert(requestType, ms); }
+    // Whether "selectDeviceChange" names the camera made current ("id");
+    // false: the event carries no field, as the engine's own window may
+    // send it. True by default.
+    void setSelectEventsNameCamera(bool named) { m_selectEventsNamed = named; }
 
     // Sends a text or an object to every link.
     void sendToAll(const QString& text);
@@ -215,6 +223,11 @@ private:
     QList<Frame> m_frames;
     QStringList m_paths;
     QHash<QString, Answer> m_answers;
+    QHash<QString, int> m_answerDelays;
+    bool m_selectEventsNamed = true;
+    QHash<const QWebSocket*, int> m_selectEventsSent;
+    void sendOnLink(QWebSocket* socket, const QString& text);
+    QJsonObject selectEvent(const QString& id) const;
 
     QString m_apiVersion = QStringLiteral("2.4");
     bool m_graphRunning = true;

@@ -367,6 +367,8 @@ public slots:
 
 public:
     void leaveVantor();
+    // The quit has been asked and is under way: no new action starts.
+    bool quitAsked() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -382,6 +384,11 @@ private:
     void constructSingleInstance(const QString& key);
     void launchWaits();
     void dispatchApplicationEvent(QObject* sender, int eventId, const QVariant& data);
+    // Once the quit is asked, the events that would start something (the
+    // controller's presses, turns and gestures, a link handed over to open)
+    // are dropped here; a release of a press made before goes on. Also
+    // keeps the held keys and cells.
+    bool refusedWhileLeaving(int eventId, const QVariant& data);
     void rebootNow();
     void installRoutes();
     void installDeviceRoutes();

@@ -94,6 +94,8 @@ void MainController::eventReceived(QObject* sender, int eventId, const QVariant&
         d->pendingEvents.append(Impl::PendingEvent{sender, eventId, data});
         return;
     }
+    if (refusedWhileLeaving(eventId, data))
+        return;
     if (d->device && d->device->eventProcessed(eventId, data, d->mixer))
         return;
     if (!inApplicationRange(eventId) && !inStoreRange(eventId))
@@ -114,6 +116,59 @@ void MainController::eventReceived(QObject* sender, int eventId, const QVariant&
         return;
     }
     dispatchApplicationEvent(sender, eventId, data);
+}
+
+bool MainController::quitAsked() const
+{
+    return d->leaving;
+}
+
+bool MainController::refusedWhileLeaving(int eventId, const QVariant& data)
+{
+    const auto cellOf = [&data] {
+        const QVariantList cell = data.toList();
+        return QStringLiteral("cell %1,%2").arg(cell.value(1).toInt()).arg(cell.value(2).toInt());
+    };
+    switch (eventId) {
+    case DEVICE_EVENT_BTN_KEY_PRESS:
+    case DEVICE_EVENT_SCREEN_KEY_DOWN: {
+        if (d->leaving)
+            break;
+        d->heldInputs.insert(eventId == DEVICE_EVENT_BTN_KEY_PRESS ? QStringLiteral("key %1").arg(data.toInt())
+                                                                    : cellOf());
+        return false;
+    }
+    case DEVICE_EVENT_BTN_KEY_RELEASE:
+    case DEVICE_EVENT_SCREEN_KEY_UP: {
+        const QString input =
+            eventId == DEVICE_EVENT_BTN_KEY_RELEASE ? QStringLiteral("key %1").arg(data.toInt()) : cellOf();
+        if (d->heldInputs.remove(input) || !d->leaving)
+            return false;
+        break;
+    }
+    case DEVICE_EVENT_DEVICE_CONNECTED:
+        // A new connection: no key or cell of it is held yet.
+        d->heldInputs.clear();
+        return false;
+    case DEVICE_EVENT_BTN_CLICKED:
+    case DEVICE_EVENT_BTN_OVER_SHORT_PRESS:
+    case DEVICE_EVENT_SCREEN_KEY_DOWN_COORDINATE:
+    case DEVICE_EVENT_SCREEN_TRIGGERED:
+    case DEVICE_EVENT_SCREEN_GESTURE:
+    case DEVICE_EVENT_KNOB_CLICKED:
+    case DEVICE_EVENT_KNOB_TURNED:
+    case EVENT_RAISE_MAIN_WINDOW:
+    case EVENT_OPEN_STORE_AND_SELECT_ITEM:
+    // An action run by the panels or by a multi-action's next step.
+    case PLUGIN_TASK_EXEC_PLUGIN_ACTION:
+        if (d->leaving)
+            break;
+        return false;
+    default:
+        return false;
+    }
+    qCInfo(lcHub, "[MainController] quitting: event %d ignored", eventId);
+    return true;
 }
 
 void MainController::dispatchApplicationEvent(QObject* sender, int eventId, const QVariant& data)

@@ -29,6 +29,7 @@
 #include <QtCore/QLockFile>
 #include <QtCore/QMutex>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QStringList>
 #include <QtCore/QTranslator>
 
@@ -106,6 +107,11 @@ struct MainController::Impl
     // The quit sequence has begun: a second request (the main window's close
     // event that the sequence itself causes) finds it under way.
     bool leaving = false;
+    // The controller's keys and cells whose press reached the program and
+    // whose release has not yet: once the quit is asked only their releases
+    // still go on, so that what a press started (a repetition, a held
+    // state) ends.
+    QSet<QString> heldInputs;
     HubNeighbours neighbours;
     // The one sound control, lent to each plug-in system; made before any of
     // them and destroyed last.

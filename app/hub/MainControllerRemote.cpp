@@ -74,6 +74,11 @@ void MainController::remoteEventReceived(QWebSocket* client, const QJsonObject& 
     const KxSdk::KxUserCommands forTheUser;
     const QJsonValue task = message.value(QStringLiteral("task"));
     const QString name = task.isString() ? task.toString() : QString();
+    if (quitAsked()) {
+        // Nothing new starts once the quit is asked.
+        qCInfo(lcHub).noquote() << "[MainController] quitting: command" << name << "ignored";
+        return;
+    }
     QJsonObject reply{{QStringLiteral("task"), name}};
 
     const auto routine = d->routines.constFind(name);

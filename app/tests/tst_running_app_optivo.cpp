@@ -17,6 +17,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
@@ -329,6 +330,8 @@ private slots:
     void sendersOfTwoCamerasTakeTurns_data();
     void sendersOfTwoCamerasTakeTurns();
     void imageKnobSelectsItsCameraAgainAfterAnOutsideSwitch();
+    void imageKnobWritesOnItsCameraWhileTheEngineSwitchesAtRandom_data();
+    void imageKnobWritesOnItsCameraWhileTheEngineSwitchesAtRandom();
     void longCameraListLeavesKeysAnswering();
     void cleanupTestCase();
 
@@ -346,6 +349,8 @@ private:
     // What a sender ("filter c1", "eptz c2", "image c1", ...) is given by a
     // user: a tap of its cell, a turn of its knob.
     bool act(const QString& sender);
+    // Turns knob `knob` of the ZD44 by `delta` counts.
+    bool turnKnob(int knob, int delta);
     bool tapCell(int column);
     bool storeKnobProfile(const QList<QPair<QString, QJsonObject>>& knobs, int firstKnob = 0) const;
     // Unplugs the ZD44 (the program sees it leave), then ends the program, which exits with 0.
@@ -379,7 +384,8 @@ void TestRunningAppOptivo::cleanup()
     // The turn-taking rows share one program while they pass.
     if (m_sendersRunning && !QTest::currentTestFailed()
         && (QTest::currentTestFunction() == QLatin1String("sendersOfTwoCamerasTakeTurns")
-            || QTest::currentTestFunction() == QLatin1String("imageKnobSelectsItsCameraAgainAfterAnOutsideSwitch")))
+            || QTest::currentTestFunction() == QLatin1String("imageKnobSelectsItsCameraAgainAfterAnOutsideSwitch")
+            || QTest::currentTestFunction() == QLatin1String("imageKnobWritesOnItsCameraWhileTheEngineSwitchesAtRandom")))
         return;
     m_sendersRunning = false;
     if (m_app.state() != QProcess::NotRunning) {
@@ -956,9 +962,12 @@ bool TestRunningAppOptivo::act(const QString& sender)
     if (cells.contains(sender))
         return tapCell(cells.value(sender));
     const int knob = knobs.value(sender, -1);
-    if (knob < 0)
-        return false;
-    const quint16 raw = quint16(m_knobCount.value(knob, 40) + 5);
+    return knob >= 0 && turnKnob(knob, 5);
+}
+
+bool TestRunningAppOptivo::turnKnob(int knob, int delta)
+{
+    const quint16 raw = quint16(m_knobCount.value(knob, 40) + delta);
     m_knobCount.insert(knob, raw);
     return command(QStringLiteral("input ") + kZd44Serial + QLatin1Char(' ')
                    + QString::fromLatin1(ZdSim::InputReport().knobCount(knob, raw).bytes().toHex()))
@@ -1133,6 +1142,141 @@ void TestRunningAppOptivo::imageKnobSelectsItsCameraAgainAfterAnOutsideSwitch()
         e.setAnswer(QStringLiteral("setVideoProperty"), FakeOptivoEngine::Answer::Ok);
         return true;
     }));
+}
+
+void TestRunningAppOptivo::imageKnobWritesOnItsCameraWhileTheEngineSwitchesAtRandom_data()
+{
+    QTest::addColumn<bool>("named");
+    QTest::newRow("the switch events name the camera") << true;
+    QTest::newRow("the switch events name none") << false;
+}
+
+// The image knob of c1 turned in a steady stream while its writes are
+// answered late, so that it keeps its turn with its camera, and the
+// engine's own window makes c1 or c2 current at random: every write that
+// reaches the engine after the knob has heard of the last switch (it asks
+// which camera is current for each) acts on c1, whether the engine's switch
+// events name the camera or name none. A write that was on its way when the
+// engine switched cannot know of it and is not judged.
+void TestRunningAppOptivo::imageKnobWritesOnItsCameraWhileTheEngineSwitchesAtRandom()
+{
+    QFETCH(bool, named);
+    if (!m_sendersRunning)
+        QVERIFY2(startSendersProgram(), qPrintable(m_run.logTail()));
+    const auto restore = qScopeGuard([this] {
+        m_engine->call([](Engine& e) {
+            e.setSelectEventsNameCamera(true);
+            e.setAnswerDelay(QStringLiteral("setVideoProperty"), 0);
+            return true;
+        });
+    });
+    QVERIFY(m_engine->call([named](Engine& e) {
+        e.setSelectEventsNameCamera(named);
+        e.setAnswerDelay(QStringLiteral("setVideoProperty"), 300);
+        return true;
+    }));
+    const QStringList writes{QStringLiteral("setVideoProperty")};
+    QVERIFY2(switchCameraFromOutside(QStringLiteral("c2")), qPrintable(m_run.logTail()));
+
+    // The knob's first write names its sender (its object id).
+    const int from = m_engine->frameCount();
+    QVERIFY(turnKnob(0, 1));
+    QVERIFY2(LoadWait::until([&] { return !m_engine->actedOn(from, writes).isEmpty(); }, 10000),
+             qPrintable(m_run.logTail()));
+    int knob = -1;
+    for (const auto& f : m_engine->mainFramesFrom(from))
+        if (f.requestType() == writes.first())
+            knob = senderOf(f);
+    QVERIFY(knob > 0);
+
+    // Six seconds of turns every 50 to 180 ms and switches from outside
+    // every 300 to 1000 ms, each to the camera that is not current.
+    QRandomGenerator random(named ? 187u : 188u);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 nextTurn = 0;
+    qint64 nextSwitch = random.bounded(300, 1001);
+    int turns = 0;
+    int switches = 0;
+    while (clock.elapsed() < 6000) {
+        const qint64 due = std::min(nextTurn, nextSwitch);
+        if (clock.elapsed() < due)
+            QTest::qWait(int(due - clock.elapsed()));
+        if (clock.elapsed() >= nextTurn) {
+            QVERIFY(turnKnob(0, (turns++ % 2) ? -1 : 1));
+            nextTurn = clock.elapsed() + random.bounded(50, 181);
+        }
+        if (clock.elapsed() >= nextSwitch) {
+            QVERIFY(m_engine->call([](Engine& e) {
+                e.setCurrentCamera(e.currentCamera() == QLatin1String("c1") ? QStringLiteral("c2")
+                                                                             : QStringLiteral("c1"));
+                return true;
+            }));
+            ++switches;
+            nextSwitch = clock.elapsed() + random.bounded(300, 1001);
+        }
+    }
+    // A last turn to a value the stream did not write: its write comes
+    // after every other one of the knob's.
+    const auto knobWrites = [&] {
+        QList<FakeOptivoEngine::Frame> out;
+        for (const auto& f : m_engine->mainFramesFrom(from))
+            if (f.requestType() == writes.first() && senderOf(f) == knob)
+                out.append(f);
+        return out;
+    };
+    QSet<int> streamed;
+    for (const auto& f : knobWrites())
+        streamed.insert(f.object.value(QStringLiteral("value")).toInt());
+    QVERIFY(turnKnob(0, 4));
+    QVERIFY2(LoadWait::until(
+                 [&] {
+                     const auto all = knobWrites();
+                     return !all.isEmpty() && !streamed.contains(all.last().object.value("value").toInt());
+                 },
+                 30000),
+             qPrintable(m_run.logTail()));
+
+    // What the knob had heard when each write arrived: it asks which
+    // camera is current once for each switch event and once for each
+    // camera list it is given, so the asks beyond the lists it asked for
+    // are the switches it had heard of at least.
+    const QString asks = QString::number(qint64(knob) * 1000 + 11);
+    const QString lists = QString::number(qint64(knob) * 1000 + 10);
+    int asked = 0;
+    int listed = 0;
+    int judged = 0;
+    QStringList wrong;
+    QList<FakeOptivoEngine::Frame> all;
+    QVERIFY(m_engine->call([&all](Engine& e) {
+        all = e.frames();
+        return true;
+    }));
+    for (int i = 0; i < all.size(); ++i) {
+        const auto& f = all.at(i);
+        if (f.eptz || senderOf(f) != knob)
+            continue;
+        const QString id = f.object.value(QStringLiteral("message-id")).toString();
+        if (f.requestType() == QLatin1String("getCurrentDevice") && id == asks)
+            ++asked;
+        else if (f.requestType() == QLatin1String("getCurrentLayoutDeviceList") && id == lists)
+            ++listed;
+        if (i < from || f.requestType() != writes.first() || asked - listed < f.selectEventsSent)
+            continue;
+        ++judged;
+        if (f.current != QLatin1String("c1"))
+            wrong << QStringLiteral("%1 ms: value %2 on %3")
+                         .arg(f.atMs)
+                         .arg(f.object.value(QStringLiteral("value")).toInt())
+                         .arg(f.current);
+    }
+    qInfo() << turns << "turns," << switches << "switches," << knobWrites().size() << "writes," << judged
+            << "judged";
+    QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 of %2 judged writes on another camera: %3")
+                                             .arg(wrong.size())
+                                             .arg(judged)
+                                             .arg(wrong.join(QStringLiteral("; ")))));
+    QVERIFY2(judged >= 10, qPrintable(QStringLiteral("only %1 writes judged").arg(judged)));
 }
 
 // The engine lists 150,000 cameras more than its two (9.9 MB): the program

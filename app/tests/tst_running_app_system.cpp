@@ -22,6 +22,7 @@
 #include "ZdSimInput.h"
 #include "settings/OrvPlistFormat.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
@@ -68,6 +69,8 @@ private slots:
     void reportsAMillisecondApartEachReachTheWindow();
     void windowControlMinimisesTheClientWindow();
     void onTheDisplayTheIdleProgramLoadsNoOpenGL();
+    void hotkeyTapsDuringTheQuitReachNothing_data();
+    void hotkeyTapsDuringTheQuitReachNothing();
 
 private:
     // Starts the program, plugs the controller and waits for the log line
@@ -107,6 +110,9 @@ private:
     QProcess m_app;
     QProcess m_client;
     QStringList m_presses;
+    // How long the program took to end after SIGTERM with nothing pressed
+    // (-1: not measured yet).
+    qint64 m_idleQuitMs = -1;
 };
 
 void TestRunningAppSystem::initTestCase()
@@ -871,6 +877,85 @@ void TestRunningAppSystem::onTheDisplayTheIdleProgramLoadsNoOpenGL()
                                            .arg(int(m_app.exitStatus()))
                                            .arg(m_app.exitCode())
                                            .arg(log().right(4000))));
+}
+
+void TestRunningAppSystem::hotkeyTapsDuringTheQuitReachNothing_data()
+{
+    QTest::addColumn<bool>("tapping");
+    QTest::newRow("nothing pressed") << false;
+    QTest::newRow("a hot-key cell tapped every 100 ms") << true;
+}
+
+// SIGTERM, and then a hot-key cell tapped every 100 ms until the program has
+// ended: once the program has logged the quit no hot-key reaches the
+// focused window, every one it sent came before, and it ends with 0 about
+// as soon as it does with nothing pressed (the first row).
+void TestRunningAppSystem::hotkeyTapsDuringTheQuitReachNothing()
+{
+    QFETCH(bool, tapping);
+    RunningAppHarness::KeyAction cell{QStringLiteral("run-quit-hotkey"), QStringLiteral("com.orvane.system.hotkey"),
+                                      QJsonObject{{"version", 1}, {"titlelist", QJsonArray{"Select"}},
+                                                  {"SendHotkey", "Ctrl+Shift+A"}},
+                                      0};
+    cell.slot = QStringLiteral("widget");
+    cell.page = 2;
+    QVERIFY(m_run.storeActions({cell}));
+    m_presses.clear();
+    QVERIFY(startKeysClient());
+    QVERIFY2(startWithController(QStringLiteral("[PluginInputHotkey][Payload]")), qPrintable(m_run.logTail()));
+    // The road is up: one tap reaches the window.
+    const QString pressed = QStringLiteral("press 0x61 0x5");
+    QVERIFY2(tapCellAndWait(0, 0, [&] { return presses().contains(pressed); }), qPrintable(m_run.logTail()));
+
+    const RunningAppHarness::LogMark from = m_run.logMark();
+    const QString sent = QStringLiteral("try to input hotkey");
+    const QString quitLine = QStringLiteral("[QuitSignals] quit requested by signal");
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(::kill(pid_t(m_app.processId()), SIGTERM) == 0);
+    const QByteArray none = ZdSim::InputReport().bytes();
+    const QPoint centre = PanelPicture::cellBlock(0, 0, 1, 1).center();
+    const QByteArray touch = ZdSim::InputReport().touch(quint16(centre.x()), quint16(centre.y())).bytes();
+    int taps = 0;
+    const qint64 bound = m_idleQuitMs < 0 ? 20000 : 2 * m_idleQuitMs + 1000;
+    while (m_app.state() != QProcess::NotRunning && clock.elapsed() < bound + 5000) {
+        if (tapping) {
+            // A tap the controller reports while the program still reads it.
+            const QString input = QStringLiteral("input ") + kSerial + QLatin1Char(' ');
+            if (command(input + QString::fromLatin1(touch.toHex())) == QStringList{QStringLiteral("ok")}
+                && command(input + QString::fromLatin1(none.toHex())) == QStringList{QStringLiteral("ok")})
+                ++taps;
+        }
+        // The exit report goes to the channel only while it is read.
+        m_run.exitReport(0);
+        m_app.waitForFinished(100);
+    }
+    const qint64 took = clock.elapsed();
+    QVERIFY2(m_app.state() == QProcess::NotRunning, qPrintable(m_run.logTail()));
+    QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_app.exitCode(), 0);
+    qInfo() << "ended" << took << "ms after SIGTERM," << taps << "taps";
+    if (!tapping)
+        m_idleQuitMs = took;
+
+    // Every hot-key the program sent (its line) came before its quit line,
+    // and the window read those and no more.
+    const QString text = m_run.log();
+    const QString since = text.mid(RunningAppHarness::positionAfter(text, from));
+    const qsizetype quitAt = since.indexOf(quitLine);
+    QVERIFY2(quitAt >= 0, qPrintable(m_run.logTail()));
+    const qsizetype after = since.mid(quitAt).count(sent);
+    QVERIFY2(after == 0, qPrintable(QStringLiteral("%1 hot-keys sent after the quit in %2 taps").arg(after).arg(taps)));
+    const qsizetype before = since.left(quitAt).count(sent);
+    m_client.closeWriteChannel();
+    QVERIFY(m_client.waitForFinished(LoadWait::scaled(5000)));
+    QStringList read = presses();
+    while (m_client.canReadLine())
+        read = presses();
+    QCOMPARE(read.size(), 1 + before);
+    if (tapping && m_idleQuitMs >= 0)
+        QVERIFY2(took <= 2 * m_idleQuitMs + 1000,
+                 qPrintable(QStringLiteral("%1 ms with taps, %2 ms idle").arg(took).arg(m_idleQuitMs)));
 }
 
 QTEST_MAIN(TestRunningAppSystem)

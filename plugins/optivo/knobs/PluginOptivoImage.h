@@ -152,6 +152,10 @@ private:
     // are answered.
     void onCameraSelected(bool ok);
     void onPropertyWritten();
+    // A camera the engine names as its current one ("selectDeviceChange",
+    // the answer to "getCurrentDevice"; empty when it names none): ends the
+    // turn whose camera it may have replaced.
+    void onEngineCameraReport(const QString& named);
     void releaseCamera();
     // The selected property's record, or null; never adds one.
     OptivoVideoProperty* selectedProperty();

@@ -108,6 +108,23 @@ void PluginOptivoImage::releaseCamera()
     OptivoCameraSelection::give(this);
 }
 
+void PluginOptivoImage::onEngineCameraReport(const QString& named)
+{
+    // The engine reports a camera switch or answers which camera is current,
+    // on the link the confirmation came on and after it: when the camera it
+    // names is not this action's, or it names none (the switch event of the
+    // engine's own window may carry no id), the camera confirmed for this
+    // turn may no longer be the current one. A write sent on it would act on
+    // another camera, so the turn ends and the next write selects its camera
+    // again. Reports that come before the confirmation date from before the
+    // selection and change nothing.
+    if (named == m_payload.deviceId || !m_cameraConfirmed || !OptivoCameraSelection::holds(this))
+        return;
+    qCDebug(lcOptivo) << "[PluginOptivoImage] the engine's camera may have changed"
+                      << (named.isEmpty() ? QStringLiteral("(none named)") : named) << "; the turn ends";
+    releaseCamera();
+}
+
 void PluginOptivoImage::onCameraSelected(bool ok)
 {
     if (!OptivoCameraSelection::holds(this)) {
@@ -405,7 +422,9 @@ void PluginOptivoImage::onDeviceList(const QJsonObject& reply)
 
 void PluginOptivoImage::onCurrentDevice(const QJsonObject& reply)
 {
-    const OptivoDevice device = m_devices.value(reply.value(QStringLiteral("id")).toString());
+    const QString named = reply.value(QStringLiteral("id")).toString();
+    const OptivoDevice device = m_devices.value(named);
+    onEngineCameraReport(named);
     m_engineDeviceId = device.id;
     m_engineDeviceName = device.name;
     if (m_syncState == SYNCING)
@@ -451,13 +470,9 @@ void PluginOptivoImage::handleEvent(const QString& type, const QJsonObject& even
     if (type == QLatin1String("videoPropertyParamChange")) {
         onPropertyChangeEvent(event);
     } else if (type == QLatin1String("selectDeviceChange")) {
-        // Another camera made current while this action holds the selection
-        // with its own camera confirmed (its writes still unanswered): the
-        // engine's window or another program chose it. A write sent on that
-        // confirmation would act on the other camera, so the turn ends here
-        // and the next write selects its camera again.
-        if (!id.isEmpty() && id != m_payload.deviceId && m_cameraConfirmed && OptivoCameraSelection::holds(this))
-            releaseCamera();
+        // The engine's window or another program may have made another
+        // camera current while this action holds its turn.
+        onEngineCameraReport(id);
         executeTask(GET_CURRENT_DEVICE);
     } else if (type == QLatin1String("deviceChange") || type == QLatin1String("layoutIndexChange")
                || type == QLatin1String("currentLayoutDeviceChange")) {
