@@ -23,6 +23,8 @@
 #include "ui/shell/WidgetDrawer.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QImage>
+#include <QtGui/QMovie>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -133,6 +135,49 @@ void choose(QWidget& root, const char* combo, int index)
         box->setCurrentIndex(index);
 }
 
+// The light pages' preview strip (imgArua) plays the breathe, blink and
+// rainbow movies, which rise from a dark frame to full colour. A strip that
+// plays is held on its movie's brightest frame for the picture, where the
+// chosen colour shows, and plays on afterwards.
+QWidget* previewsAtBrightest(Context& ctx, QWidget* dialog)
+{
+    if (!dialog)
+        return nullptr;
+    for (QLabel* label : dialog->findChildren<QLabel*>(QStringLiteral("imgArua"))) {
+        QMovie* movie = label->movie();
+        if (!movie || movie->state() != QMovie::Running || !label->isVisible())
+            continue;
+        movie->setPaused(true);
+        int brightest = movie->currentFrameNumber();
+        qint64 most = -1;
+        for (int frame = 0; frame < movie->frameCount() && movie->jumpToFrame(frame); ++frame) {
+            const QImage image = movie->currentImage().convertToFormat(QImage::Format_RGB32);
+            qint64 light = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    light += qRed(row[x]) + qGreen(row[x]) + qBlue(row[x]);
+            }
+            if (light > most) {
+                most = light;
+                brightest = frame;
+            }
+        }
+        if (!movie->jumpToFrame(brightest)) {
+            ctx.fail(QStringLiteral("the light preview %1 does not go to its frame %2")
+                         .arg(movie->fileName())
+                         .arg(brightest));
+            return nullptr;
+        }
+        QPointer<QMovie> held(movie);
+        ctx.atEnd([held] {
+            if (held)
+                held->setPaused(false);
+        });
+    }
+    return dialog;
+}
+
 // Opens the hardware page (page 5) of the program's dialog and drives it with
 // `drive`; the page's four restore buttons bring the defaults back afterwards.
 QWidget* hardwareState(Context& ctx, const std::function<void(WidgetZd77SettingHardware&)>& drive)
@@ -152,8 +197,7 @@ QWidget* hardwareState(Context& ctx, const std::function<void(WidgetZd77SettingH
             pressPart(*held, restore);
         pressPart(*held, "btnPanel");
     });
-    Context::waitFor([] { return false; }, 120); // a few frames of the light previews
-    return dialog;
+    return previewsAtBrightest(ctx, dialog);
 }
 
 // Opens the interactive-light page (page 6) of the program's dialog and drives
@@ -180,8 +224,7 @@ QWidget* interactiveState(Context& ctx, const std::function<void(WidgetVantorSet
         if (auto* scroll = namedChild<QScrollArea>(held, "scrollArea"))
             scroll->ensureVisible(0, 0);
     });
-    Context::waitFor([] { return false; }, 120); // a few frames of the preview
-    return dialog;
+    return previewsAtBrightest(ctx, dialog);
 }
 
 } // namespace
@@ -192,7 +235,7 @@ void registerSettingsStates(UiStateCatalogue& catalogue)
     for (int page = 0; page < 10; ++page) {
         const QString name = QStringLiteral("%1-%2").arg(page).arg(QLatin1String(kPageNames[page]));
         catalogue.add(key, QStringLiteral("zd77-") + name, Model::Zd77,
-                      [page](Context& ctx) { return settingsPage(ctx, page); });
+                      [page](Context& ctx) { return previewsAtBrightest(ctx, settingsPage(ctx, page)); });
         // A ZD44 has no audio output or interactive-light page: the dialog
         // hides their side entries, so no user reaches them.
         if (page == DialogVantorSettingCtrl::PageOutput || page == DialogVantorSettingCtrl::PageInteractive)
