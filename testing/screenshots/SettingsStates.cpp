@@ -24,6 +24,7 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QImage>
+#include <QtGui/QImageReader>
 #include <QtGui/QMovie>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -138,7 +139,8 @@ void choose(QWidget& root, const char* combo, int index)
 // The light pages' preview strip (imgArua) plays the breathe, blink and
 // rainbow movies, which rise from a dark frame to full colour. A strip that
 // plays is held on its movie's brightest frame for the picture, where the
-// chosen colour shows, and plays on afterwards.
+// chosen colour shows: the movie plays on until it shows that frame, is
+// paused there, and plays on again afterwards.
 QWidget* previewsAtBrightest(Context& ctx, QWidget* dialog)
 {
     if (!dialog)
@@ -147,11 +149,13 @@ QWidget* previewsAtBrightest(Context& ctx, QWidget* dialog)
         QMovie* movie = label->movie();
         if (!movie || movie->state() != QMovie::Running || !label->isVisible())
             continue;
-        movie->setPaused(true);
-        int brightest = movie->currentFrameNumber();
+        // The frames as the movie shows them, read on their own.
+        QImageReader reader(movie->fileName());
+        int brightest = -1;
         qint64 most = -1;
-        for (int frame = 0; frame < movie->frameCount() && movie->jumpToFrame(frame); ++frame) {
-            const QImage image = movie->currentImage().convertToFormat(QImage::Format_RGB32);
+        QImage image;
+        for (int frame = 0; reader.read(&image); ++frame) {
+            image = image.convertToFormat(QImage::Format_RGB32);
             qint64 light = 0;
             for (int y = 0; y < image.height(); ++y) {
                 const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -163,17 +167,32 @@ QWidget* previewsAtBrightest(Context& ctx, QWidget* dialog)
                 brightest = frame;
             }
         }
-        if (!movie->jumpToFrame(brightest)) {
-            ctx.fail(QStringLiteral("the light preview %1 does not go to its frame %2")
+        if (brightest < 0) {
+            ctx.fail(QStringLiteral("the light preview %1 has no frame").arg(movie->fileName()));
+            return nullptr;
+        }
+        QPointer<QMovie> held(movie);
+        const auto hold = QObject::connect(movie, &QMovie::frameChanged, movie, [held, brightest](int frame) {
+            if (held && frame == brightest)
+                held->setPaused(true);
+        });
+        if (movie->currentFrameNumber() == brightest)
+            movie->setPaused(true);
+        ctx.atEnd([held, hold] {
+            QObject::disconnect(hold);
+            if (held)
+                held->setPaused(false);
+        });
+        if (!Context::waitFor(
+                [held, brightest] {
+                    return held && held->state() == QMovie::Paused && held->currentFrameNumber() == brightest;
+                },
+                15000)) {
+            ctx.fail(QStringLiteral("the light preview %1 never showed its frame %2")
                          .arg(movie->fileName())
                          .arg(brightest));
             return nullptr;
         }
-        QPointer<QMovie> held(movie);
-        ctx.atEnd([held] {
-            if (held)
-                held->setPaused(false);
-        });
     }
     return dialog;
 }
