@@ -23,6 +23,9 @@
 #include "ui/shell/WidgetDrawer.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QImage>
+#include <QtGui/QImageReader>
+#include <QtGui/QMovie>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -133,6 +136,67 @@ void choose(QWidget& root, const char* combo, int index)
         box->setCurrentIndex(index);
 }
 
+// The light pages' preview strip (imgArua) plays the breathe, blink and
+// rainbow movies, which rise from a dark frame to full colour. A strip that
+// plays is held on its movie's brightest frame for the picture, where the
+// chosen colour shows: the movie plays on until it shows that frame, is
+// paused there, and plays on again afterwards.
+QWidget* previewsAtBrightest(Context& ctx, QWidget* dialog)
+{
+    if (!dialog)
+        return nullptr;
+    for (QLabel* label : dialog->findChildren<QLabel*>(QStringLiteral("imgArua"))) {
+        QMovie* movie = label->movie();
+        if (!movie || movie->state() != QMovie::Running || !label->isVisible())
+            continue;
+        // The frames as the movie shows them, read on their own.
+        QImageReader reader(movie->fileName());
+        int brightest = -1;
+        qint64 most = -1;
+        QImage image;
+        for (int frame = 0; reader.read(&image); ++frame) {
+            image = image.convertToFormat(QImage::Format_RGB32);
+            qint64 light = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    light += qRed(row[x]) + qGreen(row[x]) + qBlue(row[x]);
+            }
+            if (light > most) {
+                most = light;
+                brightest = frame;
+            }
+        }
+        if (brightest < 0) {
+            ctx.fail(QStringLiteral("the light preview %1 has no frame").arg(movie->fileName()));
+            return nullptr;
+        }
+        QPointer<QMovie> held(movie);
+        const auto hold = QObject::connect(movie, &QMovie::frameChanged, movie, [held, brightest](int frame) {
+            if (held && frame == brightest)
+                held->setPaused(true);
+        });
+        if (movie->currentFrameNumber() == brightest)
+            movie->setPaused(true);
+        ctx.atEnd([held, hold] {
+            QObject::disconnect(hold);
+            if (held)
+                held->setPaused(false);
+        });
+        if (!Context::waitFor(
+                [held, brightest] {
+                    return held && held->state() == QMovie::Paused && held->currentFrameNumber() == brightest;
+                },
+                15000)) {
+            ctx.fail(QStringLiteral("the light preview %1 never showed its frame %2")
+                         .arg(movie->fileName())
+                         .arg(brightest));
+            return nullptr;
+        }
+    }
+    return dialog;
+}
+
 // Opens the hardware page (page 5) of the program's dialog and drives it with
 // `drive`; the page's four restore buttons bring the defaults back afterwards.
 QWidget* hardwareState(Context& ctx, const std::function<void(WidgetZd77SettingHardware&)>& drive)
@@ -152,8 +216,7 @@ QWidget* hardwareState(Context& ctx, const std::function<void(WidgetZd77SettingH
             pressPart(*held, restore);
         pressPart(*held, "btnPanel");
     });
-    Context::waitFor([] { return false; }, 120); // a few frames of the light previews
-    return dialog;
+    return previewsAtBrightest(ctx, dialog);
 }
 
 // Opens the interactive-light page (page 6) of the program's dialog and drives
@@ -180,8 +243,7 @@ QWidget* interactiveState(Context& ctx, const std::function<void(WidgetVantorSet
         if (auto* scroll = namedChild<QScrollArea>(held, "scrollArea"))
             scroll->ensureVisible(0, 0);
     });
-    Context::waitFor([] { return false; }, 120); // a few frames of the preview
-    return dialog;
+    return previewsAtBrightest(ctx, dialog);
 }
 
 } // namespace
@@ -192,7 +254,7 @@ void registerSettingsStates(UiStateCatalogue& catalogue)
     for (int page = 0; page < 10; ++page) {
         const QString name = QStringLiteral("%1-%2").arg(page).arg(QLatin1String(kPageNames[page]));
         catalogue.add(key, QStringLiteral("zd77-") + name, Model::Zd77,
-                      [page](Context& ctx) { return settingsPage(ctx, page); });
+                      [page](Context& ctx) { return previewsAtBrightest(ctx, settingsPage(ctx, page)); });
         // A ZD44 has no audio output or interactive-light page: the dialog
         // hides their side entries, so no user reaches them.
         if (page == DialogVantorSettingCtrl::PageOutput || page == DialogVantorSettingCtrl::PageInteractive)

@@ -87,7 +87,8 @@ const QJsonObject kFilledUrl{{"version", 1},
                              {"displayView", QJsonObject{{"size", 15}, {"color", "#33ccff"}}}};
 
 // An open-application payload with a key image of our own, built into the
-// state's temporary folder.
+// state's temporary folder. Its drawing stays above the face's title band
+// (bottom row 67), as a key picture's does.
 QJsonObject filledFile(Context& ctx)
 {
     auto folder = std::make_shared<QTemporaryDir>();
@@ -97,9 +98,9 @@ QJsonObject filledFile(Context& ctx)
     image.fill(QColor(40, 90, 160));
     QPainter painter(&image);
     painter.setPen(QPen(Qt::white, 6));
-    painter.drawRect(40, 24, 70, 60);
-    painter.drawLine(52, 44, 98, 44);
-    painter.drawLine(52, 60, 88, 60);
+    painter.drawRect(45, 14, 60, 50);
+    painter.drawLine(57, 32, 93, 32);
+    painter.drawLine(57, 46, 83, 46);
     painter.end();
     image.save(picture);
     return QJsonObject{{"version", 1},

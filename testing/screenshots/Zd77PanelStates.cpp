@@ -12,6 +12,7 @@
 #include "UiStates.h"
 
 #include "actions/unsupport/PluginUnsupport.h"
+#include "actions/unsupport/WidgetIconUnsupport.h"
 #include "hub/MainController.h"
 #include "ui/MainWindow.h"
 #include "ui/PanelPreview.h"
@@ -142,14 +143,12 @@ KxBaseHotkeyWidget* face(int n, QSize size = QSize(150, 108))
     return widget;
 }
 
-// Action n of w x h cells at (x, y) of the page (-1 in the group `groupId`),
-// with the properties the hub gives a placed action, placed through the facade.
-void placeFace(Context& ctx, int n, int x, int y, int page, QSize cells = QSize(1, 1),
-               const QString& category = QString(), const QString& groupId = QString())
+// The face `widget` of the action named by its object name at (x, y) of the
+// page (-1 in the group `groupId`), with the properties the hub gives a placed
+// action, placed through the facade.
+void placeWidget(Context& ctx, QWidget* widget, int x, int y, int page, const QString& category,
+                 const QString& groupId = QString())
 {
-    KxBaseHotkeyWidget* widget =
-        face(n, QSize(150 * cells.width() + 8 * (cells.width() - 1), 108 * cells.height() + 8 * (cells.height() - 1)));
-    ctx.adopt(widget);
     const QString id = widget->objectName();
     const auto set = [widget, &id](const char* suffix, const QVariant& value) {
         widget->setProperty((id + QLatin1String(suffix)).toUtf8(), value);
@@ -160,6 +159,17 @@ void placeFace(Context& ctx, int n, int x, int y, int page, QSize cells = QSize(
     set("y", y);
     set("page", page);
     ctx.ui()->setupPluginPos(widget, x, y, page);
+}
+
+// Action n of w x h cells at (x, y) of the page (-1 in the group `groupId`),
+// a face of its own (see face()).
+void placeFace(Context& ctx, int n, int x, int y, int page, QSize cells = QSize(1, 1),
+               const QString& category = QString(), const QString& groupId = QString())
+{
+    KxBaseHotkeyWidget* widget =
+        face(n, QSize(150 * cells.width() + 8 * (cells.width() - 1), 108 * cells.height() + 8 * (cells.height() - 1)));
+    ctx.adopt(widget);
+    placeWidget(ctx, widget, x, y, page, category, groupId);
 }
 
 // The editing states work on page 3, which the default profile leaves free
@@ -503,16 +513,25 @@ QWidget* propertyPanelPackageMissing(Context& ctx)
         return nullptr;
     const qint64 before = panelPreviewKey(view);
     onFreePage(ctx, view);
-    placeFace(ctx, 18, 1, 2, kFreePage);
+    // The cell shows the placeholder's own face, as a cell whose package is
+    // missing shows it: the dark tile with the "not downloaded" picture.
     const QString id = QStringLiteral("shot-face-18");
+    auto* missing = new PluginUnsupport();
+    missing->init(id, QJsonObject());
+    ctx.atEnd([missing] { delete missing; });
+    auto* tile = qobject_cast<WidgetIconUnsupport*>(missing->pluginWidget());
+    if (!tile) {
+        ctx.fail(QStringLiteral("the placeholder action has no face of its kind"));
+        return nullptr;
+    }
+    tile->setObjectName(id);
+    tile->changeIconSize(QSize(1, 1));
+    placeWidget(ctx, tile, 1, 2, kFreePage, OrvPluginCategories::kUnsupportPlugin);
     if (!pressOn(view, id, cellCentre(1, 2), Qt::LeftButton)) {
         ctx.fail(QStringLiteral("no editor widget to pick"));
         return nullptr;
     }
     sendMouse(view, QEvent::MouseButtonRelease, cellCentre(1, 2), Qt::LeftButton);
-    auto* missing = new PluginUnsupport();
-    missing->init(id, QJsonObject());
-    ctx.atEnd([missing] { delete missing; });
     QWidget* property = missing->propertyWidget();
     property->setObjectName(id);
     // (The install button carries the package's id as its name.)

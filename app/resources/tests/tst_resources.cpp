@@ -15,9 +15,12 @@
 
 namespace {
 
-// A key face is 150 x 108 with a 2-pixel border on a rgb(30,30,30) ground.
+// A key face is 150 x 108 on a rgb(30,30,30) ground. A picture keeps its
+// drawing at least kKeyBorder pixels inside each edge: drawn nearer, a glyph
+// crowds the cell's edge on the panel (the built-in faces start 5 rows down
+// or more).
 constexpr QSize kKeySize(150, 108);
-constexpr int kKeyBorder = 2;
+constexpr int kKeyBorder = 5;
 const QColor kKeyGround(30, 30, 30);
 
 // The rows and columns of a picture that differ from the key's ground once

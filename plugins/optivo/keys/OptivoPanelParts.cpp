@@ -80,8 +80,7 @@ QString knobDeviceListStyle(const char* closedColour)
         .arg(QLatin1String(closedColour));
 }
 
-const QString kKnobSliderStyle = QStringLiteral(
-    "QSlider { min-height: 22px; max-height: 22px; padding: 0px -4px 0px -6px; background: transparent; }"
+const QString kKnobSliderParts = QStringLiteral(
     "QSlider::groove:horizontal { height: 3px; border-radius: 1.5px; }"
     "QSlider::handle:horizontal { width: 22px; height: 22px; margin: -10px 0px;"
     " border-image: url(:/images/component_btn_progress_hor_n.svg); }"
@@ -92,6 +91,11 @@ const QString kKnobSliderStyle = QStringLiteral(
     "QSlider::add-page:horizontal { background: rgba(255,153,0,20%); height: 5px; }"
     "QSlider::sub-page:horizontal:disabled { background: rgba(255,153,0,30%); border-radius: 2px; }"
     "QSlider::add-page:horizontal:disabled { background: rgba(255,153,0,10%); border-radius: 2px; }");
+
+const QString kKnobSliderStyle =
+    QStringLiteral("QSlider { min-height: 22px; max-height: 22px; padding: 0px -4px 0px -6px;"
+                   " background: transparent; }")
+    + kKnobSliderParts;
 
 const QString kKnobRadioStyle = QStringLiteral(
     "QRadioButton { color: #A1A1A1; background-color: transparent; font-size: 12px; spacing: 2px; }"

@@ -33,10 +33,14 @@ namespace OrvPluginOptivo::OptivoPanel {
 
 // The knob panels' styles: captions, the one-line warning, the camera
 // chooser (its closed box written in closedColour), the slider, the focus
-// mode radios and the refocus button.
+// mode radios and the refocus button. kKnobSliderParts is the slider's groove,
+// pages and handle in each state (normal, hover, pressed, disabled), which
+// every knob panel's slider shows; kKnobSliderStyle adds the zoom and focus
+// panels' box around them.
 extern const QString kKnobCaptionStyle;
 extern const QString kKnobWarningStyle;
 QString knobDeviceListStyle(const char* closedColour);
+extern const QString kKnobSliderParts;
 extern const QString kKnobSliderStyle;
 extern const QString kKnobRadioStyle;
 extern const QString kKnobRefocusStyle;

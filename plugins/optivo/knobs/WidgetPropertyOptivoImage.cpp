@@ -3,6 +3,7 @@
 #include "ui_WidgetPropertyOptivoImage.h"
 
 #include "OptivoLog.h"
+#include "keys/OptivoPanelParts.h"
 
 #include <QtCore/QFile>
 #include <QtWidgets/QCheckBox>
@@ -29,6 +30,8 @@ WidgetPropertyOptivoImage::WidgetPropertyOptivoImage(QWidget* parent)
     QFile style(QStringLiteral(":/Optivo/styles/WidgetPropertyOptivoImage.qss"));
     if (style.open(QIODevice::ReadOnly))
         setStyleSheet(QString::fromUtf8(style.readAll()));
+    // The slider as the zoom and focus panels draw theirs, in every state.
+    ui->sliderParameter->setStyleSheet(OptivoPanel::kKnobSliderParts);
     ui->lblAuto->hide();
     ui->chkBoxAuto->hide();
     ui->comboBoxDeviceList->setItemDelegate(new QStyledItemDelegate(ui->comboBoxDeviceList));

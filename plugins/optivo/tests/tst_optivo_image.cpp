@@ -129,6 +129,7 @@ private slots:
     void storedColourIsTheChosenSwatch();
     void panelListsAndSilentUpdates();
     void panelShowsTheAutomaticMode();
+    void sliderHandleShowsTheSliderState();
 
 private:
     // An action with the given stored payload, once its chain has settled.
@@ -807,6 +808,41 @@ void TestOptivoImage::panelShowsTheAutomaticMode()
     panel.setCurrentProperty(OptivoVideoProperty());
     QVERIFY(!panel.slider()->isEnabled());
     QCOMPARE(panel.warningLine()->text(), QStringLiteral("Warning: This feature is currently disabled."));
+}
+
+// The slider's handle is drawn as the zoom and focus panels draw theirs: the
+// live white and orange picture while the value can be dragged, the dimmed
+// grey one while the slider is disabled (automatic mode, no data).
+void TestOptivoImage::sliderHandleShowsTheSliderState()
+{
+    WidgetPropertyOptivoImage panel;
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    // Pixels of the live handle's white ring and of the disabled handle's grey.
+    const auto handle = [&panel] {
+        const QImage shot = panel.slider()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QPair<int, int> counts;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb pixel = shot.pixel(x, y) & 0xFFFFFF;
+                counts.first += pixel == 0xFFFFFF;
+                counts.second += pixel == 0x5C5C5C;
+            }
+        return counts;
+    };
+    OptivoVideoProperty brightness;
+    brightness.name = "brightness";
+    brightness.maximum = 255;
+    brightness.disabled = false;
+    panel.setCurrentProperty(brightness);
+    QVERIFY(panel.slider()->isEnabled());
+    auto [live, dimmed] = handle();
+    QVERIFY2(live > 0 && dimmed == 0, qPrintable(QStringLiteral("live %1, dimmed %2").arg(live).arg(dimmed)));
+
+    panel.setCurrentProperty(OptivoVideoProperty());
+    QVERIFY(!panel.slider()->isEnabled());
+    std::tie(live, dimmed) = handle();
+    QVERIFY2(live == 0 && dimmed > 0, qPrintable(QStringLiteral("live %1, dimmed %2").arg(live).arg(dimmed)));
 }
 
 QTEST_MAIN(TestOptivoImage)

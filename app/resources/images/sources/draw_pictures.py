@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws the application's illustrations: the setting guides' animations, the
-loading and firmware pages' pictures, the driver-extension guide and the maker
-and model marks. Each picture is a list of SVG frames; render.sh turns them into
-the GIF, PNG or SVG file the pages load (a GIF of several frames animates).
+loading and firmware pages' pictures, the driver-extension guide, the maker
+and model marks and the application's 48 px icon. Each picture is a list of
+SVG frames; render.sh turns them into the GIF, PNG or SVG file the pages load
+(a GIF of several frames animates).
 
     draw_pictures.py <frame folder>
 
@@ -772,6 +773,14 @@ def wordmark(w, h, label, size, mark_size):
     return [svg(w, h, body, bg=None)]
 
 
+def app_icon():
+    """The application's icon at 48 px: an orange Z on a dark rounded tile. The
+    Z is one outline, so its diagonal meets both bars and ends where they end."""
+    body = (f'<rect x="1" y="1" width="46" height="46" rx="9" fill="#1E1E1E"/>'
+            f'<path d="M13 12 H36 V18 L21.5 30 H36 V36 H13 V30 L27.5 18 H13 Z" fill="{ORANGE}"/>')
+    return [svg(48, 48, body, bg=None)]
+
+
 def knob_name(label, fill):
     """A knob cell's channel name, centred under the knob."""
     return [svg(108, 22, text(54, 15, label, 12, fill, weight="bold"), bg=None)]
@@ -877,6 +886,7 @@ PICTURES = [
     ("img_orvane_mark.svg", 0, lambda: wordmark(120, 24, "ORVANE", 15, 20)),
     ("orvane_velmora_logo_2x.svg", 0, lambda: wordmark(296, 28, "ZD77", 20, 24)),
     ("orvane_corval_logo_2x.svg", 0, lambda: wordmark(296, 28, "CORVALEN", 18, 24)),
+    ("zd77_appicon_48.png", 0, app_icon),
     ("default-hotkey-group-spotify.gif", 45, spotify_group),
     ("default-hotkey-group-obs.gif", 30, obs_group),
 ] + [(f"img_knob_name_{key}{suffix}.svg", 0, lambda label=label, fill=fill: knob_name(label, fill))

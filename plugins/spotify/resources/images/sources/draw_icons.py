@@ -32,10 +32,10 @@ def badge(cx=130, cy=40):
             'stroke="#121212" stroke-width="1.8" fill="none" stroke-linecap="round"/>')
 
 
-def play(c=G, mark=True):
-    return (badge() if mark else '') + (f'<path d="M55 30 L55 78 L80 54 Z" fill="{c}"/>'
-                                        f'<rect x="86" y="32" width="8" height="44" rx="2" fill="{c}"/>'
-                                        f'<rect x="100" y="32" width="8" height="44" rx="2" fill="{c}"/>')
+def play(c=G):
+    return badge() + (f'<path d="M55 30 L55 78 L80 54 Z" fill="{c}"/>'
+                      f'<rect x="86" y="32" width="8" height="44" rx="2" fill="{c}"/>'
+                      f'<rect x="100" y="32" width="8" height="44" rx="2" fill="{c}"/>')
 
 
 def previous():
@@ -61,8 +61,8 @@ def volume(up):
     return badge() + speaker() + sign
 
 
-def shuffle(c=G, mark=True):
-    return (badge() if mark else '') + (
+def shuffle(c=G):
+    return badge() + (
         f'<path d="M38 40 L58 40 Q70 40 78 54 Q86 68 98 68 L104 68" stroke="{c}" stroke-width="7" '
         'fill="none" stroke-linecap="round"/>'
         f'<path d="M38 68 L58 68 Q70 68 78 54 Q86 40 98 40 L104 40" stroke="{c}" stroke-width="7" '
@@ -70,8 +70,8 @@ def shuffle(c=G, mark=True):
         f'<path d="M102 30 L116 40 L102 50 Z" fill="{c}"/><path d="M102 58 L116 68 L102 78 Z" fill="{c}"/>')
 
 
-def repeat(c=G, mark=True, one=False):
-    body = (badge() if mark else '') + (
+def repeat(c=G, one=False):
+    body = badge() + (
         f'<path d="M46 62 L46 48 Q46 38 58 38 L98 38" stroke="{c}" stroke-width="7" fill="none" '
         'stroke-linecap="round"/>'
         f'<path d="M104 46 L104 60 Q104 70 92 70 L52 70" stroke="{c}" stroke-width="7" fill="none" '
@@ -83,13 +83,14 @@ def repeat(c=G, mark=True, one=False):
     return body
 
 
-# The key faces of the repeat and shuffle actions: off in grey, on in the
-# accent colour, pulsing between two shades (a GIF of these frames).
+# The key faces of the play, repeat and shuffle actions: off in grey, on in
+# the accent colour, pulsing between two shades (a GIF of these frames). Like
+# every face of the group they carry its mark.
 A2 = "#17a84b"
 
 
 def face_frames(draw, **kw):
-    return [key(draw(c=A, mark=False, **kw)), key(draw(c=A2, mark=False, **kw))]
+    return [key(draw(c=A, **kw)), key(draw(c=A2, **kw))]
 
 
 def song_info():
@@ -185,9 +186,9 @@ def main(out):
     with open(os.path.join(out, "img_warning_delete.svg"), "w") as f:
         f.write(warning())
     faces = {
-        "mainpage_btn_spotify_repeat_off": repeat(mark=False),
-        "mainpage_btn_spotify_shuffle_off": shuffle(mark=False),
-        "mainpage_btn_spotify_play_off": play(mark=False),
+        "mainpage_btn_spotify_repeat_off": repeat(),
+        "mainpage_btn_spotify_shuffle_off": shuffle(),
+        "mainpage_btn_spotify_play_off": play(),
     }
     for name, body in faces.items():
         with open(os.path.join(out, name + ".svg"), "w") as f:
