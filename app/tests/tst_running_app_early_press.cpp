@@ -22,6 +22,8 @@
 #include <QtCore/QRandomGenerator>
 #include <QtTest/QTest>
 
+#include <functional>
+
 using namespace PanelPicture;
 
 namespace {
@@ -99,8 +101,34 @@ private slots:
     void cleanup() { RunningAppHarness::killIfRunning(m_app); }
 
 private:
+    void startToFirstPicture(RunningAppHarness& run, const std::function<void()>& take, const QStringList& timed,
+                             qint64& firstPictureNs);
+
     QProcess m_app;
 };
+
+// Starts the program at real time, plugs the ZD77 and takes the transfers as
+// they come (the log is read and forgotten in one step) until the first
+// panel picture is complete.
+void TestRunningAppEarlyPress::startToFirstPicture(RunningAppHarness& run, const std::function<void()>& take,
+                                                   const QStringList& timed, qint64& firstPictureNs)
+{
+    run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
+    QVERIFY(run.start(m_app));
+    QVERIFY(run.acceptChannel());
+    QCOMPARE(run.command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    QVERIFY2(LoadWait::until(
+                 [&] {
+                     take();
+                     const QList<WireFrame> frames = wireFrames(timed, true);
+                     if (!frames.isEmpty())
+                         firstPictureNs = frames.first().firstNs;
+                     return firstPictureNs >= 0;
+                 },
+                 60000),
+             qPrintable(run.logTail()));
+}
 
 void TestRunningAppEarlyPress::pressedAsThePageShows_data()
 {
@@ -139,27 +167,12 @@ void TestRunningAppEarlyPress::pressedAsThePageShows()
         action.page = 2;
     }
     QVERIFY(run.storeActions({action}));
-    run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
-    QVERIFY(run.start(m_app));
-    QVERIFY(run.acceptChannel());
-    QCOMPARE(run.command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
-             QStringList{QStringLiteral("ok")});
-
-    // The transfers, taken as they come (the log is read and forgotten in
-    // one step), until the first panel picture is complete.
     QStringList timed;
     const auto take = [&] { timed += run.command(QStringLiteral("log-take-timed ") + kSerial); };
     qint64 firstPictureNs = -1;
-    QVERIFY2(LoadWait::until(
-                 [&] {
-                     take();
-                     const QList<WireFrame> frames = wireFrames(timed, true);
-                     if (!frames.isEmpty())
-                         firstPictureNs = frames.first().firstNs;
-                     return firstPictureNs >= 0;
-                 },
-                 60000),
-             qPrintable(run.logTail()));
+    startToFirstPicture(run, take, timed, firstPictureNs);
+    if (QTest::currentTestFailed())
+        return;
 
     const QString input = QStringLiteral("input ") + kSerial + QLatin1Char(' ');
     const QString released = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
@@ -238,25 +251,12 @@ void TestRunningAppEarlyPress::aStreamOfPressesFromTheFirstPage()
     onCell.slot = QStringLiteral("widget");
     onCell.page = 2;
     QVERIFY(run.storeActions({onKey, onCell}));
-    run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
-    QVERIFY(run.start(m_app));
-    QVERIFY(run.acceptChannel());
-    QCOMPARE(run.command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
-             QStringList{QStringLiteral("ok")});
-
     QStringList timed;
     const auto take = [&] { timed += run.command(QStringLiteral("log-take-timed ") + kSerial); };
     qint64 firstPictureNs = -1;
-    QVERIFY2(LoadWait::until(
-                 [&] {
-                     take();
-                     const QList<WireFrame> frames = wireFrames(timed, true);
-                     if (!frames.isEmpty())
-                         firstPictureNs = frames.first().firstNs;
-                     return firstPictureNs >= 0;
-                 },
-                 60000),
-             qPrintable(run.logTail()));
+    startToFirstPicture(run, take, timed, firstPictureNs);
+    if (QTest::currentTestFailed())
+        return;
 
     const QString input = QStringLiteral("input ") + kSerial + QLatin1Char(' ');
     const QString released = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
