@@ -200,7 +200,7 @@ bool OrvRegularFile::copy(const QString& from, const QString& to, qint64 maxByte
     QFile target(to);
     if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
-    const bool copied = file.copyTo(target) && target.flush() && ::fchmod(target.handle(), mode_t(file.m_mode)) == 0;
+    const bool copied = file.copyTo(target) && target.flush() && ::fchmod(target.handle(), mode_t(file.mode())) == 0;
     if (refusal)
         *refusal = file.refusal();
     target.close();
@@ -209,4 +209,13 @@ bool OrvRegularFile::copy(const QString& from, const QString& to, qint64 maxByte
         return false;
     }
     return true;
+}
+
+QString OrvRegularFile::pathForSettings(const QString& path, qint64 maxBytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (name.isEmpty() || ::stat(name.constData(), &st) != 0)
+        return path; // nothing there (yet)
+    return S_ISREG(st.st_mode) && st.st_size <= maxBytes ? path : QString();
 }

@@ -58,6 +58,8 @@ public:
     Refusal refusal() const { return m_refusal; }
     // The open file's size when it was opened.
     qint64 size() const { return m_size; }
+    // The open file's permission bits (0777 at most) when it was opened.
+    unsigned mode() const { return m_mode; }
     // The open descriptor (-1 when none); it stays this object's.
     int handle() const { return m_fd; }
 
@@ -82,6 +84,12 @@ public:
     // when given, says why), is larger than maxBytes, or the copy fails.
     static bool copy(const QString& from, const QString& to, qint64 maxBytes = kMaxCopyBytes,
                      Refusal* refusal = nullptr);
+    // For a reader that opens the name itself and reads nothing for an empty
+    // one (QSettings, which waits on a fifo for good): path when nothing
+    // stands there or a regular file (a link to one) of at most maxBytes,
+    // else an empty name, so that the file is neither read nor written. It
+    // looks without opening anything.
+    static QString pathForSettings(const QString& path, qint64 maxBytes = kMaxBytes);
 
 private:
     int m_fd = -1;

@@ -3,6 +3,7 @@
 #include "HelperLoginItem.h"
 #include "HomeFiles.h"
 #include "OrvClock.h"
+#include "OrvRegularFile.h"
 #include "ToolsLayout.h"
 #include "ToolsText.h"
 
@@ -158,11 +159,9 @@ QByteArray withoutLine(const QByteArray& text, const QByteArray& line, bool line
 
 bool readAll(const QString& path, QByteArray* bytes)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    *bytes = f.readAll();
-    return true;
+    bool read = false;
+    *bytes = OrvRegularFile::readAll(path, &read);
+    return read;
 }
 
 bool save(const QString& path, const QByteArray& bytes, QString* error)
@@ -383,11 +382,12 @@ bool SystemdDriverService::readRecord(Record* record, bool* present, QString* er
     *present = exists(f.fileName());
     if (!*present)
         return true;
-    if (!f.open(QIODevice::ReadOnly)) {
+    QByteArray text;
+    if (!readAll(f.fileName(), &text)) {
         *error = QStringLiteral("cannot read the install record %1").arg(f.fileName());
         return false;
     }
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    const QJsonDocument doc = QJsonDocument::fromJson(text);
     if (!doc.isObject() || !Record::fromJson(doc.object(), record)) {
         *error = QStringLiteral("the install record %1 is malformed").arg(f.fileName());
         return false;
@@ -452,16 +452,17 @@ bool SystemdDriverService::readRecord(Record* record, bool* present, QString* er
 bool SystemdDriverService::copyFile(const QString& from, const QString& to, Record* record, Change* change,
                                     QString* error, bool executable)
 {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) {
+    OrvRegularFile in;
+    QByteArray bytes;
+    if (!in.open(from, OrvRegularFile::kMaxCopyBytes) || !in.readAll(bytes)) {
         *error = QStringLiteral("cannot read %1").arg(from);
         return false;
     }
-    if (!change->write(to, in.readAll(), error))
+    if (!change->write(to, bytes, error))
         return false;
     QFileDevice::Permissions p =
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    if (executable || (in.permissions() & QFileDevice::ExeOwner))
+    if (executable || (in.mode() & S_IXUSR))
         p |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
     QFile::setPermissions(to, p);
     record->files << to;

@@ -118,6 +118,11 @@ void TestOrvRegularFile::readsOnlyARegularFile()
         QCOMPARE(copy.data(), bytes);
     }
 
+    // A reader that opens the name itself gets it only for a regular file
+    // or where nothing stands yet.
+    QCOMPARE(OrvRegularFile::pathForSettings(name, maxBytes),
+             ok || refusal == OrvRegularFile::Refusal::Missing ? name : QString());
+
     // A copy to a new file: made only of a regular file, never over one
     // that is there.
     const QString copy = dir + QStringLiteral("/copy");
