@@ -1,12 +1,12 @@
 // The running program with an odd file where it keeps a package's or a
 // widget's file: a fifo or a huge file in place of an SDK v2 package's
 // manifest or translation, of the package list, of an SDK v1 widget's
-// manifest (a listed package's and an unlisted partner's) or of the widget
-// package list. For each, the program starts, reports the ZD77 connected,
+// manifest (a listed package's and an unlisted partner's), of the widget
+// package list or of a profile store (read through QSettings). For each, the program starts, reports the ZD77 connected,
 // shows its first page on the wire and ends on SIGTERM; nothing opens a fifo
 // (FifoReaderWatch lets a reader go on, so that a program that would wait on
 // one for good fails here instead of hanging), and the files under the
-// packages' and widgets' folders are as they were.
+// packages' and widgets' folders, and the fifo, are as they were.
 
 #include "FifoReaderWatch.h"
 #include "PanelPictureOnTheWire.h"
@@ -38,8 +38,11 @@ const QString kListedCategory = QStringLiteral("com.test.storedfiles.listed");
 // The page the panel shows first.
 constexpr int kHomePage = 2;
 
+// Writes a new regular file (whatever stood there before: a fifo of an
+// earlier case would stop the write for good).
 bool writeJson(const QString& path, const QJsonObject& object)
 {
+    QFile::remove(path);
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(object).toJson()) > 0;
 }
@@ -178,7 +181,7 @@ bool TestRunningAppStoredFiles::writeStoredFiles() const
 
 void TestRunningAppStoredFiles::oddStoredFileAtStart_data()
 {
-    QTest::addColumn<QString>("file"); // under the data folder; empty: all files regular
+    QTest::addColumn<QString>("file"); // under the data folder, or "config/" and under the settings folder; empty: all files regular
     QTest::addColumn<QString>("kind"); // "fifo" or "huge"
 
     const QString package = QStringLiteral("packages/") + kPackage;
@@ -198,6 +201,8 @@ void TestRunningAppStoredFiles::oddStoredFileAtStart_data()
                                        << "huge";
     QTest::newRow("v1 partner manifest huge") << "widgets/pkg.partner/partner/WidgetConfig.json"
                                               << "huge";
+    QTest::newRow("mixer profile store fifo") << "config/KxMixerProfiles.plist"
+                                              << "fifo";
 }
 
 void TestRunningAppStoredFiles::oddStoredFileAtStart()
@@ -206,10 +211,12 @@ void TestRunningAppStoredFiles::oddStoredFileAtStart()
     QFETCH(QString, kind);
 
     QVERIFY(writeStoredFiles());
-    const QString path = dataFolder() + QLatin1Char('/') + file;
+    const QString path = file.startsWith(QLatin1String("config/"))
+                             ? m_run.configFolder() + file.mid(6)
+                             : dataFolder() + QLatin1Char('/') + file;
     QStringList fifos;
     if (!file.isEmpty()) {
-        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::remove(path) || !QFileInfo::exists(path));
         if (kind == QLatin1String("fifo")) {
             fifos << path;
         } else {
@@ -222,9 +229,12 @@ void TestRunningAppStoredFiles::oddStoredFileAtStart()
     }
     FifoReaderWatch watch(fifos);
     QVERIFY(watch.made());
-    const auto stored = [this] {
+    const auto stored = [this, &path] {
         QMap<QString, QString> entries = snapshot(packagesFolder());
         entries.insert(snapshot(widgetsFolder()));
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode))
+            entries.insert(path, QStringLiteral("fifo"));
         return entries;
     };
     const QMap<QString, QString> before = stored();
