@@ -7,6 +7,8 @@
 #include "constants/ApiKeyWord.h"
 #include "ReplyBody.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QBuffer>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDebug>
@@ -166,7 +168,7 @@ QString PlugInRemoteVersionRecorder::getVersion(TargetDependency target) const
     const QString key = PlugInRemoteAPI::getTargetKeyInVersion(target);
     if (key.isEmpty())
         return QString();
-    QSettings settings(path, QSettings::IniFormat);
+    QSettings settings(OrvRegularFile::pathForSettings(path), QSettings::IniFormat);
     return settings.value(key).toString();
 }
 
@@ -176,7 +178,8 @@ void PlugInRemoteVersionRecorder::setVersion(TargetDependency target, const QStr
     if (key.isEmpty())
         return;
     QDir().mkpath(PlugInRemoteAPI::getRemoteDownloadDir());
-    QSettings settings(PlugInRemoteAPI::getVersionStorageFilePath(), QSettings::IniFormat);
+    QSettings settings(OrvRegularFile::pathForSettings(PlugInRemoteAPI::getVersionStorageFilePath()),
+                       QSettings::IniFormat);
     settings.setValue(key, version);
     settings.sync();
 }
@@ -365,10 +368,9 @@ bool matchesTableHash(const QString& expected, const QByteArray& bytes)
 
 bool fileMatchesTableHash(const QString& expected, const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > PlugInRemoteDownloader::kMaxScriptBytes)
-        return false;
-    return matchesTableHash(expected, file.readAll());
+    bool read = false;
+    const QByteArray bytes = OrvRegularFile::readAll(path, &read, PlugInRemoteDownloader::kMaxScriptBytes);
+    return read && matchesTableHash(expected, bytes);
 }
 
 } // namespace

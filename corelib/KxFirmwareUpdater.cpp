@@ -6,7 +6,8 @@
 #include "KxReport.h"
 #include "Thread.h"
 
-#include <QtCore/QFile>
+#include "OrvRegularFile.h"
+
 #include <cstring>
 
 namespace KxSdk {
@@ -40,12 +41,9 @@ bool namedAfterVersion(const QString& path, const QString& version)
 
 int readWholeFile(const QString& path, QByteArray& out)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return KxResult::BadArgument;
-    out = file.readAll();
-    file.close();
-    return KxResult::Ok;
+    bool read = false;
+    out = OrvRegularFile::readAll(path, &read);
+    return read ? KxResult::Ok : KxResult::BadArgument;
 }
 
 // Reads an upgrade image for a part that runs `running`: 0 with the file read,
@@ -220,8 +218,9 @@ int KxFirmwareUpdater::setTouchUpgradeFile(const QString& path, bool force)
         QMutexLocker l(&m_mutex);
         m_images.touch.clear();
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    bool read = false;
+    const QByteArray contents = OrvRegularFile::readAll(path, &read);
+    if (!read)
         return KxResult::BadArgument;
 
     const FirmwareVersion cached = m_device.cachedFirmwareVersion();
@@ -229,11 +228,8 @@ int KxFirmwareUpdater::setTouchUpgradeFile(const QString& path, bool force)
     const qint64 mainVersion = versionText(cached.versionA).toLongLong(&ok);
     if (!ok || mainVersion > qint64(0xFFFFFFFF) || mainVersion < kMinTouchMainVersion) {
         qCWarning(lcCore).noquote() << "[SDK] Can not upgrade touch because N9H26 fw version less than 21042918";
-        file.close();
         return KxResult::Unsupported;
     }
-    const QByteArray contents = file.readAll();
-    file.close();
     if (contents.size() < kMinTouchFileSize) {
         qCWarning(lcCore).noquote() << QStringLiteral("[SDK] touch file too short: %1 bytes").arg(contents.size());
         return KxResult::BadArgument;

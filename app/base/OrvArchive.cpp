@@ -3,6 +3,8 @@
 
 #include "OrvPaths.h"
 
+#include "OrvRegularFile.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QDirIterator>
@@ -48,8 +50,11 @@ bool OrvArchive::entryPathIsSafe(const QString& relativePath)
 
 bool OrvArchive::inspect(const QString& archivePath, QStringList* entries, QString* reason)
 {
-    QFile file(archivePath);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read from the regular file checked (a fifo or a device is no archive).
+    OrvRegularFile archive;
+    QFile file;
+    if (!archive.open(archivePath, OrvRegularFile::kMaxCopyBytes)
+        || !file.open(archive.handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return fail(reason, QStringLiteral("cannot open the archive"));
     const qint64 size = file.size();
     if (size < 22)
@@ -182,7 +187,7 @@ QString OrvArchive::stageArchive(const QString& archivePath, const QString& work
     const QString copy = workFolder + QStringLiteral("/archive.zip");
     if (QFileInfo::exists(copy) || QFileInfo(copy).isSymLink())
         return QString();
-    if (!QFile::copy(source.absoluteFilePath(), copy))
+    if (!OrvRegularFile::copy(source.absoluteFilePath(), copy))
         return QString();
     return copy;
 }
@@ -228,7 +233,7 @@ bool OrvArchive::moveContent(const QString& from, const QString& to)
         } else {
             if (QFileInfo::exists(target))
                 QFile::remove(target);
-            if (!QFile::rename(info.filePath(), target) && !QFile::copy(info.filePath(), target))
+            if (!QFile::rename(info.filePath(), target) && !OrvRegularFile::copy(info.filePath(), target))
                 ok = false;
         }
     }

@@ -3,6 +3,8 @@
 
 #include "OrvPaths.h"
 
+#include "OrvRegularFile.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -41,10 +43,11 @@ CloudAPI::CloudType OrvCloudSetting::getCloudEnvironmentConfigType()
 {
     if (!isCloudEnvironmentConfigExists())
         return CloudAPI::Official;
-    QFile file(OrvPaths::filePath(OrvPaths::Data, QStringLiteral("use_vantor_cloud.config")));
-    QString content;
-    if (file.open(QIODevice::ReadOnly))
-        content = QString::fromUtf8(file.read(4096)); // a marker holds one word
+    OrvRegularFile file;
+    QByteArray marker;
+    if (file.open(OrvPaths::filePath(OrvPaths::Data, QStringLiteral("use_vantor_cloud.config"))))
+        file.read(marker, 4096); // a marker holds one word
+    const QString content = QString::fromUtf8(marker);
     const QString trimmed = content.trimmed();
     if (!trimmed.isEmpty())
         qCDebug(lcBase) << "[OrvCloudSetting][getCloudBackDoorConfigRecordingType][trimmedContent]" << trimmed;

@@ -5,6 +5,8 @@
 
 #include "OrvPaths.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QtEndian>
@@ -80,11 +82,11 @@ bool FolderCompressor::compress(QString folder, QString prefix)
             return false;
     }
     for (const QString& name : dir.entryList(QDir::Files | QDir::NoSymLinks, order)) {
-        QFile file(folder + QLatin1Char('/') + name);
-        if (!file.open(QIODevice::ReadOnly))
+        bool read = false;
+        const QByteArray content = OrvRegularFile::readAll(folder + QLatin1Char('/') + name, &read);
+        if (!read)
             return false;
-        m_dataStream << QString(prefix + QLatin1Char('/') + name) << qCompress(file.readAll(), -1);
-        file.close();
+        m_dataStream << QString(prefix + QLatin1Char('/') + name) << qCompress(content, -1);
     }
     return m_dataStream.status() == QDataStream::Ok;
 }

@@ -10,6 +10,8 @@
 
 #include "KxCore.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -121,9 +123,10 @@ FirmwarePackage unpackPackage(KxDeviceType type, const QString& packagePath, con
     else if (type == DEVICE_ZD44)
         p.mcu = findPart(folder, QStringLiteral("NUC100"));
     p.touch = findPart(folder, QStringLiteral("TOUCH_") + touchVendorId.toUpper());
-    QFile versionFile(findPart(folder, QStringLiteral("Version")));
-    if (versionFile.open(QIODevice::ReadOnly)) {
-        p.version = QString::fromUtf8(versionFile.readAll()).simplified();
+    bool read = false;
+    const QByteArray version = OrvRegularFile::readAll(findPart(folder, QStringLiteral("Version")), &read);
+    if (read) {
+        p.version = QString::fromUtf8(version).simplified();
         p.versionFound = true;
     }
     return p;

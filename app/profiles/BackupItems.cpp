@@ -3,6 +3,8 @@
 #include "OrvPaths.h"
 #include "profiles/profileservices/ProfilesLog.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
@@ -92,34 +94,7 @@ QStringList listItemFiles(const QString& folder)
 
 bool copyFileChecked(const QString& from, const QString& to)
 {
-    QFile input(from);
-    if (!input.open(QIODevice::ReadOnly))
-        return false;
-    QFile output(to);
-    if (!output.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    bool ok = true;
-    char block[64 * 1024];
-    for (;;) {
-        const qint64 n = input.read(block, sizeof block);
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0)
-            break;
-        if (output.write(block, n) != n) {
-            ok = false;
-            break;
-        }
-    }
-    ok = output.flush() && ok;
-    output.close();
-    if (ok && output.error() != QFileDevice::NoError)
-        ok = false;
-    if (!ok)
-        QFile::remove(to);
-    return ok;
+    return OrvRegularFile::copy(from, to);
 }
 
 bool copyItems(const QString& from, const QString& to, const char* logTag)

@@ -3,6 +3,8 @@
 #include "profiles/BackupItems.h"
 #include "profiles/profileservices/ProfilesLog.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -74,10 +76,11 @@ QString BackupKxSettings::dateText(const QDateTime& time)
 
 std::optional<QJsonObject> BackupKxSettings::readHistory() const
 {
-    QFile file(backupHistoryFileName());
-    if (!file.open(QIODevice::ReadOnly))
+    bool read = false;
+    const QByteArray bytes = OrvRegularFile::readAll(backupHistoryFileName(), &read);
+    if (!read)
         return std::nullopt;
-    const QString text = QString::fromUtf8(file.readAll()).simplified();
+    const QString text = QString::fromUtf8(bytes).simplified();
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
     return document.isObject() ? document.object() : QJsonObject();
 }

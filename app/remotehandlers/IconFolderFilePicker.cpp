@@ -6,6 +6,8 @@
 
 #include "OrvPaths.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -38,7 +40,7 @@ QString copyFileToIconFolder(const QString& path, const QDateTime& now)
     QString target = QDir(folder).filePath(stem + dot + suffix);
     for (int n = 1; QFileInfo::exists(target); ++n)
         target = QDir(folder).filePath(QStringLiteral("%1-%2%3%4").arg(stem).arg(n).arg(dot, suffix));
-    if (!QFile::copy(path, target)) {
+    if (!OrvRegularFile::copy(path, target)) {
         qCWarning(lcRemoteHandlers) << "[pickAndCopyFileToIconFolder] copy failed";
         return {};
     }

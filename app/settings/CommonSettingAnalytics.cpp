@@ -5,9 +5,10 @@
 #include "OrvPaths.h"
 #include "settings/CommonSettingStore.h"
 
+#include "OrvRegularFile.h"
+
 #include <QDebug>
 #include <QFile>
-#include <QTextStream>
 
 using namespace CommonSettingStore;
 namespace Keys = CommonSettingKeys;
@@ -25,12 +26,12 @@ QString CommonSettingController::getInstalledGAFileName() const
 // readable content counts as no consent.
 int CommonSettingController::getInstallUserGa()
 {
-    QFile file(getInstalledGAFileName());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    bool read = false;
+    const QByteArray text = OrvRegularFile::readAll(getInstalledGAFileName(), &read, 64 * 1024);
+    if (!read)
         return -1;
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        if (in.readLine().trimmed() == QLatin1String("true"))
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.trimmed() == "true")
             return 1;
     }
     return 0;

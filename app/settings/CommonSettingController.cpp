@@ -5,9 +5,12 @@
 #include "constants/KxConstants.h"
 #include "settings/CommonSettingStore.h"
 
+#include "OrvRegularFile.h"
+
 #include <QDate>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -178,12 +181,11 @@ void CommonSettingController::getUserLogLevel(QString& levels)
     levels.clear();
     const QString path = userLogLevelFilePath();
     qCDebug(lcSettings) << "void CommonSettingController::getUserLogLevel(QString &)" << "user log level filename:" << path;
-    QFile file(path);
-    if (file.exists()) {
-        if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            levels = QString::fromUtf8(file.readAll());
-            file.close();
-        }
+    if (QFileInfo::exists(path)) {
+        bool read = false;
+        const QByteArray text = OrvRegularFile::readAll(path, &read, 64 * 1024);
+        if (read)
+            levels = QString::fromUtf8(text).remove(QLatin1Char('\r'));
     } else {
         levels = QStringLiteral("info_warning_critical_fatal");
     }

@@ -1,6 +1,8 @@
 #include "settings/OrvPlistFormat.h"
 #include "settings/SettingsLog.h"
 
+#include "OrvRegularFile.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
@@ -384,11 +386,12 @@ bool writePlist(QIODevice& device, const QSettings::SettingsMap& map)
     // Never over a file that is there and unreadable (one that could not be
     // moved aside when it was read): it is the user's data.
     if (auto* file = qobject_cast<QFileDevice*>(&device)) {
-        QFile existing(file->fileName());
-        if (existing.exists() && existing.size() > 0 && existing.open(QIODevice::ReadOnly)) {
+        bool read = false;
+        const QByteArray existing = OrvRegularFile::readAll(file->fileName(), &read);
+        if (read && !existing.isEmpty()) {
             QSettings::SettingsMap current;
             QString error;
-            if (!OrvPlistFormat::parse(existing.readAll(), current, &error)) {
+            if (!OrvPlistFormat::parse(existing, current, &error)) {
                 qCCritical(lcSettings).noquote() << "[OrvPlistFormat][write] refused to write over the unreadable settings file"
                                       << file->fileName();
                 return false;
@@ -406,6 +409,14 @@ QSettings::Format OrvPlistFormat::format()
     static const QSettings::Format registered =
         QSettings::registerFormat(QStringLiteral("plist"), readPlist, writePlist, Qt::CaseSensitive);
     return registered;
+}
+
+QString OrvPlistFormat::settingsPath(const QString& path)
+{
+    const QString checked = OrvRegularFile::pathForSettings(path);
+    if (checked.isEmpty())
+        qCCritical(lcSettings).noquote() << "[OrvPlistFormat] not a settings file, neither read nor written:" << path;
+    return checked;
 }
 
 QString OrvPlistFormat::quarantinedName(const QString& fileName, const QDateTime& at)

@@ -27,6 +27,12 @@ class OrvPlistFormat
 public:
     // The registered format; registration happens once per process.
     static QSettings::Format format();
+    // The name to give a QSettings object of this format for the file at
+    // path: path itself, or an empty name (nothing read, nothing written,
+    // with a critical line) when a fifo, a device, a socket or a file too
+    // large stands there (OrvRegularFile::pathForSettings); what stands
+    // there is left as it is.
+    static QString settingsPath(const QString& path);
 
     // Pure conversions, usable without QSettings.
     static bool parse(const QByteArray& xml, QSettings::SettingsMap& out, QString* error = nullptr);

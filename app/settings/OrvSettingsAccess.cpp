@@ -9,7 +9,7 @@ namespace OrvSettingsAccess {
 
 std::unique_ptr<QSettings> open(const QString& filePath)
 {
-    return std::make_unique<QSettings>(filePath, OrvPlistFormat::format());
+    return std::make_unique<QSettings>(OrvPlistFormat::settingsPath(filePath), OrvPlistFormat::format());
 }
 
 QVariant read(const QString& filePath, const QString& group, const QString& key, const QVariant& defaultValue)

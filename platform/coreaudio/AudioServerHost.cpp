@@ -3,6 +3,9 @@
 #include "CFBundle.h"
 #include "Dispatch.h"
 
+#include "OrvRegularFile.h"
+
+#include <QtCore/QFile>
 #include <QtCore/QXmlStreamReader>
 
 #include <algorithm>
@@ -10,7 +13,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 #include <dlfcn.h>
@@ -233,13 +235,14 @@ bool AudioServerHost::load(const std::string& bundleFolder, std::string* error)
             *error = why;
         return false;
     };
-    std::ifstream file(bundleFolder + "/Contents/Info.plist", std::ios::binary);
-    if (!file)
+    bool read = false;
+    const QString plist = QFile::decodeName(QByteArray::fromStdString(bundleFolder + "/Contents/Info.plist"));
+    const QByteArray bytes = OrvRegularFile::readAll(plist, &read);
+    if (!read)
         return fail("no Contents/Info.plist in " + bundleFolder);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     BundleInfo info;
     std::string why;
-    if (!readInfoPlist(QByteArray::fromStdString(bytes), &info, &why))
+    if (!readInfoPlist(bytes, &info, &why))
         return fail(why);
     std::string executable = bundleFolder + "/Contents/Linux/" + info.executable;
     if (executable.size() < 3 || executable.compare(executable.size() - 3, 3, ".so") != 0)

@@ -1,5 +1,7 @@
 #include "HostOs.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QMutex>
@@ -94,10 +96,11 @@ void HostOs::setAudioPlugInFolder(const QString& folder)
 
 bool readPlistValue(const QString& path, const QString& key, QString& value)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    bool read = false;
+    const QByteArray bytes = OrvRegularFile::readAll(path, &read);
+    if (!read)
         return false;
-    QXmlStreamReader xml(&file);
+    QXmlStreamReader xml(bytes);
     // plist > dict > (key, value)*; only the top-level dictionary is searched.
     int depth = 0;
     bool inTopDict = false;

@@ -1,5 +1,7 @@
 #include "OrvDesktopEntry.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QFile>
 
 namespace {
@@ -49,14 +51,15 @@ QString OrvDesktopEntry::unescapeValue(const QString& value)
 
 bool OrvDesktopEntry::read(const QString& path, QMap<QString, QString>* keys)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    bool read = false;
+    const QByteArray bytes = OrvRegularFile::readAll(path, &read);
+    if (!read)
         return false;
     bool inGroup = false;
     bool found = false;
     keys->clear();
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QByteArray& text : bytes.split('\n')) {
+        const QString line = QString::fromUtf8(text).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('['))) {

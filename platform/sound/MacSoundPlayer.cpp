@@ -6,6 +6,8 @@
 
 #include "OrvClock.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
@@ -33,10 +35,10 @@ Q_CONSTRUCTOR_FUNCTION(chooseMediaBackend)
 // cannot parse, so others are refused before it sees them.
 bool looksLikeAudio(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    OrvRegularFile file;
+    QByteArray head;
+    if (!file.open(path, OrvRegularFile::kMaxCopyBytes) || !file.read(head, 12))
         return false;
-    const QByteArray head = file.read(12);
     if (head.size() >= 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE")
         return true;
     if (head.startsWith("ID3"))

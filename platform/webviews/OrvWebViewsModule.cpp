@@ -5,6 +5,9 @@
 #include "OrvWebViews.h"
 #include "OrvWebEngineLateStart.h"
 
+#include "OrvRegularFile.h"
+
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -57,11 +60,16 @@ public:
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
-        auto* device = new QFile(file, job);
-        if (!device->open(QIODevice::ReadOnly)) {
+        // Only a regular file of the folder, read whole from what was checked.
+        bool read = false;
+        const QByteArray bytes = OrvRegularFile::readAll(file, &read);
+        if (!read) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
+        auto* device = new QBuffer(job);
+        device->setData(bytes);
+        device->open(QIODevice::ReadOnly);
         job->reply(QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension).name().toUtf8(), device);
     }
 

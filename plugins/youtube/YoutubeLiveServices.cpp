@@ -9,6 +9,8 @@
 #include "YoutubeLiveDelegate.h"
 #include "constants/KxRemoteCommands.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QFile>
 #include <QtCore/QJsonObject>
@@ -217,8 +219,8 @@ void YoutubeLiveServices::onDownloaded(Kind kind, const PlugInRemote::DownloadRe
     qInfo() << lines[kind] << result.success << result.filePath;
     // A failed download keeps the script the kind has (the bundled one at first).
     if (result.success && !result.filePath.isEmpty()) {
-        QFile file(result.filePath);
-        if (file.open(QIODevice::ReadOnly))
+        OrvRegularFile file;
+        if (file.open(result.filePath))
             scriptPath(kind) = result.filePath;
     }
     lookup(kind);
@@ -395,11 +397,11 @@ void YoutubeLiveServices::injectScript(Kind kind, QWebEngineView* view, const QS
 {
     const QString path = scriptPath(kind);
     qInfo() << "Youtube" << kindName(kind) << "js" << path;
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    bool read = false;
+    const QByteArray bytes = OrvRegularFile::readAll(path, &read);
+    if (!read)
         return;
-    QString text = QString::fromUtf8(file.readAll());
-    file.close();
+    QString text = QString::fromUtf8(bytes);
     ChatboxSessionManager* sessions = ChatboxSessionManager::getInstance();
     // The page names its session by the session's token, never by its address.
     const QString token = scriptStringLiteral(sessions->sessionToken(pageUrl));

@@ -9,6 +9,8 @@
 #include "widgets/OrvPictureFile.h"
 #include "ui_DialogIconBuilder.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -215,15 +217,15 @@ bool DialogIconBuilder::copyImage()
 
 bool DialogIconBuilder::gifConvert(const QString& source, const QString& destination, const QSize& size)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray encoded = in.read(OrvGifFrames::kMaxInputBytes + 1);
-    in.close();
-    if (encoded.size() > OrvGifFrames::kMaxInputBytes) {
+    bool read = false;
+    OrvRegularFile::Refusal refusal = OrvRegularFile::Refusal::None;
+    const QByteArray encoded = OrvRegularFile::readAll(source, &read, OrvGifFrames::kMaxInputBytes, &refusal);
+    if (refusal == OrvRegularFile::Refusal::TooLarge || refusal == OrvRegularFile::Refusal::ReadFailed) {
         qCWarning(lcSdk).noquote() << "[DialogIconBuilder] animation too large" << source;
         return false;
     }
+    if (!read)
+        return false;
 
     setCursor(Qt::WaitCursor);
     const QByteArray format = QFileInfo(destination).suffix().toUpper().toLatin1();

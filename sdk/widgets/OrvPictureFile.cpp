@@ -1,16 +1,12 @@
 #include "OrvPictureFile.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
-#include <QtCore/QScopeGuard>
 #include <QtGui/QImageReader>
 #include <QtGui/QMovie>
 #include <QtGui/QPixmap>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -27,29 +23,6 @@ QByteArray formatOf(const QByteArray& head)
     if (!buffer.open(QIODevice::ReadOnly))
         return QByteArray();
     return QImageReader::imageFormat(&buffer);
-}
-
-// Appends up to count bytes read from fd to out; false on a read error. The
-// end of the file ends it early.
-bool readFrom(int fd, QByteArray& out, qint64 count)
-{
-    const qsizetype start = out.size();
-    out.resize(start + qsizetype(count));
-    qsizetype got = 0;
-    while (got < count) {
-        const ssize_t n = ::read(fd, out.data() + start + got, size_t(count - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            out.resize(start + got);
-            return false;
-        }
-        if (n == 0)
-            break;
-        got += n;
-    }
-    out.resize(start + got);
-    return true;
 }
 
 // What f answers of a reader of bytes in format.
@@ -81,27 +54,14 @@ OrvPictureFile OrvPictureFile::read(const QString& path, qint64 maxBytes)
             return picture;
         bytes += resource.read(size - bytes.size());
     } else {
-        // Only a regular file is opened: a fifo's open would wait for a
-        // writer, a device's could do anything. The name is looked at first
-        // so that nothing else is opened at all, and what was opened is
-        // looked at again (the name may have been given to another file in
-        // between): without waiting, and read from that descriptor only.
-        const QByteArray name = QFile::encodeName(path);
-        struct stat named;
-        if (name.isEmpty() || ::stat(name.constData(), &named) != 0 || !S_ISREG(named.st_mode))
-            return picture;
-        const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0)
-            return picture;
-        const auto closing = qScopeGuard([fd] { ::close(fd); });
-        struct stat opened;
-        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_size > maxBytes)
-            return picture;
-        size = opened.st_size;
-        if (!readFrom(fd, bytes, std::min(size, kHeadBytes)))
+        // Only a regular file, read from the descriptor that was checked
+        // (OrvRegularFile); its first bytes tell whether it is a picture at
+        // all before the rest is read.
+        OrvRegularFile file;
+        if (!file.open(path, maxBytes) || !file.read(bytes, std::min(file.size(), kHeadBytes)))
             return picture;
         const QByteArray format = formatOf(bytes);
-        if (format.isEmpty() || !readFrom(fd, bytes, size - bytes.size()))
+        if (format.isEmpty() || !file.readAll(bytes))
             return picture;
         picture.m_format = format;
     }

@@ -5,10 +5,10 @@
 // takes such a path through here, never through QImage, QPixmap, QMovie or
 // QImageReader given the name:
 //
-// - only a regular file is read (a link to one is followed); a fifo, a
-//   device, a socket or a folder gives no picture, and is never opened in a
-//   way that waits (a fifo without a writer would stop the caller's thread
-//   for good);
+// - the file is read through OrvRegularFile: only a regular file (a link to
+//   one is followed); a fifo, a device, a socket or a folder gives no
+//   picture, and is never opened in a way that waits (a fifo without a
+//   writer would stop the caller's thread for good);
 // - the file is opened once and read from the descriptor it opened, so that
 //   no other file is taken for it, and no image suffix is ever appended to
 //   the name (Qt's readers try "<path>.png" and the like beside a name they

@@ -3,6 +3,7 @@
 #include "HelperLoginItem.h"
 #include "HomeFiles.h"
 #include "OrvClock.h"
+#include "OrvRegularFile.h"
 #include "ToolsLayout.h"
 #include "ToolsText.h"
 
@@ -158,11 +159,9 @@ QByteArray withoutLine(const QByteArray& text, const QByteArray& line, bool line
 
 bool readAll(const QString& path, QByteArray* bytes)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    *bytes = f.readAll();
-    return true;
+    bool read = false;
+    *bytes = OrvRegularFile::readAll(path, &read);
+    return read;
 }
 
 // Writes ~/.asoundrc, the user's own file, which the installer edits where
@@ -394,11 +393,12 @@ bool SystemdDriverService::readRecord(Record* record, bool* present, QString* er
     *present = exists(f.fileName());
     if (!*present)
         return true;
-    if (!f.open(QIODevice::ReadOnly)) {
+    QByteArray text;
+    if (!readAll(f.fileName(), &text)) {
         *error = QStringLiteral("cannot read the install record %1").arg(f.fileName());
         return false;
     }
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    const QJsonDocument doc = QJsonDocument::fromJson(text);
     if (!doc.isObject() || !Record::fromJson(doc.object(), record)) {
         *error = QStringLiteral("the install record %1 is malformed").arg(f.fileName());
         return false;
@@ -463,13 +463,14 @@ bool SystemdDriverService::readRecord(Record* record, bool* present, QString* er
 bool SystemdDriverService::copyFile(const QString& from, const QString& to, Record* record, Change* change,
                                     QString* error, bool executable)
 {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) {
+    OrvRegularFile in;
+    QByteArray bytes;
+    if (!in.open(from, OrvRegularFile::kMaxCopyBytes) || !in.readAll(bytes)) {
         *error = QStringLiteral("cannot read %1").arg(from);
         return false;
     }
-    const bool runs = executable || (in.permissions() & QFileDevice::ExeOwner);
-    if (!change->write(to, in.readAll(), error, runs ? 0755 : 0644))
+    const bool runs = executable || (in.mode() & S_IXUSR);
+    if (!change->write(to, bytes, error, runs ? 0755 : 0644))
         return false;
     record->files << to;
     return true;

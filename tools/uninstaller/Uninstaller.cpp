@@ -7,6 +7,8 @@
 #include "OrvPaths.h"
 #include "ToolsText.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -147,7 +149,7 @@ QString gaTranslationFile(const QString& gaIni)
 {
     QString code;
     {
-        QSettings settings(gaIni, QSettings::IniFormat);
+        QSettings settings(OrvRegularFile::pathForSettings(gaIni), QSettings::IniFormat);
         settings.beginGroup(QStringLiteral("Global"));
         code = settings.value(QStringLiteral("AppLanguage"), QStringLiteral("Unknown")).toString();
     }

@@ -9,6 +9,8 @@
 #include "CloudServiceUrlManager.h"
 #include "OrvClock.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
@@ -173,10 +175,7 @@ QByteArray CloudSuggestFeedbackAgent::formBody(const FormItems& items, const QSt
 QString CloudSuggestFeedbackAgent::preparingBase64PostValue(const QString& filePath) const
 {
     const QString suffix = QFileInfo(filePath).suffix().toLower();
-    QByteArray content;
-    QFile file(filePath);
-    if (file.open(QIODevice::ReadOnly))
-        content = file.readAll();
+    const QByteArray content = OrvRegularFile::readAll(filePath);
     const QByteArray encoded = QUrl::toPercentEncoding(QString::fromLatin1(content.toBase64()));
     return QStringLiteral("%1,%2").arg(suffix, QString::fromLatin1(encoded));
 }

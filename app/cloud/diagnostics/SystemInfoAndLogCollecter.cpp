@@ -6,6 +6,8 @@
 #include "OrvClock.h"
 #include "OrvSystemProfiler.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -191,7 +193,7 @@ void SystemInfoAndLogCollecter::copyFileToDestFolder(const QString& folder, cons
             << "[SystemInfoAndLogCollecter][copyFileToDestFolder][destinationName file exists]";
         QFile::remove(destination);
     }
-    const bool result = ours && QFile::copy(source, destination);
+    const bool result = ours && OrvRegularFile::copy(source, destination);
     qCInfo(lcDiagnostics).noquote() << "[SystemInfoAndLogCollecter][copyFileToDestFolder][result]"
                                     << (result ? "true" : "false");
 }

@@ -3,6 +3,8 @@
 #include "cloud/store/StoreLog.h"
 #include "cloud/store/WidgetStoreData.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
@@ -44,16 +46,15 @@ QString WidgetStoreDataLoader::getContent(const QString& path)
         qCDebug(lcStore).noquote() << "[WidgetStoreDataConverter][getContent][jsonFileLocation not exist]" << path;
         return QString();
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    bool read = false;
+    const QByteArray content = OrvRegularFile::readAll(path, &read);
+    if (!read) {
         qCDebug(lcStore).noquote() << "[WidgetStoreDataConverter][getContent][jsonFileLocation can not open]";
         return QString();
     }
     // simplified() collapses the ASCII white space runs (blank, tab, line
     // feed, vertical tab, form feed, carriage return) and strips the ends.
-    const QString text = QString::fromUtf8(file.readAll().simplified());
-    file.close();
-    return text;
+    return QString::fromUtf8(content.simplified());
 }
 
 QList<WidgetStore::ItemMajorData> WidgetStoreDataLoader::getList(const QString& path)

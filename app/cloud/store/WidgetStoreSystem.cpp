@@ -2,6 +2,8 @@
 
 #include "constants/KxConstants.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QSettings>
 #include <QtCore/QString>
 
@@ -18,14 +20,14 @@ QString settingsFile()
 
 bool readFlag(const QString& key)
 {
-    QSettings settings(settingsFile(), QSettings::IniFormat);
+    QSettings settings(OrvRegularFile::pathForSettings(settingsFile()), QSettings::IniFormat);
     settings.beginGroup(kGroup);
     return settings.value(key, false).toBool();
 }
 
 void writeFlag(const QString& key, bool value)
 {
-    QSettings settings(settingsFile(), QSettings::IniFormat);
+    QSettings settings(OrvRegularFile::pathForSettings(settingsFile()), QSettings::IniFormat);
     settings.beginGroup(kGroup);
     settings.setValue(key, value);
     settings.endGroup();

@@ -4,6 +4,8 @@
 
 #include "OrvPaths.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -98,12 +100,13 @@ void BuiltInPackageRepository::save()
 
 void BuiltInPackageRepository::load()
 {
-    QFile file(d->filePath());
-    if (!file.open(QIODevice::ReadOnly)) {
+    bool read = false;
+    const QByteArray text = OrvRegularFile::readAll(d->filePath(), &read);
+    if (!read) {
         qCCritical(lcPlugins) << "No repo found." << d->filePath();
         return;
     }
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll().simplified());
+    const QJsonDocument document = QJsonDocument::fromJson(text.simplified());
     if (!document.isArray()) {
         qCCritical(lcPlugins) << "No built-in package list." << d->filePath();
         return;

@@ -15,6 +15,8 @@
 #include "KxPluginLibrary.h"
 #include "OrvPaths.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -76,20 +78,20 @@ void BuiltInPluginSystem::install(const QString& category, const QString& folder
         finish(Failed);
         return;
     }
-    QFile description(QDir(folder).filePath(kDescriptionFile));
-    if (!description.exists()) {
-        qCCritical(lcPlugins) << "[BuiltInPluginSystem::install] NO CategoryConfig.json" << description.fileName();
+    const QString description = QDir(folder).filePath(kDescriptionFile);
+    if (!QFileInfo::exists(description)) {
+        qCCritical(lcPlugins) << "[BuiltInPluginSystem::install] NO CategoryConfig.json" << description;
         finish(NoDescription);
         return;
     }
-    if (!description.open(QIODevice::ReadOnly)) {
-        qCCritical(lcPlugins) << "[BuiltInPluginSystem::install] Unable to open CategoryConfig.json"
-                              << description.fileName();
+    bool read = false;
+    const QByteArray text = OrvRegularFile::readAll(description, &read);
+    if (!read) {
+        qCCritical(lcPlugins) << "[BuiltInPluginSystem::install] Unable to open CategoryConfig.json" << description;
         finish(Unreadable);
         return;
     }
-    const QJsonDocument document = QJsonDocument::fromJson(description.readAll());
-    description.close();
+    const QJsonDocument document = QJsonDocument::fromJson(text);
     if (document.isNull() || !document.isObject()) {
         qCCritical(lcPlugins) << "[BuiltInPluginSystem::install] Invalid CategoryConfig.json";
         finish(Refused);
@@ -214,7 +216,7 @@ QString BuiltInPluginSystem::Impl::stageLibrary(const PackageInfo& record, const
     }
     const QString staged = QDir(OrvPaths::ensure(OrvPaths::Dlls)).filePath(fileName + QStringLiteral(".installing"));
     QFile::remove(staged);
-    if (!QFile::copy(source, staged)) {
+    if (!OrvRegularFile::copy(source, staged)) {
         qCCritical(lcPlugins) << "[BuiltInPluginSystem::install] unable to copy" << source << "to" << staged;
         return QString();
     }

@@ -8,6 +8,8 @@
 #include "OrvClock.h"
 #include "PlugInRemoteDownloader.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -130,13 +132,14 @@ int BuiltInValidator::_validate(const QString& dir, const QString& fileName)
     using namespace BuiltInSystemPrivate;
 
     // 1-3: the description.
-    QFile file(QDir(dir).filePath(fileName));
-    if (!file.exists())
+    const QString path = QDir(dir).filePath(fileName);
+    if (!QFileInfo::exists(path))
         return NoDescription;
-    if (!file.open(QIODevice::ReadOnly))
+    bool read = false;
+    const QByteArray text = OrvRegularFile::readAll(path, &read);
+    if (!read)
         return UnreadableDescription;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    file.close();
+    const QJsonDocument document = QJsonDocument::fromJson(text);
     if (!document.isObject()) {
         qCCritical(lcPlugins) << "not an object" << dir << fileName;
         return InvalidDescription;

@@ -2,6 +2,8 @@
 
 #include "OrvPaths.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -16,12 +18,14 @@ InstalledLibraries::Verdict InstalledLibraries::check(const QString& fileName)
     if (!info.exists() && !info.isSymLink())
         return Verdict::Missing;
 
-    QFile recordFile(OrvPaths::filePath(OrvPaths::Dlls, QLatin1String(kRecordFileName)));
-    if (!recordFile.exists())
+    const QString recordFile = OrvPaths::filePath(OrvPaths::Dlls, QLatin1String(kRecordFileName));
+    if (!QFileInfo::exists(recordFile))
         return Verdict::NotRecorded;
-    if (!recordFile.open(QIODevice::ReadOnly))
+    bool read = false;
+    const QByteArray text = OrvRegularFile::readAll(recordFile, &read);
+    if (!read)
         return Verdict::Unreadable;
-    const QJsonDocument record = QJsonDocument::fromJson(recordFile.readAll());
+    const QJsonDocument record = QJsonDocument::fromJson(text);
     if (!record.isObject())
         return Verdict::Unreadable;
     const QJsonValue entry = record.object().value(fileName);
@@ -53,12 +57,17 @@ QString InstalledLibraries::toString(Verdict verdict)
 
 QByteArray InstalledLibraries::sha256Of(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    OrvRegularFile file;
+    if (!file.open(path, OrvRegularFile::kMaxCopyBytes))
         return QByteArray();
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return QByteArray();
+    QByteArray piece;
+    do {
+        piece.clear();
+        if (!file.read(piece, 1024 * 1024))
+            return QByteArray();
+        hash.addData(piece);
+    } while (!piece.isEmpty());
     return hash.result().toHex();
 }
 
@@ -66,10 +75,10 @@ namespace {
 
 QJsonObject readRecord()
 {
-    QFile file(OrvPaths::filePath(OrvPaths::Dlls, QLatin1String(InstalledLibraries::kRecordFileName)));
-    if (!file.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    return QJsonDocument::fromJson(file.readAll()).object();
+    bool read = false;
+    const QByteArray text =
+        OrvRegularFile::readAll(OrvPaths::filePath(OrvPaths::Dlls, QLatin1String(InstalledLibraries::kRecordFileName)), &read);
+    return read ? QJsonDocument::fromJson(text).object() : QJsonObject();
 }
 
 bool writeRecord(const QJsonObject& record)

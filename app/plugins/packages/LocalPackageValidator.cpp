@@ -4,6 +4,8 @@
 #include "plugins/builtin/BuiltInValidator.h"
 #include "plugins/packages/PackageValidator.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
@@ -47,13 +49,13 @@ LocalPackageValueObject LocalPackageValidator::accessV2Object(const QString& fol
 {
     LocalPackageValueObject result;
     result.type = LocalPackageValueObject::PackageV2;
-    QFile file(QDir(folder).filePath(fileName));
-    if (!file.open(QIODevice::ReadOnly)) {
+    bool read = false;
+    const QByteArray text = OrvRegularFile::readAll(QDir(folder).filePath(fileName), &read);
+    if (!read) {
         result.addError(2, QStringLiteral("Unable to open %1!").arg(fileName));
         return result;
     }
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    file.close();
+    const QJsonDocument document = QJsonDocument::fromJson(text);
     if (!document.isObject()) {
         result.addError(3, QStringLiteral("Format invalid in %1").arg(fileName));
         return result;
@@ -113,13 +115,13 @@ LocalPackageValueObject LocalPackageValidator::accessV1Object(const QString& fol
 {
     LocalPackageValueObject result;
     result.type = LocalPackageValueObject::WidgetV1;
-    QFile file(QDir(folder).filePath(fileName));
-    if (!file.open(QIODevice::ReadOnly)) {
+    bool read = false;
+    const QByteArray text = OrvRegularFile::readAll(QDir(folder).filePath(fileName), &read);
+    if (!read) {
         result.addError(2, QStringLiteral("Unable to open %1!").arg(fileName));
         return result;
     }
-    const QJsonObject manifest = QJsonDocument::fromJson(file.readAll()).object();
-    file.close();
+    const QJsonObject manifest = QJsonDocument::fromJson(text).object();
     result.uuid = manifest.value(QStringLiteral("uuid")).toString();
     result.name = manifest.value(QStringLiteral("name")).toString();
     result.version = manifest.value(QStringLiteral("version")).toString();

@@ -7,6 +7,8 @@
 #include "plugins/builtin/BuiltInValidator.h"
 #include "plugins/packagesystem/PackageConfig.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -207,12 +209,13 @@ int PackageValidator::checkTranslation(const QJsonObject& manifest)
         return 1;
     }
     for (const QString& code : d->languages) {
-        QFile file(folder.filePath(QStringLiteral("lang/%1.json").arg(code)));
-        if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
+        bool read = false;
+        const QByteArray text = OrvRegularFile::readAll(folder.filePath(QStringLiteral("lang/%1.json").arg(code)), &read);
+        if (!read) {
             d->warning(MissingTranslationFile, code);
             continue;
         }
-        const QString content = QString::fromUtf8(file.readAll()).simplified().remove(QLatin1Char('\n'));
+        const QString content = QString::fromUtf8(text).simplified().remove(QLatin1Char('\n'));
         d->checkLang(config.widgets, QJsonDocument::fromJson(content.toUtf8()).object(), code);
     }
     return int(d->warnings.size());

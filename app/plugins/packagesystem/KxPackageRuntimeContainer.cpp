@@ -10,6 +10,8 @@
 #include "OrvPaths.h"
 #include "OrvWebModule.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -65,10 +67,9 @@ QString bootId()
 
 QJsonArray readBook()
 {
-    QFile file(bookPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).array();
+    bool read = false;
+    const QByteArray text = OrvRegularFile::readAll(bookPath(), &read);
+    return read ? QJsonDocument::fromJson(text).array() : QJsonArray();
 }
 
 void writeBook(const QJsonArray& entries)

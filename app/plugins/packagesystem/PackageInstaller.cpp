@@ -2,6 +2,8 @@
 
 #include "plugins/packagesystem/PackageSystemLog.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -48,7 +50,7 @@ void PackageInstaller::copyFolder(const QString& from, const QString& to)
     // recurse, and nothing from outside the source enters the package.
     const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::NoSort);
     for (const QFileInfo& file : files)
-        QFile::copy(file.filePath(), to + QLatin1Char('/') + file.fileName()); // never replaces
+        OrvRegularFile::copy(file.filePath(), to + QLatin1Char('/') + file.fileName()); // never replaces
     const QFileInfoList folders = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::NoSort);
     for (const QFileInfo& folder : folders)
         copyFolder(from + QLatin1Char('/') + folder.fileName(), to + QLatin1Char('/') + folder.fileName());

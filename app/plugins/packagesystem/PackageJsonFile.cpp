@@ -1,6 +1,7 @@
 #include "plugins/packagesystem/PackageJsonFile.h"
 
-#include <QtCore/QFile>
+#include "OrvRegularFile.h"
+
 #include <QtCore/QJsonDocument>
 
 namespace PackageJsonFile {
@@ -45,11 +46,11 @@ QJsonObject parse(const QByteArray& text)
 
 QJsonObject read(const QString& path, bool* opened)
 {
-    QFile file(path);
-    const bool ok = file.open(QIODevice::ReadOnly);
+    bool ok = false;
+    const QByteArray text = OrvRegularFile::readAll(path, &ok);
     if (opened)
         *opened = ok;
-    return ok ? parse(file.readAll()) : QJsonObject();
+    return ok ? parse(text) : QJsonObject();
 }
 
 } // namespace PackageJsonFile

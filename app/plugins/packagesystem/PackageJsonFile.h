@@ -20,7 +20,8 @@ QByteArray foldWhiteSpace(const QByteArray& text);
 QJsonObject parse(const QByteArray& text);
 
 // The file read and parsed as parse() does; `opened` (when given) tells
-// whether the file could be opened for reading.
+// whether it could be read: only a regular file of a bounded size is
+// (OrvRegularFile), and anything else reads as a file that cannot be opened.
 QJsonObject read(const QString& path, bool* opened = nullptr);
 
 } // namespace PackageJsonFile

@@ -1,6 +1,7 @@
 #include "plugins/widgetpackage/WidgetManifest.h"
 
-#include <QtCore/QFile>
+#include "OrvRegularFile.h"
+
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonValue>
@@ -57,11 +58,11 @@ QJsonObject parseText(const QByteArray& text)
 
 QJsonObject readJsonFile(const QString& path, bool* opened)
 {
-    QFile file(path);
-    const bool ok = file.open(QIODevice::ReadOnly);
+    bool ok = false;
+    const QByteArray text = OrvRegularFile::readAll(path, &ok);
     if (opened)
         *opened = ok;
-    return ok ? parseText(file.readAll()) : QJsonObject();
+    return ok ? parseText(text) : QJsonObject();
 }
 
 WidgetConfig toConfig(const QJsonObject& manifest, const QString& widgetFolder)

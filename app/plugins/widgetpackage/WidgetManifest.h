@@ -22,7 +22,8 @@ inline constexpr char kFileName[] = "WidgetConfig.json";
 QJsonObject parseText(const QByteArray& text);
 
 // The file read and parsed as parseText does; `opened` (when given) tells
-// whether the file could be opened for reading.
+// whether it could be read: only a regular file of a bounded size is
+// (OrvRegularFile), and anything else reads as a file that cannot be opened.
 QJsonObject readJsonFile(const QString& path, bool* opened = nullptr);
 
 // The manifest object of the widget folder `widgetFolder` as a WidgetConfig;

@@ -6,6 +6,8 @@
 
 #include "OrvPaths.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -78,7 +80,7 @@ void WidgetPackageInstaller::copyFolder(const QString& source, const QString& de
     if (!QFileInfo::exists(destination))
         QDir().mkdir(destination);
     for (const QString& name : entries(source, QDir::Files))
-        QFile::copy(source + QLatin1Char('/') + name, destination + QLatin1Char('/') + name); // never overwrites
+        OrvRegularFile::copy(source + QLatin1Char('/') + name, destination + QLatin1Char('/') + name); // never overwrites
     for (const QString& name : entries(source, QDir::Dirs))
         copyFolder(source + QLatin1Char('/') + name, destination + QLatin1Char('/') + name);
 }

@@ -11,6 +11,8 @@
 #include "OrvPaths.h"
 #include "settings/OrvPlistFormat.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -122,8 +124,8 @@ bool DspProfileController::init()
 void DspProfileController::loadAllProfiles()
 {
     const QString path = storeFilePath();
-    auto settings = std::make_unique<QSettings>(path, OrvPlistFormat::format());
-    d->storeFolder = QFileInfo(settings->fileName()).absolutePath();
+    auto settings = std::make_unique<QSettings>(OrvPlistFormat::settingsPath(path), OrvPlistFormat::format());
+    d->storeFolder = QFileInfo(path).absolutePath();
     d->profiles.clear();
     d->recentId.clear();
     if (d->storeFileLocked || StoreFiles::unreadablePath(path) || settings->status() == QSettings::AccessError) {
@@ -517,7 +519,7 @@ bool DspProfileController::setProfileDeviceIcon(const QString& id, QString& imag
     const QString name =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss.")) + QFileInfo(image).suffix();
     const QString destination = QDir(folder).filePath(name);
-    if (!QFile::copy(image, destination)) {
+    if (!OrvRegularFile::copy(image, destination)) {
         qCCritical(lcProfiles).noquote() << "Unable to set device icon" << id << image << destination;
         return false;
     }

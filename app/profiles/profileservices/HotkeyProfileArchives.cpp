@@ -6,6 +6,7 @@
 #include "profiles/profileservices/StoreFiles.h"
 
 #include "OrvPaths.h"
+#include "OrvRegularFile.h"
 
 #include "constants/KxProfileTasks.h"
 
@@ -164,7 +165,7 @@ void HotkeyProfileController::Impl::importProfile(const QString& archive, const 
         // The working copy lies in the packer's folder; a failed copy shows up
         // as an archive that cannot be unpacked.
         source = packer->workFilePath(copyName);
-        QFile::copy(archive, source);
+        OrvRegularFile::copy(archive, source);
         qCDebug(lcProfiles).noquote() << "HotkeyProfileController::importProfile" << source;
     }
     const auto imported = [this, packer, done](const QJsonObject& document) {

@@ -58,9 +58,9 @@ std::unique_ptr<QSettings> HotkeyProfileController::Impl::getSettings(bool captu
     const QString path = storeFilePath();
     qCDebug(lcProfiles).noquote() << "[HotkeyProfileController][getKxProfileSettingsPath] Get kx profile settings path"
                                   << path;
-    auto settings = std::make_unique<QSettings>(path, OrvPlistFormat::format());
+    auto settings = std::make_unique<QSettings>(OrvPlistFormat::settingsPath(path), OrvPlistFormat::format());
     if (captureFolders) {
-        m_configFolder = QFileInfo(settings->fileName()).absolutePath();
+        m_configFolder = QFileInfo(path).absolutePath();
         m_dataFolder = OrvPaths::path(OrvPaths::Data);
     }
     return settings;

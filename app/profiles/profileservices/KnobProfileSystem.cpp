@@ -161,7 +161,7 @@ int KnobProfileSystem::makeDefaultProfile()
 
 int KnobProfileSystem::onLoadProfileContents()
 {
-    QSettings settings(listFilePath(), OrvPlistFormat::format());
+    QSettings settings(OrvPlistFormat::settingsPath(listFilePath()), OrvPlistFormat::format());
     settings.beginGroup(kGroupCommon);
     m_defaultProfileId = settings.value(kDefaultProfileKey).toString();
     m_recentProfileId = settings.value(kRecentProfileKey).toString();
@@ -196,7 +196,7 @@ int KnobProfileSystem::onLoadProfileContent(const QString& profileId)
     if (!isPlainFileId(profileId))
         return kStatusOk;
     QList<PluginInfo> knobs;
-    QSettings settings(contentFilePath(profileId), OrvPlistFormat::format());
+    QSettings settings(OrvPlistFormat::settingsPath(contentFilePath(profileId)), OrvPlistFormat::format());
     const int size = settings.beginReadArray(kContentArray);
     for (int i : StoreFiles::storedArrayIndexes(settings, size)) {
         settings.setArrayIndex(i);
@@ -231,7 +231,7 @@ QStringList KnobProfileSystem::onSaveProfileSettings()
         return ids;
 
     QDir().mkpath(profileFolder());
-    QSettings settings(listFilePath(), OrvPlistFormat::format());
+    QSettings settings(OrvPlistFormat::settingsPath(listFilePath()), OrvPlistFormat::format());
     settings.clear();
     settings.beginGroup(kGroupCommon);
     settings.setValue(kDefaultProfileKey, m_defaultProfileId);
@@ -264,7 +264,7 @@ int KnobProfileSystem::onSaveProfileContent(const QString& profileId)
     if (m_readOnly)
         return kStatusOk;
     QDir().mkpath(profileFolder());
-    QSettings settings(contentFilePath(profileId), OrvPlistFormat::format());
+    QSettings settings(OrvPlistFormat::settingsPath(contentFilePath(profileId)), OrvPlistFormat::format());
     settings.clear();
     const QList<PluginInfo> knobs = m_profileContents.value(profileId);
     settings.beginWriteArray(kContentArray, int(knobs.size()));

@@ -181,7 +181,7 @@ bool MixerProfileController::init(const QJsonObject&)
 
 std::unique_ptr<QSettings> MixerProfileController::getSettings() const
 {
-    return std::make_unique<QSettings>(storeFilePath(), OrvPlistFormat::format());
+    return std::make_unique<QSettings>(OrvPlistFormat::settingsPath(storeFilePath()), OrvPlistFormat::format());
 }
 
 void MixerProfileController::onLoadProfiles()

@@ -4,6 +4,7 @@
 #include "profiles/profileservices/ProfilesLog.h"
 
 #include "OrvPaths.h"
+#include "OrvRegularFile.h"
 #include "base/OrvArchive.h"
 #include "base/ZipThread.h"
 #include "records/OrvVersion.h"
@@ -75,6 +76,14 @@ QString nextFreeName(const QString& taken)
         if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
             return candidate;
     }
+}
+
+// The program's own resource (":/..."), read whole.
+QByteArray readResource(const QString& path, bool* read)
+{
+    QFile file(path);
+    *read = file.open(QIODevice::ReadOnly);
+    return *read ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -211,12 +220,16 @@ bool PackHelper::importZip(const QString& path, PathDone done)
     }
     if (path.isEmpty() || !QFileInfo::exists(path))
         return fail();
-    QString archive = path;
-    if (!path.endsWith(QLatin1String(".zip"))) {
-        // The unzip tool wants a ".zip" name: a copy inside the working folder.
-        archive = workFilePath(QFileInfo(path).fileName() + QStringLiteral(".zip"));
+    // The unzip tool reads a copy inside the working folder, with the ".zip"
+    // name it wants, made from the regular file that was checked: a fifo or
+    // a device (from the start, or swapped in for the file) is neither waited
+    // on nor copied.
+    const QString archive = workFilePath(QFileInfo(path).fileName()
+                                         + (path.endsWith(QLatin1String(".zip")) ? QString() : QStringLiteral(".zip")));
+    // (A caller's own working copy there is used as it is.)
+    if (QFileInfo(archive).absoluteFilePath() != QFileInfo(path).absoluteFilePath()) {
         QFile::remove(archive);
-        if (!QFile::copy(path, archive))
+        if (!OrvRegularFile::copy(path, archive))
             return fail();
     }
     const QString target = workFilePath(kUnpacked);
@@ -248,7 +261,7 @@ void PackHelper::postProfileImport(const Setup& setup, ObjectDone done, const QS
                 decodeConfig(setup, exported, kImportJson);
                 importIcon(kImportJson, setup, imageFolder);
             } else {
-                QFile::copy(workFilePath(exported), workFilePath(kImportJson));
+                OrvRegularFile::copy(workFilePath(exported), workFilePath(kImportJson));
             }
         } else {
             qCCritical(lcProfiles).noquote() << "invalid import file: unable to find export.json";
@@ -288,7 +301,7 @@ void PackHelper::exportIcon(const QString& name, const Setup& setup, const QStri
         list += relative + QLatin1Char('\n');
         const QString copy = pictures + QLatin1Char('/') + QFileInfo(path).fileName();
         if (!QFileInfo::exists(copy))
-            QFile::copy(path, copy);
+            OrvRegularFile::copy(path, copy); // the file checked, never a fifo or a device named instead
     }
     writeStringFile(workFilePath(kImageList), list);
 }
@@ -371,10 +384,10 @@ bool PackHelper::importIcon(const QString& name, const Setup& setup, const QStri
         QString target = pictures + QLatin1Char('/') + fileName;
         if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
             target = nextFreeName(target);
-        QFile input(source);
-        if (!input.copy(target))
+        OrvRegularFile::Refusal refusal = OrvRegularFile::Refusal::None;
+        if (!OrvRegularFile::copy(source, target, OrvRegularFile::kMaxCopyBytes, &refusal))
             qCWarning(lcProfiles).noquote() << "unable to import icon" << QFileInfo(target).fileName()
-                                            << input.errorString();
+                                            << OrvRegularFile::toString(refusal);
         const QString newName = QFileInfo(target).fileName();
         if (newName == fileName)
             continue;
@@ -390,10 +403,11 @@ bool PackHelper::importIcon(const QString& name, const Setup& setup, const QStri
 
 QJsonObject PackHelper::readJsonFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    bool read = false;
+    const QByteArray text = path.startsWith(QLatin1Char(':')) ? readResource(path, &read) : OrvRegularFile::readAll(path, &read);
+    if (!read)
         return QJsonObject();
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(text);
     return document.isObject() ? document.object() : QJsonObject();
 }
 
@@ -408,10 +422,9 @@ bool PackHelper::writeJsonFile(const QString& path, const QJsonObject& object)
 
 QString PackHelper::readStringFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
+    bool read = false;
+    const QByteArray text = OrvRegularFile::readAll(path, &read);
+    return read ? QString::fromUtf8(text) : QString();
 }
 
 bool PackHelper::writeStringFile(const QString& path, const QString& text)

@@ -2,6 +2,8 @@
 
 #include "settings/OrvPlistFormat.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
@@ -36,18 +38,15 @@ QList<int> storedArrayIndexes(const QSettings& settings, int declaredSize)
 
 bool replaceWithCopy(const QString& from, const QString& to)
 {
-    QFile input(from);
-    if (!input.open(QIODevice::ReadOnly))
+    OrvRegularFile input;
+    if (!input.open(from, OrvRegularFile::kMaxCopyBytes))
         return false;
     QSaveFile output(to);
     if (!output.open(QIODevice::WriteOnly))
         return false;
-    while (!input.atEnd()) {
-        const QByteArray chunk = input.read(1 << 20);
-        if (chunk.isEmpty() || output.write(chunk) != chunk.size()) {
-            output.cancelWriting();
-            return false;
-        }
+    if (!input.copyTo(output)) {
+        output.cancelWriting();
+        return false;
     }
     return output.commit() && QFileInfo(to).size() == input.size();
 }
@@ -116,11 +115,11 @@ void StoreContent::setValue(const QString& key, const QVariant& value)
 
 bool StoreContent::commit(const QString& path) const
 {
-    QFile current(path);
-    if (current.open(QIODevice::ReadOnly) && current.readAll() == OrvPlistFormat::serialize(m_map))
+    bool read = false;
+    const QByteArray current = OrvRegularFile::readAll(path, &read);
+    if (read && current == OrvPlistFormat::serialize(m_map))
         return true;
-    current.close();
-    QSettings settings(path, OrvPlistFormat::format());
+    QSettings settings(OrvPlistFormat::settingsPath(path), OrvPlistFormat::format());
     settings.clear();
     for (auto it = m_map.cbegin(); it != m_map.cend(); ++it)
         settings.setValue(it.key(), it.value());

@@ -8,6 +8,8 @@
 #include "OrvPaths.h"
 #include "widgets/OrvPictureFile.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -119,7 +121,7 @@ bool DialogMicIconBuilder::copyImage()
         const QString target = QDir(folder).filePath(suffix.isEmpty() ? base : base + QLatin1Char('.') + suffix);
         if (QFileInfo::exists(target))
             continue;
-        if (!OrvPaths::isInsideFolders(target, {OrvPaths::ConfigIcons}) || !QFile::copy(m_resultPath, target))
+        if (!OrvPaths::isInsideFolders(target, {OrvPaths::ConfigIcons}) || !OrvRegularFile::copy(m_resultPath, target))
             break;
         // A read-only pick stays writable in its copy.
         QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);

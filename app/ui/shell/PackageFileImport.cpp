@@ -8,10 +8,11 @@
 #include "OrvClock.h"
 #include "OrvPaths.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QUuid>
@@ -22,17 +23,23 @@ namespace {
 // Bound of the wait for a thread that has reported its end to be gone.
 constexpr int kThreadEndWaitMs = 5000;
 
-// True when the copy holds exactly the bytes of the source.
+// True when the copy holds exactly the bytes of the source (both regular
+// files: OrvRegularFile).
 bool sameContent(const QString& source, const QString& copy)
 {
-    QFile a(source);
-    QFile b(copy);
-    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
+    OrvRegularFile a;
+    OrvRegularFile b;
+    if (!a.open(source, OrvRegularFile::kMaxCopyBytes) || !b.open(copy, OrvRegularFile::kMaxCopyBytes)
+        || a.size() != b.size())
         return false;
-    while (!a.atEnd()) {
-        if (a.read(1 << 16) != b.read(1 << 16))
+    QByteArray pieceA;
+    QByteArray pieceB;
+    do {
+        pieceA.clear();
+        pieceB.clear();
+        if (!a.read(pieceA, 1 << 16) || !b.read(pieceB, 1 << 16) || pieceA != pieceB)
             return false;
-    }
+    } while (!pieceA.isEmpty());
     return true;
 }
 
@@ -97,7 +104,7 @@ QString start(QObject* context, const QString& chosen, Completion done)
 
     const QString workFolder = OrvArchive::makeWorkFolder(QStringLiteral("package-import"));
     const QString archivePath = workFolder.isEmpty() ? QString() : workFolder + QLatin1Char('/') + archiveName;
-    if (!context || workFolder.isEmpty() || !QFile::copy(chosen, archivePath) || !sameContent(chosen, archivePath)) {
+    if (!context || workFolder.isEmpty() || !OrvRegularFile::copy(chosen, archivePath) || !sameContent(chosen, archivePath)) {
         qCWarning(lcUi).noquote() << "[PackageFileImport] could not copy the package" << chosen;
         if (!workFolder.isEmpty())
             QDir(workFolder).removeRecursively();

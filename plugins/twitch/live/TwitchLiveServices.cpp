@@ -11,6 +11,8 @@
 #include "constants/KxRemoteCommands.h"
 #include "live/TwitchLiveDelegate.h"
 
+#include "OrvRegularFile.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QJsonObject>
 #include <QtCore/QStringDecoder>
@@ -435,11 +437,11 @@ void TwitchLiveServices::initWebview(const QString& userName, const QString& acc
 void TwitchLiveServices::injectScript(QWebEngineView* view, const QString& chatUrl, quint16 port)
 {
     qCDebug(lcTwitch) << "Twitch Chatbox js" << m_chatScriptPath;
-    QFile file(m_chatScriptPath);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    bool read = false;
+    const QByteArray bytes = OrvRegularFile::readAll(m_chatScriptPath, &read);
+    if (!read)
         return;
-    QString script = QString::fromUtf8(file.readAll());
-    file.close();
+    QString script = QString::fromUtf8(bytes).remove(QLatin1Char('\r'));
     // The page names its session by the session's token, never by its address.
     const QString token = ChatboxSessionManager::getInstance()->sessionToken(chatUrl);
     script += QStringLiteral("\nconnectChatBox(%1, '%2');").arg(port).arg(scriptString(token));

@@ -3,6 +3,7 @@
 // configuration folder, and archives or picture lists that try to write
 // outside their folders.
 #include "ArchiveTestSupport.h"
+#include "FifoReaderWatch.h"
 #include "TestHome.h"
 #include "ZipPy.h"
 
@@ -71,6 +72,8 @@ private slots:
     void exportWithPictures();
     void importIntoAnotherHome();
     void importOfMissingPath();
+    void importOfNoRegularFile_data();
+    void importOfNoRegularFile();
     void refusedArchives_data();
     void refusedArchives();
     void pictureListLinesOutsideAreSkipped();
@@ -210,6 +213,43 @@ void TestPacker::importOfMissingPath()
     QVERIFY(done.wait());
     QCOMPARE(*done.value, QString());
     QVERIFY(!QFileInfo::exists(packer.workFilePath("1")));
+}
+
+void TestPacker::importOfNoRegularFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("fifo named .zip") << "fifo.zip" << "fifo";
+    QTest::newRow("fifo of another name") << "fifo.corvalenAppDsp" << "fifo";
+    QTest::newRow("link to /dev/zero") << "zero.zip" << "device link";
+    QTest::newRow("folder") << "folder.zip" << "folder";
+}
+
+void TestPacker::importOfNoRegularFile()
+{
+    // Neither waited on nor copied: the import ends as for a missing file.
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    const QString path = m_home->filePath(name);
+    QStringList fifos;
+    if (kind == QLatin1String("fifo"))
+        fifos << path;
+    else if (kind == QLatin1String("device link"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    else
+        QVERIFY(QDir().mkpath(path));
+    FifoReaderWatch watch(fifos);
+    QVERIFY(watch.made());
+
+    PackHelper packer(PackHelper::Import);
+    Completion<QString> done;
+    QVERIFY(!packer.importZip(path, done.callback()));
+    QVERIFY(!packer.busy());
+    QVERIFY(done.wait());
+    QCOMPARE(*done.value, QString());
+    QVERIFY2(watch.opened().isEmpty(), "the packer opened the fifo");
+    QCOMPARE(QDir(packer.workingFolder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TestPacker::refusedArchives_data()

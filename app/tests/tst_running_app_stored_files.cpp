@@ -1,0 +1,264 @@
+// The running program with an odd file where it keeps a package's or a
+// widget's file: a fifo or a huge file in place of an SDK v2 package's
+// manifest or translation, of the package list, of an SDK v1 widget's
+// manifest (a listed package's and an unlisted partner's), of the widget
+// package list or of a profile store (read through QSettings). For each, the program starts, reports the ZD77 connected,
+// shows its first page on the wire and ends on SIGTERM; nothing opens a fifo
+// (FifoReaderWatch lets a reader go on, so that a program that would wait on
+// one for good fails here instead of hanging), and the files under the
+// packages' and widgets' folders, and the fifo, are as they were.
+
+#include "FifoReaderWatch.h"
+#include "PanelPictureOnTheWire.h"
+#include "RunningAppHarness.h"
+
+#include "OrvPaths.h"
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDirIterator>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtTest/QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace PanelPicture;
+
+namespace {
+
+const QString kSerial = QStringLiteral("SIMSTOREDFILES1");
+const QString kZd77Targets =
+    QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57");
+const QString kPackage = QStringLiteral("com.orvane.storedfiles.fixture");
+const QString kPackageWidget = kPackage + QStringLiteral(".widget");
+const QString kPartnerCategory = QStringLiteral("com.test.storedfiles.partner");
+const QString kListedCategory = QStringLiteral("com.test.storedfiles.listed");
+// The page the panel shows first.
+constexpr int kHomePage = 2;
+
+// Writes a new regular file (whatever stood there before: a fifo of an
+// earlier case would stop the write for good).
+bool writeJson(const QString& path, const QJsonObject& object)
+{
+    QFile::remove(path);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(object).toJson()) > 0;
+}
+
+// What stands at each path under folder (links not followed): its kind and,
+// for a regular file, its size and a digest of its first mebibyte.
+QMap<QString, QString> snapshot(const QString& folder)
+{
+    QMap<QString, QString> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+            entries.insert(path, QStringLiteral("gone"));
+            continue;
+        }
+        QString what;
+        if (S_ISFIFO(st.st_mode)) {
+            what = QStringLiteral("fifo");
+        } else if (S_ISLNK(st.st_mode)) {
+            what = QStringLiteral("link to ") + QFileInfo(path).symLinkTarget();
+        } else if (S_ISDIR(st.st_mode)) {
+            what = QStringLiteral("folder");
+        } else if (S_ISREG(st.st_mode)) {
+            QFile file(path);
+            const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(1024 * 1024) : QByteArray("?");
+            what = QStringLiteral("file of %1 bytes, %2")
+                       .arg(st.st_size)
+                       .arg(QString::fromLatin1(QCryptographicHash::hash(head, QCryptographicHash::Sha1).toHex()));
+        } else {
+            what = QStringLiteral("other");
+        }
+        entries.insert(path, what);
+    }
+    return entries;
+}
+
+// The differences of two snapshots, one line each.
+QStringList changes(const QMap<QString, QString>& before, const QMap<QString, QString>& after)
+{
+    QStringList lines;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (after.value(it.key()) != it.value())
+            lines << it.key() + QStringLiteral(": ") + it.value() + QStringLiteral(" -> ")
+                         + after.value(it.key(), QStringLiteral("gone"));
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (!before.contains(it.key()))
+            lines << it.key() + QStringLiteral(": new ") + it.value();
+    return lines;
+}
+
+} // namespace
+
+class TestRunningAppStoredFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void oddStoredFileAtStart_data();
+    void oddStoredFileAtStart();
+
+private:
+    QStringList command(const QString& line) { return m_run.command(line); }
+    QString dataFolder() const
+    {
+        return m_run.home() + QStringLiteral("/.local/share/") + QLatin1String(OrvPaths::kApplicationFolderName);
+    }
+    QString packagesFolder() const { return dataFolder() + QStringLiteral("/packages"); }
+    QString widgetsFolder() const { return dataFolder() + QStringLiteral("/widgets"); }
+    // The regular files: an SDK v2 package with an English translation, in
+    // the package list; an SDK v1 package in the widget package list and an
+    // unlisted SDK v1 partner widget.
+    bool writeStoredFiles() const;
+
+    RunningAppHarness m_run;
+    QProcess m_app;
+};
+
+void TestRunningAppStoredFiles::initTestCase()
+{
+    if (!m_run.setUpForTest())
+        return;
+    QVERIFY(writeStoredFiles());
+    const QList<RunningAppHarness::KeyAction> keys = {
+        RunningAppHarness::KeyAction::widget(QStringLiteral("stored-package"), kPackageWidget,
+                                             {{"currentState", 0}, {"states", QJsonArray{QJsonObject{{"title", "p"}}}}},
+                                             0, 0, 1, 1, 0),
+        RunningAppHarness::KeyAction::widget(QStringLiteral("stored-partner"), kPartnerCategory,
+                                             {{"titlelist", QJsonArray{"partner"}}}, 1, 0, 1, 1, 0),
+        RunningAppHarness::KeyAction::widget(QStringLiteral("stored-listed"), kListedCategory,
+                                             {{"titlelist", QJsonArray{"listed"}}}, 2, 0, 1, 1, 0),
+    };
+    QVERIFY(m_run.storeActions(keys));
+}
+
+void TestRunningAppStoredFiles::cleanupTestCase()
+{
+    RunningAppHarness::killIfRunning(m_app);
+}
+
+bool TestRunningAppStoredFiles::writeStoredFiles() const
+{
+    const QString folder = packagesFolder() + QLatin1Char('/') + kPackage;
+    const QJsonObject package{
+        {"Name", "Stored files"},
+        {"UUID", kPackage},
+        {"Version", "1.0"},
+        {"Runtime", QJsonObject{{"mac", QJsonObject{{"type", "bin"}, {"target", "bin/fixture"}}}}},
+        {"Widgets", QJsonArray{QJsonObject{{"UUID", kPackageWidget}, {"Name", "Widget"}}}}};
+    const auto v1Manifest = [](const QString& category) {
+        return QJsonObject{{"Widget Category", category},
+                           {"Title", category},
+                           {"Width", 1},
+                           {"Height", 1},
+                           {"States", QJsonArray{QJsonObject{{"Id", 0}, {"Title", ""}}}}};
+    };
+    const QString listed = widgetsFolder() + QStringLiteral("/pkg.listed/listed");
+    const QString partner = widgetsFolder() + QStringLiteral("/pkg.partner/partner");
+    return QDir().mkpath(folder + QStringLiteral("/lang")) && QDir().mkpath(listed) && QDir().mkpath(partner)
+           && writeJson(folder + QStringLiteral("/PackageConfig.json"), package)
+           && writeJson(folder + QStringLiteral("/lang/en.json"), {{"Name", "Stored files (en)"}})
+           && writeJson(packagesFolder() + QStringLiteral("/packages.repo"),
+                        {{"packages", QJsonArray{QJsonObject{{"uuid", kPackage}, {"rootPath", folder}}}}})
+           && writeJson(listed + QStringLiteral("/WidgetConfig.json"), v1Manifest(kListedCategory))
+           && writeJson(partner + QStringLiteral("/WidgetConfig.json"), v1Manifest(kPartnerCategory))
+           && writeJson(widgetsFolder() + QStringLiteral("/widgetpackages.repo"),
+                        {{"packages", QJsonArray{QJsonObject{{"id", "pkg.listed"},
+                                                             {"status", 0},
+                                                             {"title", "Listed"},
+                                                             {"version", "1.0"}}}}});
+}
+
+void TestRunningAppStoredFiles::oddStoredFileAtStart_data()
+{
+    QTest::addColumn<QString>("file"); // under the data folder, or "config/" and under the settings folder; empty: all files regular
+    QTest::addColumn<QString>("kind"); // "fifo" or "huge"
+
+    const QString package = QStringLiteral("packages/") + kPackage;
+    QTest::newRow("all regular") << QString() << QString();
+    QTest::newRow("v2 manifest fifo") << package + QStringLiteral("/PackageConfig.json") << "fifo";
+    QTest::newRow("v2 translation fifo") << package + QStringLiteral("/lang/en.json") << "fifo";
+    QTest::newRow("package list fifo") << "packages/packages.repo"
+                                       << "fifo";
+    QTest::newRow("v1 listed manifest fifo") << "widgets/pkg.listed/listed/WidgetConfig.json"
+                                             << "fifo";
+    QTest::newRow("v1 partner manifest fifo") << "widgets/pkg.partner/partner/WidgetConfig.json"
+                                              << "fifo";
+    QTest::newRow("widget package list fifo") << "widgets/widgetpackages.repo"
+                                              << "fifo";
+    QTest::newRow("v2 manifest huge") << package + QStringLiteral("/PackageConfig.json") << "huge";
+    QTest::newRow("package list huge") << "packages/packages.repo"
+                                       << "huge";
+    QTest::newRow("v1 partner manifest huge") << "widgets/pkg.partner/partner/WidgetConfig.json"
+                                              << "huge";
+    QTest::newRow("mixer profile store fifo") << "config/KxMixerProfiles.plist"
+                                              << "fifo";
+}
+
+void TestRunningAppStoredFiles::oddStoredFileAtStart()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+
+    QVERIFY(writeStoredFiles());
+    const QString path = file.startsWith(QLatin1String("config/"))
+                             ? m_run.configFolder() + file.mid(6)
+                             : dataFolder() + QLatin1Char('/') + file;
+    QStringList fifos;
+    if (!file.isEmpty()) {
+        QVERIFY(QFile::remove(path) || !QFileInfo::exists(path));
+        if (kind == QLatin1String("fifo")) {
+            fifos << path;
+        } else {
+            // A JSON object's start, then 200 MB that the file system does
+            // not store (a hole reads as zero bytes).
+            QFile huge(path);
+            QVERIFY(huge.open(QIODevice::WriteOnly) && huge.write("{\"packages\": [") > 0);
+            QVERIFY(huge.resize(200LL * 1024 * 1024));
+        }
+    }
+    FifoReaderWatch watch(fifos);
+    QVERIFY(watch.made());
+    const auto stored = [this, &path] {
+        QMap<QString, QString> entries = snapshot(packagesFolder());
+        entries.insert(snapshot(widgetsFolder()));
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode))
+            entries.insert(path, QStringLiteral("fifo"));
+        return entries;
+    };
+    const QMap<QString, QString> before = stored();
+
+    QVERIFY(m_run.start(m_app));
+    QVERIFY(m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    QVERIFY2(m_run.waitForLog(QStringLiteral("Headphone Volume Finish"), 60000), qPrintable(m_run.logTail()));
+    Watcher panel(m_run, kSerial);
+    QVERIFY2(panel.waitFor([](const QImage& p) { return pageShown(p) == kHomePage; }, 30000),
+             qPrintable(m_run.logTail()));
+
+    int exitCode = -2;
+    QVERIFY2(m_run.stop(m_app, &exitCode), "the program did not end on SIGTERM");
+    QCOMPARE(exitCode, 0);
+    QVERIFY2(watch.opened().isEmpty(),
+             qPrintable(QStringLiteral("the program opened a fifo for reading (and would wait on it for good): ")
+                        + watch.opened().join(QStringLiteral(", "))));
+    const QStringList changed = changes(before, stored());
+    QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("stored files changed:\n") + changed.join(QLatin1Char('\n'))));
+    if (!file.isEmpty())
+        QFile::remove(path);
+}
+
+QTEST_MAIN(TestRunningAppStoredFiles)
+#include "tst_running_app_stored_files.moc"

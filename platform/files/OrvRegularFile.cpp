@@ -1,0 +1,221 @@
+#include "OrvRegularFile.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QIODevice>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+// The most bytes one read asks for.
+constexpr qint64 kPiece = 1024 * 1024;
+} // namespace
+
+const char* OrvRegularFile::toString(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::None: return "None";
+    case Refusal::Missing: return "Missing";
+    case Refusal::NotRegular: return "NotRegular";
+    case Refusal::TooLarge: return "TooLarge";
+    case Refusal::ReadFailed: return "ReadFailed";
+    }
+    return "Unknown";
+}
+
+OrvRegularFile::~OrvRegularFile()
+{
+    close();
+}
+
+OrvRegularFile::OrvRegularFile(OrvRegularFile&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1))
+    , m_size(other.m_size)
+    , m_mode(other.m_mode)
+    , m_maxBytes(other.m_maxBytes)
+    , m_read(other.m_read)
+    , m_refusal(std::exchange(other.m_refusal, Refusal::Missing))
+{
+}
+
+OrvRegularFile& OrvRegularFile::operator=(OrvRegularFile&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_fd = std::exchange(other.m_fd, -1);
+        m_size = other.m_size;
+        m_mode = other.m_mode;
+        m_maxBytes = other.m_maxBytes;
+        m_read = other.m_read;
+        m_refusal = std::exchange(other.m_refusal, Refusal::Missing);
+    }
+    return *this;
+}
+
+bool OrvRegularFile::open(const QString& path, qint64 maxBytes)
+{
+    close();
+    m_size = 0;
+    m_read = 0;
+    m_maxBytes = maxBytes;
+    // The name is looked at first so that nothing but a regular file is
+    // opened at all (a fifo's open waits for a writer, a device's open may
+    // act), then what was opened is looked at again: the name may name
+    // another file by now. O_NONBLOCK keeps that open from waiting when it
+    // does; on a regular file it changes nothing.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat named;
+    if (name.isEmpty() || ::stat(name.constData(), &named) != 0) {
+        m_refusal = Refusal::Missing;
+        return false;
+    }
+    if (!S_ISREG(named.st_mode)) {
+        m_refusal = Refusal::NotRegular;
+        return false;
+    }
+    if (named.st_size > maxBytes) {
+        m_refusal = Refusal::TooLarge;
+        return false;
+    }
+    int fd = -1;
+    do
+        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        m_refusal = Refusal::Missing;
+        return false;
+    }
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        m_refusal = Refusal::NotRegular;
+        return false;
+    }
+    if (opened.st_size > maxBytes) {
+        ::close(fd);
+        m_refusal = Refusal::TooLarge;
+        return false;
+    }
+    m_fd = fd;
+    m_size = opened.st_size;
+    m_mode = opened.st_mode & 0777;
+    m_refusal = Refusal::None;
+    return true;
+}
+
+void OrvRegularFile::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+bool OrvRegularFile::read(QByteArray& out, qint64 count)
+{
+    if (m_fd < 0 || count < 0)
+        return false;
+    const qsizetype start = out.size();
+    out.resize(start + qsizetype(count));
+    qint64 got = 0;
+    while (got < count) {
+        const ssize_t n = ::read(m_fd, out.data() + start + got, size_t(count - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            out.resize(start + qsizetype(got));
+            m_read += got;
+            m_refusal = Refusal::ReadFailed;
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    out.resize(start + qsizetype(got));
+    m_read += got;
+    return true;
+}
+
+bool OrvRegularFile::readAll(QByteArray& out)
+{
+    // Up to the end of the file, which may have grown since it was opened:
+    // a byte past the bound refuses it.
+    out.reserve(out.size() + qsizetype(std::max<qint64>(m_size - m_read, 0)));
+    while (true) {
+        const qint64 before = m_read;
+        if (!read(out, std::clamp<qint64>(m_maxBytes - m_read + 1, 1, kPiece)))
+            return false;
+        if (m_read > m_maxBytes) {
+            m_refusal = Refusal::ReadFailed;
+            return false;
+        }
+        if (m_read == before)
+            return true;
+    }
+}
+
+bool OrvRegularFile::copyTo(QIODevice& device)
+{
+    QByteArray piece;
+    while (true) {
+        piece.clear();
+        if (!read(piece, kPiece))
+            return false;
+        if (piece.isEmpty())
+            return true;
+        if (m_read > m_maxBytes) {
+            m_refusal = Refusal::ReadFailed;
+            return false;
+        }
+        if (device.write(piece) != piece.size())
+            return false;
+    }
+}
+
+QByteArray OrvRegularFile::readAll(const QString& path, bool* ok, qint64 maxBytes, Refusal* refusal)
+{
+    OrvRegularFile file;
+    QByteArray bytes;
+    const bool read = file.open(path, maxBytes) && file.readAll(bytes);
+    if (ok)
+        *ok = read;
+    if (refusal)
+        *refusal = file.refusal();
+    return read ? bytes : QByteArray();
+}
+
+bool OrvRegularFile::copy(const QString& from, const QString& to, qint64 maxBytes, Refusal* refusal)
+{
+    OrvRegularFile file;
+    const bool opened = file.open(from, maxBytes);
+    if (refusal)
+        *refusal = file.refusal();
+    if (!opened)
+        return false;
+    QFile target(to);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    const bool copied = file.copyTo(target) && target.flush() && ::fchmod(target.handle(), mode_t(file.mode())) == 0;
+    if (refusal)
+        *refusal = file.refusal();
+    target.close();
+    if (!copied || target.error() != QFileDevice::NoError) {
+        target.remove();
+        return false;
+    }
+    return true;
+}
+
+QString OrvRegularFile::pathForSettings(const QString& path, qint64 maxBytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (name.isEmpty() || ::stat(name.constData(), &st) != 0)
+        return path; // nothing there (yet)
+    return S_ISREG(st.st_mode) && st.st_size <= maxBytes ? path : QString();
+}
