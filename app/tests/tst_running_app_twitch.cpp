@@ -310,14 +310,25 @@ void TestRunningAppTwitch::chatPressesBeforeTheJoin()
     QFETCH(QString, ending);
     constexpr int kPresses = 4;
     const QString key = QStringLiteral("[PluginTwitchChatMessage] run-chat");
-    if (!m_run.logInMember(QStringLiteral("running-chat-hold-access"), QStringLiteral("running-chat-hold-refresh")))
-        return;
-    QVERIFY(m_run.cloud().linkOneAccount(
-        QStringLiteral("running-chat-hold-2"), QStringLiteral("running-chat-hold-3"), QStringLiteral("12"),
-        QStringLiteral("alice"), QStringLiteral("TWITCH"),
-        {{"access_token", kTwitchToken}, {"refresh_token", "running-twitch-refresh-0e3d"}, {"broadcaster_id", "123"}}));
+    if (!m_run.startKeyring())
+        QSKIP("gnome-keyring-daemon did not start on the private bus");
+    if (!m_run.putMemberTokens(QStringLiteral("running-chat-hold-access"), QStringLiteral("running-chat-hold-refresh")))
+        QSKIP("the private keyring took no entries");
+    QVERIFY(m_run.storeMemberRecord());
+    QVERIFY(m_run.cloud().setReply(
+        FakeCloudService::accountsAllPath(),
+        jsonReply({{"accounts", QJsonArray{FakeCloudThread::linkedAccount(
+                                    QStringLiteral("12"), QStringLiteral("alice"), QStringLiteral("TWITCH"),
+                                    {{"access_token", kTwitchToken},
+                                     {"refresh_token", "running-twitch-refresh-0e3d"},
+                                     {"broadcaster_id", "123"}})}}})));
+    // The broadcaster (the chat's user name) from the stream's address.
+    QVERIFY(m_run.cloud().setReply(
+        FakeCloudService::relatedUrlsPath("12"),
+        jsonReply({{"streams", QJsonArray{QJsonObject{{"live_url", "https://www.twitch.tv/alice"}}}}})));
     HelixThread helix;
     QVERIFY(helix.begin());
+    helix.run([](FakeHelixService& h) { h.addAccount(QStringLiteral("alice"), kTwitchToken); });
     QVERIFY(helix.writeHosts(m_run.commonSettingFile()));
     ChatThread chat;
     QVERIFY(chat.begin());
@@ -369,11 +380,15 @@ void TestRunningAppTwitch::chatPressesBeforeTheJoin()
     qint64 beforeJoin = -1;
     const QList<FakeTwitchChat::Line> early = chat.chatLines(&beforeJoin);
     QVERIFY2(early.isEmpty(), qPrintable(QStringLiteral("%1 chat lines before the join").arg(early.size())));
-    panel.poll();
-    double unsentLevel = -1;
+    // The face's title is white; the invalid mark (70 % black over the
+    // whole face) leaves no white in it.
+    const auto whiteInFace = [&](const QImage& p) { return PanelPicture::inkIn(p, face, PanelPicture::whitish).pixels; };
+    const auto marked = [&] {
+        return panel.waitFor([&](const QImage& p) { return whiteInFace(p) == 0; }, 30000);
+    };
 
     if (ending == QLatin1String("answer")) {
-        unsentLevel = PanelPicture::meanLevel(panel.picture(), face);  // not joined yet: marked
+        QVERIFY2(marked(), "the face shows no invalid mark before the join");
         chat.run([](ChatFake& f) { f.setHoldJoins(false); });
         QVERIFY2(LoadWait::until([&] { return chat.chatLines().size() >= kPresses; }, 30000),
                  qPrintable(m_run.logTail()));
@@ -388,20 +403,16 @@ void TestRunningAppTwitch::chatPressesBeforeTheJoin()
                      },
                      60000),
                  qPrintable(m_run.logTail()));
-        panel.poll();
-        unsentLevel = PanelPicture::meanLevel(panel.picture(), face);
+        QVERIFY2(marked(), "the face shows no invalid mark after the unsent presses");
         // The channel may join again; the unsent lines stay unsent.
         chat.run([](ChatFake& f) { f.setHoldJoins(false); });
     }
     QVERIFY2(LoadWait::until([&] { return m_run.pressOutcome(key, from) == QLatin1String("a press acts for alice"); },
                              60000),
              qPrintable(m_run.logTail()));
-    // Joined: the face drops its invalid mark, which it showed before.
-    QVERIFY2(panel.waitFor([&](const QImage& p) { return PanelPicture::meanLevel(p, face) > unsentLevel * 1.5 + 4; },
-                           30000),
-             qPrintable(QStringLiteral("face level %1, marked %2")
-                            .arg(PanelPicture::meanLevel(panel.picture(), face))
-                            .arg(unsentLevel)));
+    // Joined: the face drops its invalid mark.
+    QVERIFY2(panel.waitFor([&](const QImage& p) { return whiteInFace(p) > 20; }, 30000),
+             qPrintable(QStringLiteral("white in the face: %1").arg(whiteInFace(panel.picture()))));
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
