@@ -11,6 +11,8 @@
 #include <QtWebSockets/QWebSocket>
 #include <QtWebSockets/QWebSocketServer>
 
+#include <utility>
+
 FakeTwitchChat::FakeTwitchChat(QObject* parent)
     : QObject(parent)
 {
@@ -137,9 +139,28 @@ void FakeTwitchChat::handleLine(Client* client, const QString& line)
     } else if (line.startsWith(QLatin1String("JOIN ")) && client->signedIn) {
         const QString channel = line.mid(5).trimmed().toLower();
         const QString n = client->nick;
-        send(client, QStringLiteral(":%1!%1@%1.%2 JOIN %3\r\n:%1.%2 353 %1 = %3 :%1\r\n"
-                                    ":%1.%2 366 %1 %3 :End of /NAMES list\r\n")
-                         .arg(n, server, channel));
+        const QString echo = QStringLiteral(":%1!%1@%1.%2 JOIN %3\r\n:%1.%2 353 %1 = %3 :%1\r\n"
+                                            ":%1.%2 366 %1 %3 :End of /NAMES list\r\n")
+                                 .arg(n, server, channel);
+        if (m_holdJoins) {
+            client->heldJoin = echo;
+            return;
+        }
+        m_joinAnswered.insert(client->number, m_clock.elapsed());
+        send(client, echo);
+    }
+}
+
+void FakeTwitchChat::setHoldJoins(bool hold)
+{
+    m_holdJoins = hold;
+    if (hold)
+        return;
+    for (const auto& client : std::as_const(m_clients)) {
+        if (client->heldJoin.isEmpty())
+            continue;
+        m_joinAnswered.insert(client->number, m_clock.elapsed());
+        send(client.get(), std::exchange(client->heldJoin, QString()));
     }
 }
 

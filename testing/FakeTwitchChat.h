@@ -8,6 +8,8 @@
 // name list for a signed-in user. It sends PING on request, records every
 // line with its connection and arrival time on its own clock, and can drop
 // its connections, refuse new ones (closed right after the opening) or stop.
+// It can keep its JOIN echoes back until the test lets them go, as a slow
+// chat server does.
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QList>
@@ -47,6 +49,11 @@ public:
     void addAccount(const QString& userName, const QString& token) { m_accounts.insert(token, userName); }
     // New connections are closed right after their opening.
     void setRefuse(bool refuse) { m_refuse = refuse; }
+    // While set, the JOIN echo of a signed-in user is kept back; turning it
+    // off sends the kept ones on the connections still open.
+    void setHoldJoins(bool hold);
+    // When the JOIN echo went out on a connection (elapsedMs()), -1 before.
+    qint64 joinAnsweredMs(int connection) const { return m_joinAnswered.value(connection, -1); }
 
     // Every line received, in order.
     QList<Line> lines() const { return m_lines; }
@@ -76,6 +83,7 @@ private:
         QString token;
         QString nick;
         bool signedIn = false;
+        QString heldJoin;  // the JOIN echo kept back
     };
     void onNewConnection();
     void onText(Client* client, const QString& text);
@@ -89,6 +97,8 @@ private:
     QStringList m_frames;
     QList<qint64> m_connectionTimes;
     QElapsedTimer m_clock;
+    QMap<int, qint64> m_joinAnswered;
     bool m_refuse = false;
+    bool m_holdJoins = false;
     bool m_secure = true;
 };

@@ -6,17 +6,22 @@
 // fake cloud, chat actions on function keys clear the chat and set emote-only
 // mode through the fake Helix API and post a message through the plug-in's
 // chat service to the fake Twitch chat; a stream marker key places a marker
-// and an open last clip key hands the newest clip to the desktop's opener. The Twitch hosts point at loopback fakes, so nothing
-// reaches a production host.
+// and an open last clip key hands the newest clip to the desktop's opener.
+// Presses of the send key while the chat server has not yet answered the
+// channel join each reach the chat once after the join, or are reported
+// unsent on the key's face and in its press note when the join fails. The
+// Twitch hosts point at loopback fakes, so nothing reaches a production host.
 
 #include "RunningAppHarness.h"
 
 #include "HelixThread.h"
+#include "PanelPictureOnTheWire.h"
 #include "PanelTouch.h"
 #include "FakeTwitchChat.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 
 #include <QtTest/QTest>
@@ -57,6 +62,30 @@ public:
         });
         return out;
     }
+    // The chat lines received (PRIVMSG), with their connections and times.
+    QList<FakeTwitchChat::Line> chatLines(qint64* firstBeforeJoinMs = nullptr) const
+    {
+        QList<FakeTwitchChat::Line> out;
+        call([&](ChatFake& f) {
+            for (const FakeTwitchChat::Line& line : f.lines()) {
+                if (!line.text.startsWith(QLatin1String("PRIVMSG ")))
+                    continue;
+                out.append(line);
+                const qint64 joined = f.joinAnsweredMs(line.connection);
+                if (firstBeforeJoinMs && *firstBeforeJoinMs < 0 && (joined < 0 || line.arrivedMs < joined))
+                    *firstBeforeJoinMs = line.arrivedMs;
+            }
+            return true;
+        });
+        return out;
+    }
+    void run(const std::function<void(ChatFake&)>& f) const
+    {
+        call([&](ChatFake& fake) {
+            f(fake);
+            return true;
+        });
+    }
 };
 
 } // namespace
@@ -70,6 +99,8 @@ private slots:
     void cleanup();
     void controllerStartsTheTwitchServices();
     void twitchKeysReachHelixChatAndBrowser();
+    void chatPressesBeforeTheJoin_data();
+    void chatPressesBeforeTheJoin();
 
 private:
     QStringList command(const QString& line) { return m_run.command(line); }
@@ -256,6 +287,142 @@ void TestRunningAppTwitch::twitchKeysReachHelixChatAndBrowser()
     const QString text = m_run.log();
     for (const QString& secret : {kTwitchToken, access, refresh})
         QVERIFY2(!text.contains(secret), qPrintable(secret));
+}
+
+void TestRunningAppTwitch::chatPressesBeforeTheJoin_data()
+{
+    // How the join that the chat server keeps back ends.
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("answered") << QStringLiteral("answer");
+    QTest::newRow("connection dropped") << QStringLiteral("drop");
+    QTest::newRow("never answered") << QStringLiteral("silence");
+}
+
+// The send key on the first touch cell, pressed twice as soon as its action
+// says that a press acts and twice more once the chat server has the
+// connection's JOIN, all while the server keeps its answer to the JOIN back.
+// When the join comes, each press reaches the chat once, after it; when the
+// connection drops first, or the answer never comes, the press note says that
+// the four were not sent and the face shows its invalid mark; nothing reaches
+// the chat then, neither when the channel is joined again.
+void TestRunningAppTwitch::chatPressesBeforeTheJoin()
+{
+    QFETCH(QString, ending);
+    constexpr int kPresses = 4;
+    const QString key = QStringLiteral("[PluginTwitchChatMessage] run-chat");
+    if (!m_run.startKeyring())
+        QSKIP("gnome-keyring-daemon did not start on the private bus");
+    if (!m_run.putMemberTokens(QStringLiteral("running-chat-hold-access"), QStringLiteral("running-chat-hold-refresh")))
+        QSKIP("the private keyring took no entries");
+    QVERIFY(m_run.storeMemberRecord());
+    QVERIFY(m_run.cloud().setReply(
+        FakeCloudService::accountsAllPath(),
+        jsonReply({{"accounts", QJsonArray{FakeCloudThread::linkedAccount(
+                                    QStringLiteral("12"), QStringLiteral("alice"), QStringLiteral("TWITCH"),
+                                    {{"access_token", kTwitchToken},
+                                     {"refresh_token", "running-twitch-refresh-0e3d"},
+                                     {"broadcaster_id", "123"}})}}})));
+    // The broadcaster (the chat's user name) from the stream's address.
+    QVERIFY(m_run.cloud().setReply(
+        FakeCloudService::relatedUrlsPath("12"),
+        jsonReply({{"streams", QJsonArray{QJsonObject{{"live_url", "https://www.twitch.tv/alice"}}}}})));
+    HelixThread helix;
+    QVERIFY(helix.begin());
+    helix.run([](FakeHelixService& h) { h.addAccount(QStringLiteral("alice"), kTwitchToken); });
+    QVERIFY(helix.writeHosts(m_run.commonSettingFile()));
+    ChatThread chat;
+    QVERIFY(chat.begin());
+    QVERIFY(chat.writeHosts(m_run.commonSettingFile()));
+    chat.run([](ChatFake& f) { f.setHoldJoins(true); });
+    RunningAppHarness::KeyAction send{QStringLiteral("run-chat"), QStringLiteral("com.orvane.twitch.chat.message"),
+                                      QJsonObject{{"chatmessage", "hello"}}, 0};
+    send.slot = QStringLiteral("widget");
+    send.page = 2;
+    QVERIFY(m_run.storeActions({send}));
+    // In real time: the service's join attempts and its hold run on the
+    // program's clock, and the presses must fall inside them.
+    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
+    const auto restoreScale = qScopeGuard([this] {
+        m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QString::number(RunningAppHarness::kTimeScale));
+    });
+
+    const RunningAppHarness::LogMark from = m_run.logMark();
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    PanelPicture::Watcher panel(m_run, kSerial);
+    QVERIFY2(panel.waitFor([](const QImage&) { return true; }, 60000), qPrintable(m_run.logTail()));
+    const QRect face = PanelPicture::cellBlock(0, 0, 1, 1);
+    const auto tap = [&] { return tapPanel(m_run, kSerial, face.center().x(), face.center().y()); };
+    const auto log = [&] { return m_run.log().mid(RunningAppHarness::positionAfter(m_run.log(), from)); };
+    const auto triggered = [&] {
+        return int(log().count(QStringLiteral("PluginTwitchChatMessage::onAppTriggeredEvent")));
+    };
+
+    QVERIFY2(m_run.waitForPressOutcome(key, QStringLiteral("a press acts for alice"), from), qPrintable(m_run.logTail()));
+    QVERIFY(tap() && tap());
+    QVERIFY2(LoadWait::until([&] { return chat.texts().contains(QStringLiteral("JOIN #alice")); }, 30000),
+             qPrintable(m_run.logTail()));
+    QVERIFY(tap() && tap());
+    // Every press has reached the chat service: held there, or gone on to
+    // the chat server.
+    QVERIFY2(LoadWait::until(
+                 [&] {
+                     return triggered() == kPresses
+                            && (log().contains(QStringLiteral("(%1 held)").arg(kPresses))
+                                || chat.chatLines().size() >= kPresses);
+                 },
+                 30000),
+             qPrintable(QStringLiteral("%1 presses taken, %2 lines at the chat server\n")
+                            .arg(triggered())
+                            .arg(chat.chatLines().size())
+                        + m_run.logTail()));
+    qint64 beforeJoin = -1;
+    const QList<FakeTwitchChat::Line> early = chat.chatLines(&beforeJoin);
+    QVERIFY2(early.isEmpty(), qPrintable(QStringLiteral("%1 chat lines before the join").arg(early.size())));
+    // The face's title is white; the invalid mark (70 % black over the
+    // whole face) leaves no white in it.
+    const auto whiteInFace = [&](const QImage& p) { return PanelPicture::inkIn(p, face, PanelPicture::whitish).pixels; };
+    const auto marked = [&] {
+        return panel.waitFor([&](const QImage& p) { return whiteInFace(p) == 0; }, 30000);
+    };
+
+    if (ending == QLatin1String("answer")) {
+        QVERIFY2(marked(), "the face shows no invalid mark before the join");
+        chat.run([](ChatFake& f) { f.setHoldJoins(false); });
+        QVERIFY2(LoadWait::until([&] { return chat.chatLines().size() >= kPresses; }, 30000),
+                 qPrintable(m_run.logTail()));
+    } else {
+        if (ending == QLatin1String("drop"))
+            chat.run([](ChatFake& f) { f.dropConnections(); });
+        const QString unsent = QStringLiteral("; %1 presses were not sent").arg(kPresses);
+        QVERIFY2(LoadWait::until(
+                     [&] {
+                         const QString text = log();
+                         return text.contains(key + QStringLiteral(": a press is not sent for alice (")) && text.contains(unsent);
+                     },
+                     60000),
+                 qPrintable(m_run.logTail()));
+        QVERIFY2(marked(), "the face shows no invalid mark after the unsent presses");
+        // The channel may join again; the unsent lines stay unsent.
+        chat.run([](ChatFake& f) { f.setHoldJoins(false); });
+    }
+    QVERIFY2(LoadWait::until([&] { return m_run.pressOutcome(key, from) == QLatin1String("a press acts for alice"); },
+                             60000),
+             qPrintable(m_run.logTail()));
+    // Joined: the face drops its invalid mark.
+    QVERIFY2(panel.waitFor([&](const QImage& p) { return whiteInFace(p) > 20; }, 30000),
+             qPrintable(QStringLiteral("white in the face: %1").arg(whiteInFace(panel.picture()))));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    beforeJoin = -1;
+    const QList<FakeTwitchChat::Line> lines = chat.chatLines(&beforeJoin);
+    QCOMPARE(beforeJoin, qint64(-1));
+    QCOMPARE(int(lines.size()), ending == QLatin1String("answer") ? kPresses : 0);
+    for (const FakeTwitchChat::Line& line : lines)
+        QCOMPARE(line.text, QStringLiteral("PRIVMSG #alice :hello"));
 }
 
 QTEST_MAIN(TestRunningAppTwitch)

@@ -8,6 +8,7 @@
 #include "constants/KxRemoteCommands.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QJsonArray>
 
 PluginTwitchChatMessage::PayloadImpl::PayloadImpl()
     : TwitchActionPayload(QStringLiteral("PluginTwitchChatMessage"),
@@ -71,8 +72,51 @@ int PluginTwitchChatMessage::onAppTriggeredEvent(const QJsonObject& event)
         return 0;
     QString channel = m_broadcasterId;
     QString command = QStringLiteral("PRIVMSG #%1 :%2").arg(channel, text);
-    m_delegate->sendTwitchCommand(channel, command);
+    if (!m_unsentReason.isEmpty()) {
+        // The chat service reported that this channel has not joined and
+        // nothing asked for it again yet: the line would not go out either.
+        ++m_unsentPresses;
+        qCWarning(lcTwitch).noquote() << signature(QStringLiteral("[%1]")) << m_id << "a press is not sent to"
+                                      << channel << "chat:" << m_unsentReason;
+    } else {
+        m_delegate->sendTwitchCommand(channel, command, m_id);
+    }
+    notePressReadiness();
     return 0;
+}
+
+QString PluginTwitchChatMessage::pressOutcome() const
+{
+    if (!accountReady())
+        return TwitchActionFrame::pressOutcome();
+    if (!m_unsentReason.isEmpty()) {
+        QString what = QStringLiteral("a press is not sent for %1 (%2)").arg(m_chosenAccount, m_unsentReason);
+        if (m_unsentPresses > 0)
+            what += QStringLiteral("; %1 presses were not sent").arg(m_unsentPresses);
+        return what;
+    }
+    if (!m_joined)
+        return QStringLiteral("a press acts for %1 once its chat has joined").arg(m_chosenAccount);
+    return TwitchActionFrame::pressOutcome();
+}
+
+void PluginTwitchChatMessage::onUnsentLines(const QJsonObject& params)
+{
+    int own = 0;
+    for (const QJsonValue& sender : params.value(TwitchChatStatus::kUnsentKey).toArray())
+        own += sender.toString() == m_id ? 1 : 0;
+    m_unsentReason = params.value(TwitchChatStatus::kReasonKey).toString();
+    if (m_unsentReason.isEmpty())
+        m_unsentReason = QStringLiteral("the chat has not joined");
+    m_unsentPresses += own;
+    if (own > 0)
+        qCWarning(lcTwitch).noquote() << signature(QStringLiteral("[%1]")) << m_id << own << "presses not sent to"
+                                      << m_broadcasterId << "chat:" << m_unsentReason;
+    // The channel is not joined, whatever the last join said; the chat is
+    // asked for again as after a lost connection.
+    m_joined = false;
+    m_face->showInvalid();
+    m_delegate->refreshTwitchToken();
 }
 
 bool PluginTwitchChatMessage::onOtherTask(const QString& task, const QJsonObject& params)
@@ -87,8 +131,11 @@ bool PluginTwitchChatMessage::onOtherTask(const QString& task, const QJsonObject
     }
     if (user != m_broadcasterId)
         return true;
-    if (ack.contains(QLatin1String("Twitch join"))) {
+    if (ack == TwitchChatStatus::kUnsent && params.value(TwitchChatStatus::kUnsentKey).isArray()) {
+        onUnsentLines(params);
+    } else if (ack.contains(QLatin1String("Twitch join"))) {
         m_joined = true;
+        m_unsentReason.clear();
         markFace(false);
     } else if (ack.contains(QLatin1String("Twitch leave"))) {
         m_joined = false;
@@ -108,6 +155,8 @@ void PluginTwitchChatMessage::afterAccountEntry(const QString& name, const QStri
 
 void PluginTwitchChatMessage::afterAccountWalk()
 {
+    // Every account's chat connection has just been asked for again.
+    m_unsentReason.clear();
     if (!m_joined) {
         QString channel = m_broadcasterId;
         m_delegate->joinTwitchIRC(channel);

@@ -7,7 +7,9 @@
 // join of the chosen channel, and the service's status messages keep its
 // joined flag. Its account entries hold [token, broadcaster name]; the frame's
 // broadcaster id is here the channel name. The face is valid while the
-// channel is joined and the message is not empty.
+// channel is joined and the message is not empty. A press before the join is
+// held by the chat service and sent once at the join, or reported unsent; an
+// unsent report marks the face and the press note.
 // Part of orvtwitch.
 
 #include "actions/TwitchActionFrame.h"
@@ -53,12 +55,24 @@ protected:
     void syncMemberUI() override;
     void connectMemberHandlers() override;
     bool usesHelix() const override { return false; }
+    // Acts for the chosen account once its chat has joined (the chat service
+    // holds a line until then), or is not sent while the service has
+    // reported this channel's lines unsent and nothing asked for it again.
+    QString pressOutcome() const override;
 
 private:
     PayloadImpl* messagePayload() const;
     WidgetPropertyTwitchChatMessage* messagePanel() const;
     // Hidden while the message is not empty and (joinedToo) the channel is joined.
     void markFace(bool joinedToo);
+    // The chat service's report of lines it could not send to this channel:
+    // the face is marked, the note counts this action's presses, and the
+    // chat is asked for again.
+    void onUnsentLines(const QJsonObject& params);
 
     bool m_joined = false;
+    // Why the last report said this channel's lines were not sent; cleared by
+    // a join and by the account pass.
+    QString m_unsentReason;
+    int m_unsentPresses = 0;
 };

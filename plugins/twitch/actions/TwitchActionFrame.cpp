@@ -262,9 +262,13 @@ void TwitchActionFrame::connectTiwtchService()
 
 void TwitchActionFrame::notePressReadiness()
 {
-    m_pressNote.note(lcTwitch(), this, m_id,
-                     accountReady() ? QStringLiteral("a press acts for %1").arg(m_chosenAccount)
-                                    : QStringLiteral("a press does nothing (no account)"));
+    m_pressNote.note(lcTwitch(), this, m_id, pressOutcome());
+}
+
+QString TwitchActionFrame::pressOutcome() const
+{
+    return accountReady() ? QStringLiteral("a press acts for %1").arg(m_chosenAccount)
+                          : QStringLiteral("a press does nothing (no account)");
 }
 
 void TwitchActionFrame::useChosenAccount()
@@ -365,6 +369,7 @@ int TwitchActionFrame::onAppTriggeredEvent(const QJsonObject& event)
                                 << "[APP EVENT][APP Triggered]" << event;
     if (accountReady())
         runOwnOperation();
+    notePressReadiness();
     return 0;
 }
 

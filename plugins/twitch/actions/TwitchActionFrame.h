@@ -161,11 +161,14 @@ protected:
     QTimer* m_accountTimer = nullptr;
     QNetworkAccessManager* m_network = nullptr;
 
-private:
-    // Logs what a press does now (acts for the chosen account, or nothing),
-    // each time that changes: after every message of the command server, the
-    // account pass and a choice in the panel.
+    // Logs what a press does now (pressOutcome()), each time that changes:
+    // after every message of the command server, the account pass, a choice
+    // in the panel and a trigger.
     void notePressReadiness();
+    // What a press does now: acts for the chosen account, or nothing.
+    virtual QString pressOutcome() const;
+
+private:
     void onTitleChanged(int index, const QString& title);
     void onAssetChanged(int index, const QString& asset);
     void onAccountChosen(const QString& name);

@@ -91,11 +91,13 @@ void KxPluginTwitchDelegate::checkTwitchIrcToken(QString& userName, QString& tok
     sendTextMessage({{kTask, KxRemoteCommands::kCheckTwitchIRCToken}, {kUserName, userName}, {kToken, token}});
 }
 
-void KxPluginTwitchDelegate::sendTwitchCommand(QString& userName, QString& command)
+void KxPluginTwitchDelegate::sendTwitchCommand(QString& userName, QString& command, const QString& sender)
 {
-    sendTextMessage({{kTask, KxRemoteCommands::kSendTwitchCommand},
-                     {kUserName, userName},
-                     {QStringLiteral("command"), command}});
+    QJsonObject message{
+        {kTask, KxRemoteCommands::kSendTwitchCommand}, {kUserName, userName}, {QStringLiteral("command"), command}};
+    if (!sender.isEmpty())
+        message.insert(TwitchChatStatus::kSenderKey, sender);
+    sendTextMessage(message);
 }
 
 void KxPluginTwitchDelegate::joinTwitchIRC(QString& userName)

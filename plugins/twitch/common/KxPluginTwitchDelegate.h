@@ -17,6 +17,18 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+// What the chat service reports of lines it could not send: a status message
+// ("remote.command.update.twitch.status") whose params carry, beside
+// "userName", "ackMessage" kUnsent, "unsent" (the id of the asking action
+// once per line) and "reason" (a short text). A send task names its action
+// under "sender".
+namespace TwitchChatStatus {
+inline const QString kUnsent = QStringLiteral("Twitch unsent");
+inline const QString kUnsentKey = QStringLiteral("unsent");
+inline const QString kReasonKey = QStringLiteral("reason");
+inline const QString kSenderKey = QStringLiteral("sender");
+} // namespace TwitchChatStatus
+
 class KxPluginTwitchDelegate : public IPluginDelegate
 {
     Q_OBJECT
@@ -32,7 +44,8 @@ public:
     void refreshTwitchToken();
     void connectTwitchIrc(QString& userName, QString& token);
     void checkTwitchIrcToken(QString& userName, QString& token);
-    void sendTwitchCommand(QString& userName, QString& command);
+    // sender: the asking action's id, named in a report of the line unsent.
+    void sendTwitchCommand(QString& userName, QString& command, const QString& sender = QString());
     void joinTwitchIRC(QString& userName);
     void queryViewerCount(QString userName, QString token, QString broadcasterId);
     void queryFollowerCount(QString userName, QString token, QString broadcasterId);

@@ -55,6 +55,9 @@ Reaction react(const QString& frame, const QString& userName)
         else if (line.command == QLatin1String("JOIN") && !userName.isEmpty()
                  && line.params.value(0).compare(channel, Qt::CaseInsensitive) == 0)
             reaction.joined = true;
+        else if (line.command == QLatin1String("NOTICE")
+                 && line.params.value(line.params.size() - 1).contains(QLatin1String("Login authentication failed")))
+            reaction.loginRefused = true;
     }
     return reaction;
 }

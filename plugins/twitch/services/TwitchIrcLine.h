@@ -34,6 +34,7 @@ struct Reaction
 {
     bool joined = false;  // a JOIN of "#<userName>" (case-insensitive)
     bool ping = false;    // a PING command: answer with PONG
+    bool loginRefused = false;  // a NOTICE "Login authentication failed"
 };
 Reaction react(const QString& frame, const QString& userName);
 

@@ -1,6 +1,8 @@
 #include "TwitchStudioServices.h"
 
+#include "TwitchChatHold.h"
 #include "TwitchIrcLine.h"
+#include "common/KxPluginTwitchDelegate.h"
 #include "common/TwitchHosts.h"
 #include "common/TwitchLog.h"
 
@@ -10,6 +12,7 @@
 #include "OrvClock.h"
 #include "constants/KxRemoteCommands.h"
 
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
@@ -52,11 +55,22 @@ bool fromOwnLibrary(QWebSocket& client)
 TwitchStudioServices::TwitchStudioServices(QObject* parent)
     : QObject(parent)
     , m_network(new QNetworkAccessManager())
+    , m_hold(new TwitchChatHold(this))
 {
+    connect(m_hold, &TwitchChatHold::stale, this, [this](const QString& userName) {
+        dropHeld(userName, QStringLiteral("the chat did not join in time"));
+    });
 }
 
 TwitchStudioServices::~TwitchStudioServices()
 {
+    for (const QString& userName : m_hold->userNames()) {
+        const qsizetype count = m_hold->take(userName).size();
+        qCWarning(lcTwitch).noquote() << QStringLiteral("[TwitchStudioServices] %1 held chat lines for %2 not sent: "
+                                                        "the service ends")
+                                             .arg(count)
+                                             .arg(userName);
+    }
     for (QWebSocket* socket : std::as_const(m_sockets)) {
         socket->disconnect(this);
         socket->abort();
@@ -104,7 +118,8 @@ void TwitchStudioServices::init(KxInterfaceRcc* rcc)
                                 }));
     rcc->addExternalTaskHandler(KxRemoteCommands::kSendTwitchCommand,
                                 guarded(KxRemoteCommands::kSendTwitchCommand, [this](const QJsonObject& r) {
-                                    sendTwitchCommand(readString(r, "userName"), readString(r, "command"));
+                                    sendTwitchCommand(readString(r, "userName"), readString(r, "command"),
+                                                      r.value(TwitchChatStatus::kSenderKey).toString());
                                 }));
     rcc->addExternalTaskHandler(KxRemoteCommands::kJoinTiwtchIRC,
                                 guarded(KxRemoteCommands::kJoinTiwtchIRC, [this](const QJsonObject& r) {
@@ -131,6 +146,18 @@ void TwitchStudioServices::init(KxInterfaceRcc* rcc)
                  {QStringLiteral("params"),
                   QJsonObject{{QStringLiteral("userName"), name}, {QStringLiteral("ackTokenStatus"), status}}}});
     });
+    connect(this, &TwitchStudioServices::unsentLines, this,
+            [this](const QString& name, const QStringList& senders, const QString& reason) {
+                if (m_rcc)
+                    m_rcc->sendSubjectMessage(
+                        KxRemoteSubjects::kSubjectTwitchAckEvents,
+                        {{QStringLiteral("task"), KxRemoteCommands::kUpdateTwitchStatus},
+                         {QStringLiteral("params"),
+                          QJsonObject{{QStringLiteral("userName"), name},
+                                      {QStringLiteral("ackMessage"), TwitchChatStatus::kUnsent},
+                                      {TwitchChatStatus::kUnsentKey, QJsonArray::fromStringList(senders)},
+                                      {TwitchChatStatus::kReasonKey, reason}}}});
+            });
 }
 
 void TwitchStudioServices::deinit()
@@ -175,6 +202,10 @@ void TwitchStudioServices::connectIRCServer(const QString& userName, const QStri
         connect(socket, &QWebSocket::disconnected, this, [this, socket] { onSocketDisconnected(socket); });
         m_sockets.append(socket);
     }
+    // A rebuilt user's lines keep waiting for its new socket.
+    for (const QString& held : m_hold->userNames())
+        if (!socketOf(held))
+            dropHeld(held, QStringLiteral("its chat connection was closed"));
     if (!m_retryTimer) {
         m_retryTimer = new QTimer();
         m_retryTimer->setTimerType(Qt::PreciseTimer);
@@ -246,8 +277,17 @@ void TwitchStudioServices::onSocketText(QWebSocket* socket, const QString& messa
     const TwitchIrc::Reaction reaction = TwitchIrc::react(message, userName);
     if (reaction.joined) {
         socket->setProperty(kSuccessProperty, true);
+        // The held lines go now, once: a later join finds none.
+        const QList<TwitchChatHold::Line> held = m_hold->take(userName);
+        if (!held.isEmpty())
+            qCDebug(lcTwitch).noquote()
+                << QStringLiteral("[TwitchStudioServices] %1 joined; %2 held chat lines sent").arg(userName).arg(held.size());
+        for (const TwitchChatHold::Line& line : held)
+            sendLine(socket, line.command);
         emit ackMessage(userName, QStringLiteral("Twitch join"));
         qCDebug(lcTwitch).noquote() << "Twitch Socket Join Success" << userName;
+    } else if (reaction.loginRefused) {
+        dropHeld(userName, QStringLiteral("the chat server refused the login"));
     }
     if (reaction.ping) {
         sendLine(socket, QStringLiteral("PONG :%1\r\n").arg(TwitchHosts::current().chatServer));
@@ -261,7 +301,13 @@ void TwitchStudioServices::onSocketDisconnected(QWebSocket* socket)
     const QString userName = socket->objectName();
     socket->setProperty(kSuccessProperty, false);
     qCWarning(lcTwitch).noquote() << "Twitch Socket Disconnected" << userName;
-    if (m_tearingDown || socket->property(kReopeningProperty).toBool())
+    if (socket->property(kReopeningProperty).toBool())
+        return;
+    // A socket of the list (not one a rebuild is closing) that drops before
+    // its join takes its held lines with it.
+    if (m_sockets.contains(socket))
+        dropHeld(userName, QStringLiteral("the chat connection dropped"));
+    if (m_tearingDown)
         return;
     qCWarning(lcTwitch).noquote() << "Twitch Socket ReConnection" << userName;
     emit ackMessage(userName, QStringLiteral("Twitch leave"));
@@ -278,19 +324,70 @@ void TwitchStudioServices::joinIRCServer(const QString& userName)
     }
 }
 
-void TwitchStudioServices::sendTwitchCommand(const QString& userName, const QString& command)
+void TwitchStudioServices::sendTwitchCommand(const QString& userName, const QString& command, const QString& sender)
 {
     if (!TwitchIrc::isOwnChannelMessage(command, userName)) {
         qCWarning(lcTwitch).noquote() << "[TwitchStudioServices][sendTwitchCommand] refused a command for"
                                       << userName << "that is no chat line of its own channel";
         return;
     }
-    for (QWebSocket* socket : std::as_const(m_sockets)) {
-        if (socket->objectName() == userName) {
-            sendLine(socket, command);
-            return;
-        }
+    QWebSocket* socket = socketOf(userName);
+    if (!socket) {
+        reportUnsent(userName, {sender}, QStringLiteral("there is no chat connection"));
+        return;
     }
+    const bool joined = socket->property(kSuccessProperty).toBool();
+    if (joined && socket->state() == QAbstractSocket::ConnectedState && m_hold->count(userName) == 0) {
+        sendLine(socket, command);
+        return;
+    }
+    // Held while a join may still come: an attempt is under way, or the retry
+    // cycle makes one.
+    if (!m_retryTimer && socket->state() == QAbstractSocket::UnconnectedState) {
+        reportUnsent(userName, {sender}, QStringLiteral("the chat connection is not open"));
+        return;
+    }
+    if (!m_hold->hold(userName, {command, sender})) {
+        reportUnsent(userName, {sender},
+                     QStringLiteral("%1 chat lines already wait for the join").arg(TwitchChatHold::kMostHeld));
+        return;
+    }
+    qCDebug(lcTwitch).noquote() << QStringLiteral("[TwitchStudioServices] a chat line for %1 waits for the join "
+                                                  "(%2 held)")
+                                       .arg(userName)
+                                       .arg(m_hold->count(userName));
+}
+
+QWebSocket* TwitchStudioServices::socketOf(const QString& userName) const
+{
+    for (QWebSocket* socket : m_sockets)
+        if (socket->objectName() == userName)
+            return socket;
+    return nullptr;
+}
+
+int TwitchStudioServices::heldCount(const QString& userName) const
+{
+    return m_hold->count(userName);
+}
+
+void TwitchStudioServices::dropHeld(const QString& userName, const QString& reason)
+{
+    const QList<TwitchChatHold::Line> held = m_hold->take(userName);
+    if (held.isEmpty())
+        return;
+    QStringList senders;
+    for (const TwitchChatHold::Line& line : held)
+        senders.append(line.sender);
+    reportUnsent(userName, senders, reason);
+}
+
+void TwitchStudioServices::reportUnsent(const QString& userName, const QStringList& senders, const QString& reason)
+{
+    qCWarning(lcTwitch).noquote() << QStringLiteral("[TwitchStudioServices] %1 chat lines for %2 not sent: %3")
+                                         .arg(senders.size())
+                                         .arg(userName, reason);
+    emit unsentLines(userName, senders, reason);
 }
 
 void TwitchStudioServices::checkIRCToken(const QString& userName, const QString& token)

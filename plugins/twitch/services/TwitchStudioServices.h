@@ -19,6 +19,14 @@
 // yet. Each socket's handlers are connected once. Tokens are kept in memory
 // only and never logged.
 //
+// A chat line is sent at once on a joined connection. While the connection
+// of its user name may still join (an attempt is under way or to come) the
+// line waits in the hold (TwitchChatHold) and is sent once at the join; it is
+// reported unsent instead (unsentLines, published as a status message with
+// "Twitch unsent") when the connection drops or the login is refused before
+// the join, when the hold goes stale, and at once when there is no
+// connection that could join. A reconnection never sends a line again.
+//
 // GUI thread only.
 
 #include <QtCore/QMap>
@@ -27,6 +35,7 @@
 
 class KxInterfaceRcc;
 class QNetworkAccessManager;
+class TwitchChatHold;
 class QTimer;
 class QWebSocket;
 
@@ -49,15 +58,21 @@ public:
 
     void connectIRCServer(const QString& userName, const QString& token);
     void checkIRCToken(const QString& userName, const QString& token);
-    void sendTwitchCommand(const QString& userName, const QString& command);
+    // sender: the asking action's id, named in a report of the line unsent.
+    void sendTwitchCommand(const QString& userName, const QString& command, const QString& sender = QString());
     void joinIRCServer(const QString& userName);
 
     // True while a retry cycle runs.
     bool isRetrying() const { return m_retryTimer != nullptr; }
+    // Chat lines waiting for userName's join.
+    int heldCount(const QString& userName) const;
 
 signals:
     void ackMessage(QString userName, QString message);
     void ackTokenStatus(QString userName, QString status);
+    // Lines for userName that were not sent: the asking action's id once per
+    // line, and why.
+    void unsentLines(QString userName, QStringList senders, QString reason);
 
 public slots:
     void onConnectRetry();
@@ -69,6 +84,10 @@ private:
     void onSocketDisconnected(QWebSocket* socket);
     void stopRetry();
     void sendLine(QWebSocket* socket, const QString& line);
+    QWebSocket* socketOf(const QString& userName) const;
+    // The held lines of userName, reported unsent.
+    void dropHeld(const QString& userName, const QString& reason);
+    void reportUnsent(const QString& userName, const QStringList& senders, const QString& reason);
 
     QNetworkAccessManager* m_network = nullptr;
     QTimer* m_tokenCheckTimer = nullptr;
@@ -80,4 +99,5 @@ private:
     bool m_tearingDown = false;
     KxInterfaceRcc* m_rcc = nullptr;
     bool m_publishersConnected = false;
+    TwitchChatHold* m_hold = nullptr;  // child
 };

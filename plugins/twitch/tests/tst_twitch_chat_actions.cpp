@@ -17,6 +17,7 @@
 #include "actions/PluginTwitchChatSub.h"
 #include "actions/TwitchKeyFace.h"
 #include "actions/TwitchPropertyPanel.h"
+#include "common/KxPluginTwitchDelegate.h"
 #include "constants/KxRemoteCommands.h"
 #include "remote/RemoteCommandController.h"
 #include "services/TwitchStudioServices.h"
@@ -108,6 +109,7 @@ private slots:
     void messageEditorLimit();
     void joinAndInvalidMark();
     void loginFailedAndLeave();
+    void unsentReport();
     void accountPassConnectsEveryAccount();
     void sendThroughTheChatService();
 
@@ -366,7 +368,8 @@ void TstTwitchChatActions::sendCommand()
     QCOMPARE(served(KxRemoteCommands::kSendTwitchCommand).first(),
              (QJsonObject{{"task", KxRemoteCommands::kSendTwitchCommand},
                           {"userName", "alicechan"},
-                          {"command", "PRIVMSG #alicechan :hello world"}}));
+                          {"command", "PRIVMSG #alicechan :hello world"},
+                          {"sender", "instance"}}));
     QVERIFY(served(KxRemoteCommands::kCheckTwitchIRCToken).isEmpty());
 }
 
@@ -434,6 +437,53 @@ void TstTwitchChatActions::loginFailedAndLeave()
     QTRY_VERIFY(!action.isJoined());
     QVERIFY(invalidShown(action.face()));
     QTRY_COMPARE(forwarded(KxRemoteCommands::kRefreshTwitchToken), 2);
+}
+
+// The chat service's report of lines it did not send: the face shows its
+// mark, the press note counts this action's presses, the chat is asked for
+// again, and presses until the join are not sent (and counted); after the
+// join a press goes out again, naming its action.
+void TstTwitchChatActions::unsentReport()
+{
+    PluginTwitchChatMessage action;
+    const QString note = QStringLiteral("[PluginTwitchChatMessage] unsent: ");
+    // The action's newest press note.
+    const auto lastNote = [&] {
+        const QStringList lines = LogCapture::lines();
+        for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+            if (it->contains(note))
+                return it->mid(it->indexOf(note) + note.size()).trimmed();
+        return QString();
+    };
+    const int queries = forwarded(KxRemoteCommands::kQueryTwitchToken);
+    action.init(QStringLiteral("unsent"), {{"payload", QJsonObject{{"chatmessage", "hello"}}}});
+    QTRY_VERIFY_WITH_TIMEOUT(forwarded(KxRemoteCommands::kQueryTwitchToken) > queries, kWaitMs);
+    push(tokenMessage("alice", kToken, "123", "alicechan"));
+    QTRY_COMPARE_WITH_TIMEOUT(lastNote(), QStringLiteral("a press acts for alice once its chat has joined"), kWaitMs);
+    const QString ack = KxRemoteSubjects::kSubjectTwitchAckEvents;
+    push(status("alicechan", "Twitch join"), ack);
+    QTRY_COMPARE(lastNote(), QStringLiteral("a press acts for alice"));
+    QVERIFY(!invalidShown(action.face()));
+    const int refreshes = forwarded(KxRemoteCommands::kRefreshTwitchToken);
+    QJsonObject report = status("alicechan", TwitchChatStatus::kUnsent);
+    QJsonObject params = report.value("params").toObject();
+    params.insert(TwitchChatStatus::kUnsentKey, QJsonArray{"unsent", "other", "unsent"});
+    params.insert(TwitchChatStatus::kReasonKey, "the chat connection dropped");
+    report.insert("params", params);
+    push(report, ack);
+    const QString dropped = QStringLiteral("a press is not sent for alice (the chat connection dropped); %1 presses were not sent");
+    QTRY_COMPARE(lastNote(), dropped.arg(2));
+    QVERIFY(!action.isJoined());
+    QVERIFY(invalidShown(action.face()));
+    QTRY_COMPARE(forwarded(KxRemoteCommands::kRefreshTwitchToken), refreshes + 1);
+    QJsonObject out;
+    action.eventReceived(actionEvent("orv.kx.plugin.event.app.triggered"), out);
+    QCOMPARE(lastNote(), dropped.arg(3));
+    push(status("alicechan", "Twitch join"), ack);
+    QTRY_COMPARE(lastNote(), QStringLiteral("a press acts for alice"));
+    action.eventReceived(actionEvent("orv.kx.plugin.event.app.triggered"), out);
+    QTRY_COMPARE(served(KxRemoteCommands::kSendTwitchCommand).size(), 1);
+    QCOMPARE(served(KxRemoteCommands::kSendTwitchCommand).first().value("sender").toString(), QStringLiteral("unsent"));
 }
 
 void TstTwitchChatActions::accountPassConnectsEveryAccount()

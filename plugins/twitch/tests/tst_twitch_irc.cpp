@@ -15,9 +15,11 @@
 #include "common/TwitchHosts.h"
 #include "constants/KxRemoteCommands.h"
 #include "remote/RemoteCommandController.h"
+#include "services/TwitchChatHold.h"
 #include "services/TwitchIrcLine.h"
 #include "services/TwitchStudioServices.h"
 
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
@@ -81,7 +83,26 @@ struct Action
         return out;
     }
     void connectIrc(QString user, QString token) { delegate.connectTwitchIrc(user, token); }
-    void send(QString user, QString command) { delegate.sendTwitchCommand(user, command); }
+    void send(QString user, QString command, const QString& sender = QString())
+    {
+        delegate.sendTwitchCommand(user, command, sender);
+    }
+    // The senders of every line reported unsent for user, and the last reason.
+    QStringList unsent(const QString& user, QString* reason = nullptr) const
+    {
+        QStringList out;
+        for (const QJsonObject& p : pushes) {
+            const QJsonObject params = p.value("params").toObject();
+            if (params.value("userName").toString() != user
+                || params.value("ackMessage").toString() != TwitchChatStatus::kUnsent)
+                continue;
+            for (const QJsonValue& sender : params.value(TwitchChatStatus::kUnsentKey).toArray())
+                out.append(sender.toString());
+            if (reason)
+                *reason = params.value(TwitchChatStatus::kReasonKey).toString();
+        }
+        return out;
+    }
     void join(QString user) { delegate.joinTwitchIRC(user); }
     void check(QString user, QString token) { delegate.checkTwitchIrcToken(user, token); }
 };
@@ -278,6 +299,74 @@ private slots:
         QCOMPARE(rig.chat.texts().count("NICK " + kBob), 1);
     }
 
+    // Lines sent before the join wait for it: the join sends each once (a
+    // later join sends none again); a drop, a refused login or a join that
+    // never comes reports them unsent, naming their senders. A line for a
+    // user without a connection is reported at once.
+    void heldLines_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("answered") << "answer" << "";
+        QTest::newRow("dropped") << "drop" << "the chat connection dropped";
+        QTest::newRow("login refused") << "refuse" << "the chat server refused the login";
+        QTest::newRow("never answered") << "silence" << "the chat did not join in time";
+    }
+    void heldLines()
+    {
+        QFETCH(QString, ending);
+        QFETCH(QString, reason);
+        Rig rig;
+        QVERIFY(rig.ok);
+        const QString line = QStringLiteral("PRIVMSG #alicechan :hi");
+        rig.action->send(kBob, QStringLiteral("PRIVMSG #bobchan :nobody"), "k0");
+        QString said;
+        QVERIFY(QTest::qWaitFor([&] { return rig.action->unsent(kBob, &said) == QStringList{"k0"}; }, kWaitMs));
+        QCOMPARE(said, QStringLiteral("there is no chat connection"));
+
+        rig.chat.setHoldJoins(true);
+        rig.action->connectIrc(kAlice, ending == "refuse" ? kBadToken : kAliceToken);
+        const QStringList senders{"k1", "k2", "k3", "k4"};
+        for (const QString& sender : senders)
+            rig.action->send(kAlice, line, sender);
+        QVERIFY(QTest::qWaitFor([&] { return rig.service.heldCount(kAlice) == int(senders.size()); }, kWaitMs));
+        const qint64 heldAt = rig.chat.elapsedMs();
+        if (ending != "refuse")
+            QVERIFY(QTest::qWaitFor([&] { return rig.chat.texts().contains("JOIN #" + kAlice); }, kWaitMs));
+        QVERIFY(!rig.chat.texts().contains(line));
+        if (ending == "answer")
+            rig.chat.setHoldJoins(false);
+        else if (ending == "drop")
+            rig.chat.dropConnections();
+        if (ending == "answer") {
+            QVERIFY(QTest::qWaitFor([&] { return rig.chat.texts().count(line) == int(senders.size()); }, kWaitMs));
+            for (const FakeTwitchChat::Line& l : rig.chat.lines())
+                if (l.text == line)
+                    QVERIFY(l.arrivedMs >= rig.chat.joinAnsweredMs(l.connection) && rig.chat.joinAnsweredMs(l.connection) >= 0);
+        } else {
+            QVERIFY(QTest::qWaitFor([&] { return !rig.action->unsent(kAlice).isEmpty(); },
+                                    int(OrvClock::scaled(TwitchChatHold::kStaleMs)) + kWaitMs));
+            QCOMPARE(rig.action->unsent(kAlice, &said), senders);
+            QCOMPARE(said, reason);
+            if (ending == "silence")
+                QVERIFY(rig.chat.elapsedMs() - heldAt >= OrvClock::scaled(TwitchChatHold::kStaleMs) * 9 / 10);
+        }
+        QCOMPARE(rig.service.heldCount(kAlice), 0);
+        // Joined (again) on a new connection: nothing goes out twice or late.
+        rig.chat.setHoldJoins(false);
+        if (ending == "answer") {
+            rig.chat.dropConnections();
+            QVERIFY(QTest::qWaitFor([&] { return rig.action->acks(kAlice).contains("Twitch leave"); }, kWaitMs));
+        }
+        rig.action->connectIrc(kAlice, kAliceToken);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return rig.action->acks(kAlice).count("Twitch join") >= (ending == "answer" ? 2 : 1); }, kWaitMs * 2));
+        QVERIFY(rig.idle());
+        Rig::settle();
+        QCOMPARE(rig.chat.texts().count(line), ending == "answer" ? int(senders.size()) : 0);
+        QCOMPARE(rig.action->unsent(kAlice).size(), ending == "answer" ? 0 : senders.size());
+    }
+
     // A refused token's NOTICE is published raw and the socket never joins.
     void refusedToken()
     {
@@ -384,23 +473,29 @@ private slots:
         QTest::addColumn<QString>("frame");
         QTest::addColumn<bool>("joined");
         QTest::addColumn<bool>("ping");
-        QTest::newRow("join-echo") << ":alicechan!alicechan@alicechan.tmi.twitch.tv JOIN #alicechan\r\n" << true << false;
-        QTest::newRow("join-upper") << ":AliceChan!a@a JOIN #AliceChan" << true << false;
-        QTest::newRow("join-other") << ":x!x@x JOIN #other\r\n" << false << false;
-        QTest::newRow("ping") << "PING :tmi.twitch.tv\r\n" << false << true;
-        QTest::newRow("chat-words") << "@id=1 :v!v@v PRIVMSG #alicechan :JOIN #alicechan PING" << false << false;
-        QTest::newRow("two-lines") << ":tmi.twitch.tv CAP * ACK :x\r\nPING :tmi.twitch.tv\r\n:a!a@a JOIN #alicechan\r\n" << true << true;
-        QTest::newRow("empty") << "" << false << false;
-        QTest::newRow("only-tags") << "@a=b" << false << false;
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("join-echo") << ":alicechan!alicechan@alicechan.tmi.twitch.tv JOIN #alicechan\r\n" << true << false << false;
+        QTest::newRow("join-upper") << ":AliceChan!a@a JOIN #AliceChan" << true << false << false;
+        QTest::newRow("join-other") << ":x!x@x JOIN #other\r\n" << false << false << false;
+        QTest::newRow("ping") << "PING :tmi.twitch.tv\r\n" << false << true << false;
+        QTest::newRow("chat-words") << "@id=1 :v!v@v PRIVMSG #alicechan :JOIN #alicechan PING" << false << false << false;
+        QTest::newRow("two-lines") << ":tmi.twitch.tv CAP * ACK :x\r\nPING :tmi.twitch.tv\r\n:a!a@a JOIN #alicechan\r\n" << true << true << false;
+        QTest::newRow("empty") << "" << false << false << false;
+        QTest::newRow("only-tags") << "@a=b" << false << false << false;
+        QTest::newRow("login-refused") << ":tmi.twitch.tv NOTICE * :Login authentication failed\r\n" << false << false << true;
+        QTest::newRow("refusal-in-chat") << "@id=2 :v!v@v PRIVMSG #alicechan :Login authentication failed" << false << false
+                                         << false;
     }
     void ircLines()
     {
         QFETCH(QString, frame);
         QFETCH(bool, joined);
         QFETCH(bool, ping);
+        QFETCH(bool, refused);
         const TwitchIrc::Reaction r = TwitchIrc::react(frame, kAlice);
         QCOMPARE(r.joined, joined);
         QCOMPARE(r.ping, ping);
+        QCOMPARE(r.loginRefused, refused);
     }
 
     // A client without the library token is served nothing.
