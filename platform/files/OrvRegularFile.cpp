@@ -177,8 +177,37 @@ bool OrvRegularFile::copyTo(QIODevice& device)
     }
 }
 
+namespace {
+// The program's own resources (":/..."): compiled in, never anything but a
+// file, read through Qt's resource system.
+bool isResource(const QString& path)
+{
+    return path.startsWith(QLatin1Char(':'));
+}
+
+OrvRegularFile::Refusal readResource(const QString& path, qint64 maxBytes, QByteArray* bytes)
+{
+    QFile resource(path);
+    if (!resource.open(QIODevice::ReadOnly))
+        return OrvRegularFile::Refusal::Missing;
+    if (resource.size() > maxBytes)
+        return OrvRegularFile::Refusal::TooLarge;
+    *bytes = resource.readAll();
+    return OrvRegularFile::Refusal::None;
+}
+} // namespace
+
 QByteArray OrvRegularFile::readAll(const QString& path, bool* ok, qint64 maxBytes, Refusal* refusal)
 {
+    if (isResource(path)) {
+        QByteArray bytes;
+        const Refusal why = readResource(path, maxBytes, &bytes);
+        if (ok)
+            *ok = why == Refusal::None;
+        if (refusal)
+            *refusal = why;
+        return bytes;
+    }
     OrvRegularFile file;
     QByteArray bytes;
     const bool read = file.open(path, maxBytes) && file.readAll(bytes);
@@ -191,6 +220,23 @@ QByteArray OrvRegularFile::readAll(const QString& path, bool* ok, qint64 maxByte
 
 bool OrvRegularFile::copy(const QString& from, const QString& to, qint64 maxBytes, Refusal* refusal)
 {
+    if (isResource(from)) {
+        QByteArray bytes;
+        const Refusal why = readResource(from, maxBytes, &bytes);
+        if (refusal)
+            *refusal = why;
+        if (why != Refusal::None)
+            return false;
+        QFile target(to);
+        if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return false;
+        if (target.write(bytes) != bytes.size() || !target.flush()) {
+            target.close();
+            target.remove();
+            return false;
+        }
+        return true;
+    }
     OrvRegularFile file;
     const bool opened = file.open(from, maxBytes);
     if (refusal)
@@ -213,6 +259,8 @@ bool OrvRegularFile::copy(const QString& from, const QString& to, qint64 maxByte
 
 QString OrvRegularFile::pathForSettings(const QString& path, qint64 maxBytes)
 {
+    if (isResource(path))
+        return path;
     const QByteArray name = QFile::encodeName(path);
     struct stat st;
     if (name.isEmpty() || ::stat(name.constData(), &st) != 0)

@@ -12,7 +12,9 @@
 // - the name is looked at before it is opened, and what was opened is looked
 //   at again: the name may have been given to another file in between, and
 //   only the file that was checked is read (from its descriptor);
-// - a file larger than the caller's bound is not read at all.
+// - a file larger than the caller's bound is not read at all;
+// - the program's own resources (":/...") are read, copied and given to a
+//   settings reader by the static calls as they are (open() takes none).
 //
 // The functions are reentrant; a worker thread may read files too.
 

@@ -31,6 +31,7 @@ private slots:
     void readsOnlyARegularFile();
     void readsTheFileItOpenedNotTheName();
     void refusesAFileGrownPastTheBound();
+    void readsTheProgramsOwnResources();
 
 private:
     QTemporaryDir m_dir;
@@ -166,6 +167,32 @@ void TestOrvRegularFile::refusesAFileGrownPastTheBound()
     QByteArray bytes;
     QVERIFY(!file.readAll(bytes));
     QCOMPARE(file.refusal(), OrvRegularFile::Refusal::ReadFailed);
+}
+
+// The program's own resources (a page script, a bundled manifest) are read
+// and copied as they are; one over the bound is not.
+void TestOrvRegularFile::readsTheProgramsOwnResources()
+{
+    QVERIFY(m_dir.isValid());
+    const QString resource = QStringLiteral(":/fixtures/script.js");
+    QFile expected(resource);
+    QVERIFY(expected.open(QIODevice::ReadOnly));
+    const QByteArray bytes = expected.readAll();
+    QVERIFY(!bytes.isEmpty());
+    bool ok = false;
+    QCOMPARE(OrvRegularFile::readAll(resource, &ok), bytes);
+    QVERIFY(ok);
+    OrvRegularFile::Refusal refusal = OrvRegularFile::Refusal::None;
+    QVERIFY(OrvRegularFile::readAll(resource, &ok, bytes.size() - 1, &refusal).isEmpty());
+    QVERIFY(!ok);
+    QCOMPARE(refusal, OrvRegularFile::Refusal::TooLarge);
+    QVERIFY(OrvRegularFile::readAll(QStringLiteral(":/fixtures/none.js"), &ok).isEmpty());
+    QVERIFY(!ok);
+    const QString copied = m_dir.filePath(QStringLiteral("script-copy.js"));
+    QVERIFY(OrvRegularFile::copy(resource, copied));
+    QCOMPARE(OrvRegularFile::readAll(copied), bytes);
+    QVERIFY(!OrvRegularFile::copy(resource, copied)); // never over a file that is there
+    QCOMPARE(OrvRegularFile::pathForSettings(resource), resource);
 }
 
 QTEST_GUILESS_MAIN(TestOrvRegularFile)
