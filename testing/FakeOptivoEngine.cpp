@@ -736,6 +736,10 @@ void FakeOptivoEngine::handleEptz(QWebSocket* socket, int link, const QString& t
     const QList<QJsonObject> pending = std::exchange(m_pendingEvents, {});
     for (const QJsonObject& e : pending)
         announce(e);
+    if (type == QLatin1String("setCurrentDevice") && error.isEmpty() && m_eptzSelectionsToSwitch > 0) {
+        --m_eptzSelectionsToSwitch;
+        setCurrentCamera(m_switchAfterEptzSelection);
+    }
     if (changed) {
         sendEptzEvent({{QStringLiteral("event-type"), QStringLiteral("eptzParamChange")},
                        {QStringLiteral("id"), m_current}});
@@ -752,6 +756,8 @@ QJsonObject FakeOptivoEngine::answerEptz(const QString& type, const QJsonObject&
         return {{QStringLiteral("running"), m_graphRunning}};
     if (type == QLatin1String("currentProfileMode"))
         return {{QStringLiteral("mode"), m_profileMode}};
+    if (type == QLatin1String("getCurrentDevice"))
+        return {{QStringLiteral("id"), m_current}};
     Camera* camera = target();
     if (!camera) {
         *error = QStringLiteral("unknown device");

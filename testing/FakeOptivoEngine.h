@@ -3,7 +3,8 @@
 // 127.0.0.1 (a free or a given port, which a stopped engine can take again)
 // serving the main endpoint "/?uid=fr" and the ePTZ endpoint "/Optivo"
 // (compact JSON; per camera a support object, enable, mode, preset and a
-// PNG per preset; "eptzParamChange" after each change); a connection to any
+// PNG per preset; the current camera; "eptzParamChange" after each change);
+// a connection to any
 // other path is closed. It keeps an engine state (API version, graph, profile mode, the
 // layout's cameras and the current one, and per camera the four support
 // flags, filters, zoom, focus and video properties) and answers every
@@ -161,6 +162,14 @@ public:
     // false: the event carries no field, as the engine's own window may
     // send it. True by default.
     void setSelectEventsNameCamera(bool named) { m_selectEventsNamed = named; }
+    // For the next `times` selections ("setCurrentDevice") on the ePTZ
+    // endpoint: once the selection is answered, `camera` is made current as
+    // the engine's own window does (setCurrentCamera). 0 stops it.
+    void switchAfterEptzSelections(const QString& camera, int times)
+    {
+        m_switchAfterEptzSelection = camera;
+        m_eptzSelectionsToSwitch = times;
+    }
 
     // Sends a text or an object to every link.
     void sendToAll(const QString& text);
@@ -224,6 +233,8 @@ private:
     QStringList m_paths;
     QHash<QString, Answer> m_answers;
     QHash<QString, int> m_answerDelays;
+    QString m_switchAfterEptzSelection;
+    int m_eptzSelectionsToSwitch = 0;
     bool m_selectEventsNamed = true;
     QHash<const QWebSocket*, int> m_selectEventsSent;
     void sendOnLink(QWebSocket* socket, const QString& text);

@@ -332,6 +332,8 @@ private slots:
     void imageKnobSelectsItsCameraAgainAfterAnOutsideSwitch();
     void imageKnobWritesOnItsCameraWhileTheEngineSwitchesAtRandom_data();
     void imageKnobWritesOnItsCameraWhileTheEngineSwitchesAtRandom();
+    void eptzKeyActsOnItsCameraAfterAnOutsideSwitchInItsPause_data();
+    void eptzKeyActsOnItsCameraAfterAnOutsideSwitchInItsPause();
     void longCameraListLeavesKeysAnswering();
     void cleanupTestCase();
 
@@ -385,7 +387,9 @@ void TestRunningAppOptivo::cleanup()
     if (m_sendersRunning && !QTest::currentTestFailed()
         && (QTest::currentTestFunction() == QLatin1String("sendersOfTwoCamerasTakeTurns")
             || QTest::currentTestFunction() == QLatin1String("imageKnobSelectsItsCameraAgainAfterAnOutsideSwitch")
-            || QTest::currentTestFunction() == QLatin1String("imageKnobWritesOnItsCameraWhileTheEngineSwitchesAtRandom")))
+            || QTest::currentTestFunction() == QLatin1String("imageKnobWritesOnItsCameraWhileTheEngineSwitchesAtRandom")
+            || QTest::currentTestFunction()
+                   == QLatin1String("eptzKeyActsOnItsCameraAfterAnOutsideSwitchInItsPause")))
         return;
     m_sendersRunning = false;
     if (m_app.state() != QProcess::NotRunning) {
@@ -1277,6 +1281,95 @@ void TestRunningAppOptivo::imageKnobWritesOnItsCameraWhileTheEngineSwitchesAtRan
                                              .arg(judged)
                                              .arg(wrong.join(QStringLiteral("; ")))));
     QVERIFY2(judged >= 10, qPrintable(QStringLiteral("only %1 writes judged").arg(judged)));
+}
+
+void TestRunningAppOptivo::eptzKeyActsOnItsCameraAfterAnOutsideSwitchInItsPause_data()
+{
+    // Whether the engine's switch events name the camera; how many of the
+    // key's selections the engine's own window follows with a switch to c2
+    // (-1: every one); whether the press is done then.
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<int>("switchesAway");
+    QTest::addColumn<bool>("done");
+    for (bool named : {true, false}) {
+        const char* events = named ? "the switch events name the camera" : "the switch events name none";
+        QTest::addRow("one outside switch, %s", events) << named << 1 << true;
+        QTest::addRow("an outside switch after every selection, %s", events) << named << -1 << false;
+    }
+}
+
+// The ePTZ key of c1 selects its camera and sends its switch after a pause,
+// on the engine's ePTZ endpoint, which hears no camera switch. When the
+// engine's own window makes c2 current right after the key's selection,
+// every ePTZ request of the press reaches the engine while c1 is current:
+// the key finds out and selects c1 again. When the window does so after
+// every selection, the key gives up after a few and sends nothing, its press
+// note says the press was not done, and its next press acts on c1.
+void TestRunningAppOptivo::eptzKeyActsOnItsCameraAfterAnOutsideSwitchInItsPause()
+{
+    QFETCH(bool, named);
+    QFETCH(int, switchesAway);
+    QFETCH(bool, done);
+    if (!m_sendersRunning)
+        QVERIFY2(startSendersProgram(), qPrintable(m_run.logTail()));
+    const auto restore = qScopeGuard([this] {
+        m_engine->call([](Engine& e) {
+            e.setSelectEventsNameCamera(true);
+            e.switchAfterEptzSelections(QString(), 0);
+            return true;
+        });
+    });
+    const QStringList types = actingRequests().value(QStringLiteral("eptz"));
+    const QString key = QStringLiteral("[PluginOptivoEptz] turns-eptz-c1");
+    QVERIFY2(switchCameraFromOutside(QStringLiteral("c2")), qPrintable(m_run.logTail()));
+    QVERIFY(m_engine->call([named, switchesAway](Engine& e) {
+        e.setSelectEventsNameCamera(named);
+        e.switchAfterEptzSelections(QStringLiteral("c2"), switchesAway < 0 ? 1000 : switchesAway);
+        return true;
+    }));
+    // The selections on the ePTZ endpoint from frame `since` on.
+    const auto eptzSelections = [this](int since) {
+        int n = 0;
+        m_engine->call([&](Engine& e) {
+            for (const auto& f : e.framesFrom(since))
+                n += f.eptz && f.requestType() == QLatin1String("setCurrentDevice");
+            return true;
+        });
+        return n;
+    };
+    const QStringList onC1{QStringLiteral("setEnableEptz on c1"), QStringLiteral("setEptzMode on c1"),
+                           QStringLiteral("setEptzPresetIndex on c1")};
+
+    RunningAppHarness::LogMark mark = m_run.logMark();
+    int from = m_engine->frameCount();
+    QVERIFY(act(QStringLiteral("eptz c1")));
+    if (done) {
+        QVERIFY2(LoadWait::until([&] { return m_engine->actedOn(from, types).size() >= types.size(); }, 30000),
+                 qPrintable(m_run.logTail()));
+        QCOMPARE(m_engine->actedOn(from, types), onC1);
+        // The window's switch came between the key's first selection and
+        // its requests, which followed a second selection.
+        QCOMPARE(eptzSelections(from), 2);
+        return;
+    }
+    QVERIFY2(m_run.waitForPressOutcome(key, QStringLiteral("the last press was not done"), mark),
+             qPrintable(m_run.logTail()));
+    QVERIFY2(m_engine->actedOn(from, types).isEmpty(), qPrintable(m_engine->actedOn(from, types).join(", ")));
+    QVERIFY(eptzSelections(from) >= 2);
+
+    // The window leaves the camera alone again: the next press acts on c1,
+    // and the key says that a press acts.
+    QVERIFY(m_engine->call([](Engine& e) {
+        e.switchAfterEptzSelections(QString(), 0);
+        return true;
+    }));
+    mark = m_run.logMark();
+    from = m_engine->frameCount();
+    QVERIFY(act(QStringLiteral("eptz c1")));
+    QVERIFY2(LoadWait::until([&] { return m_engine->actedOn(from, types).size() >= types.size(); }, 30000),
+             qPrintable(m_run.logTail()));
+    QCOMPARE(m_engine->actedOn(from, types), onC1);
+    QVERIFY2(m_run.waitForPressOutcome(key, kPressActs, mark), qPrintable(m_run.logTail()));
 }
 
 // The engine lists 150,000 cameras more than its two (9.9 MB): the program

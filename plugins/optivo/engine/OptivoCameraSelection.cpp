@@ -2,6 +2,7 @@
 
 #include "OptivoTimer.h"
 
+#include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -130,6 +131,16 @@ bool holds(const QObject* user)
 {
     const Selection* s = selection();
     return user && s && s->holder == user;
+}
+
+QString reportedCamera(const QJsonObject& report)
+{
+    return report.value(QStringLiteral("id")).toString();
+}
+
+bool confirms(const QString& named, const QString& camera)
+{
+    return !camera.isEmpty() && named == camera;
 }
 
 } // namespace OrvPluginOptivo::OptivoCameraSelection

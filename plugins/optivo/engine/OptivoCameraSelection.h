@@ -14,10 +14,12 @@
 // engine's ePTZ endpoint); the engine has one current camera for all its
 // links. GUI thread only.
 
+#include <QtCore/QString>
 #include <QtCore/QtGlobal>
 
 #include <functional>
 
+class QJsonObject;
 class QObject;
 
 namespace OrvPluginOptivo::OptivoCameraSelection {
@@ -42,5 +44,15 @@ void give(const QObject* user);
 // Gives the selection back and leaves the queue: for a user that goes away.
 void leave(const QObject* user);
 bool holds(const QObject* user);
+
+// The camera an engine report names as its current one: the "id" of the
+// answer to "getCurrentDevice" or of a "selectDeviceChange" event; empty
+// when it names none (the switch event of the engine's own window may
+// carry no id).
+QString reportedCamera(const QJsonObject& report);
+// Whether a report naming `named` shows `camera` as the engine's current
+// one: only a report that names it does. Every sender that acts on the
+// current camera judges the engine's reports by this.
+bool confirms(const QString& named, const QString& camera);
 
 } // namespace OrvPluginOptivo::OptivoCameraSelection

@@ -34,16 +34,24 @@ namespace Selection = OrvPluginOptivo::OptivoCameraSelection;
 
 } // namespace
 
-// One camera switch's place in the plug-in's camera selection: from its
-// "setCurrentDevice" until the answer to the last request that acts on
-// that camera. Each switch has its own, so that switches of several ePTZ
-// actions wait their turns instead of replacing each other; it gives its
-// place back when it goes.
+// One camera switch: what it sends, and its place in the plug-in's camera
+// selection, from its "setCurrentDevice" until the answer to the last
+// request that acts on that camera. Each switch has its own, so that
+// switches of several ePTZ actions wait their turns instead of replacing
+// each other; it gives its place back when it goes.
 class OptivoEptzSwitchTurn : public QObject
 {
 public:
     using QObject::QObject;
     ~OptivoEptzSwitchTurn() override { Selection::leave(this); }
+
+    QString pluginId;
+    QString deviceId;
+    int mode = 0;
+    int option = 0;
+    bool currentEnabled = false;
+    int tries = 0;     // the selections made so far
+    bool sent = false; // its requests went out
 };
 
 OptivoEptzClient::OptivoEptzClient(QObject* parent)
@@ -319,6 +327,9 @@ void OptivoEptzClient::onMessageReceived(const QString& message)
     // The answer to a switch's last request ends its turn with the camera.
     if (OptivoEptzSwitchTurn* turn = m_switchEnds.take(QString::number(id)))
         endSwitchTurn(turn);
+    // The answer a switch waits for before it acts.
+    if (OptivoEptzSwitchTurn* turn = m_switchChecks.take(QString::number(id)))
+        onCurrentCameraAnswer(turn, reply);
     const QVariantList record = getOriginalSendParams(id);
     if (record.isEmpty() || record.at(0).toString().isEmpty())
         return;
@@ -516,7 +527,7 @@ bool OptivoEptzClient::isDeviceInCurrentList(const QString& deviceId) const
 }
 
 void OptivoEptzClient::manipulateOptivo(const QString& deviceId, Mode mode, SwitchOption option,
-                                        bool currentEnabled)
+                                        bool currentEnabled, const QString& pluginId)
 {
     qCDebug(lcOptivo) << "[OptivoEptzClient][manipulateOptivo][device]" << deviceId;
     qCDebug(lcOptivo) << "[OptivoEptzClient][manipulateOptivo][mode]" << int(mode);
@@ -531,48 +542,96 @@ void OptivoEptzClient::manipulateOptivo(const QString& deviceId, Mode mode, Swit
                                "zc66aiframing][all false return]";
         return;
     }
-    const int modeValue = mode;
-    const int optionValue = option;
     // The enable, mode and preset requests name no camera: they act on the
     // engine's current one, which every sender of the plug-in sets only in
-    // its turn. The camera is selected once the switch has the turn, and
-    // the turn is kept until the last of them is answered.
+    // its turn, but which the engine's own window or another program may
+    // set at any time without this link hearing of it.
     auto* turn = new OptivoEptzSwitchTurn(this);
+    turn->pluginId = pluginId;
+    turn->deviceId = deviceId;
+    turn->mode = mode;
+    turn->option = option;
+    turn->currentEnabled = currentEnabled;
     m_switchTurns.insert(turn);
+    selectForSwitch(turn);
+}
+
+void OptivoEptzClient::selectForSwitch(OptivoEptzSwitchTurn* turn)
+{
+    ++turn->tries;
     const QPointer<OptivoEptzSwitchTurn> guard(turn);
     Selection::take(
         turn,
-        [this, guard, deviceId, modeValue, optionValue, currentEnabled] {
-            if (!guard)
+        [this, guard] {
+            if (!guard || !m_switchTurns.contains(guard))
                 return false;
-            setCurrentFocusDevice(deviceId);
-            OptivoTimer::after(guard, kSwitchDelayMs, [this, guard, modeValue, optionValue, currentEnabled] {
-                sendSwitch(guard, modeValue, optionValue, currentEnabled);
-            });
+            setCurrentFocusDevice(guard->deviceId);
+            OptivoTimer::after(guard, kSwitchDelayMs, [this, guard] { askCurrentCamera(guard); });
             // Sent on a link that is down, it is lost: the turn goes on.
             return m_socket.state() == QAbstractSocket::ConnectedState;
         },
         kSwitchDelayMs);
 }
 
-void OptivoEptzClient::sendSwitch(OptivoEptzSwitchTurn* turn, int modeValue, int optionValue, bool currentEnabled)
+void OptivoEptzClient::askCurrentCamera(OptivoEptzSwitchTurn* turn)
 {
     if (!m_switchTurns.contains(turn))
         return;
     if (!Selection::holds(turn)) {
-        // The camera this switch selected is no longer known to be the
-        // current one: nothing goes to whichever camera is.
-        qCWarning(lcOptivo) << "[OptivoEptzClient][manipulateOptivo][camera selection lost return]";
-        endSwitchTurn(turn);
+        failSwitch(turn, QStringLiteral("its turn with the camera ended before it could act"));
         return;
     }
+    const QString id = getNewId();
+    recordMessageHistory(id, {QString::fromLatin1(GET_CURRENTDEVICE)});
+    m_switchChecks.insert(id, turn);
+    socketSendMessage(getCurrentDevice(id));
+    const QPointer<OptivoEptzSwitchTurn> guard(turn);
+    OptivoTimer::afterReplyWait(turn, Selection::kHoldMs, [this, guard, id] {
+        if (guard && m_switchChecks.value(id) == guard.data()) {
+            m_switchChecks.remove(id);
+            failSwitch(guard, QStringLiteral("the engine did not say which camera is current"));
+        }
+    });
+}
+
+void OptivoEptzClient::onCurrentCameraAnswer(OptivoEptzSwitchTurn* turn, const QJsonObject& reply)
+{
+    if (!m_switchTurns.contains(turn))
+        return;
+    if (!Selection::holds(turn)) {
+        failSwitch(turn, QStringLiteral("its turn with the camera ended before it could act"));
+        return;
+    }
+    const QString named = statusIs(reply, "ok") ? Selection::reportedCamera(reply) : QString();
+    if (Selection::confirms(named, turn->deviceId)) {
+        sendSwitch(turn);
+        return;
+    }
+    // Another camera was made current after this switch selected its own
+    // (or the engine does not say which one is): what it sends now would
+    // act on that one. It selects its camera again in a new turn, behind
+    // the senders that wait for theirs.
+    qCInfo(lcOptivo) << "[OptivoEptzClient][manipulateOptivo][the engine's current camera]"
+                     << (named.isEmpty() ? QStringLiteral("(none named)") : named) << "not" << turn->deviceId;
+    if (turn->tries >= kSwitchTries) {
+        failSwitch(turn, QStringLiteral("another camera stayed the engine's current one"));
+        return;
+    }
+    Selection::give(turn);
+    selectForSwitch(turn);
+}
+
+void OptivoEptzClient::sendSwitch(OptivoEptzSwitchTurn* turn)
+{
+    const int modeValue = turn->mode;
+    const int optionValue = turn->option;
     const QString id = getNewId();
     const auto sendEnable = [&](bool enable) {
         recordMessageHistory(id, {QString::fromLatin1(SET_ENABLE_EPTZ)});
         socketSendMessage(setEnableEptz(id, enable));
     };
     if (optionValue == Toggle) {
-        sendEnable(!currentEnabled);
+        sendEnable(!turn->currentEnabled);
     } else if (optionValue == On) {
         sendEnable(true);
     } else if (optionValue == Off) {
@@ -582,6 +641,10 @@ void OptivoEptzClient::sendSwitch(OptivoEptzSwitchTurn* turn, int modeValue, int
         sendSetMode(modeValue);
         sendSetPresetIndex(modeValue);
     }
+    turn->sent = true;
+    emit eptzSwitchOutcome({{QStringLiteral("pluginId"), turn->pluginId},
+                            {QStringLiteral("deviceId"), turn->deviceId},
+                            {QStringLiteral("done"), true}});
     const QString last = QString::number(m_messageId - 1);
     if (!m_messageHistory.contains(last)) {
         endSwitchTurn(turn);
@@ -590,15 +653,28 @@ void OptivoEptzClient::sendSwitch(OptivoEptzSwitchTurn* turn, int modeValue, int
     m_switchEnds.insert(last, turn);
 }
 
+void OptivoEptzClient::failSwitch(OptivoEptzSwitchTurn* turn, const QString& reason)
+{
+    qCWarning(lcOptivo).noquote() << "[OptivoEptzClient][manipulateOptivo][not switched]" << turn->deviceId << reason;
+    const QJsonObject outcome{{QStringLiteral("pluginId"), turn->pluginId},
+                              {QStringLiteral("deviceId"), turn->deviceId},
+                              {QStringLiteral("done"), false},
+                              {QStringLiteral("reason"), reason}};
+    endSwitchTurn(turn);
+    emit eptzSwitchOutcome(outcome);
+}
+
 void OptivoEptzClient::endSwitchTurn(OptivoEptzSwitchTurn* turn)
 {
     if (!m_switchTurns.remove(turn))
         return;
-    for (auto it = m_switchEnds.begin(); it != m_switchEnds.end();) {
-        if (it.value() == turn)
-            it = m_switchEnds.erase(it);
-        else
-            ++it;
+    for (QHash<QString, OptivoEptzSwitchTurn*>* waits : {&m_switchEnds, &m_switchChecks}) {
+        for (auto it = waits->begin(); it != waits->end();) {
+            if (it.value() == turn)
+                it = waits->erase(it);
+            else
+                ++it;
+        }
     }
     // Its place goes now; the object later, as this may run in its own
     // timer's call.
@@ -608,11 +684,12 @@ void OptivoEptzClient::endSwitchTurn(OptivoEptzSwitchTurn* turn)
 
 void OptivoEptzClient::endAllSwitchTurns()
 {
-    const QSet<OptivoEptzSwitchTurn*> turns = std::exchange(m_switchTurns, {});
-    m_switchEnds.clear();
+    const QSet<OptivoEptzSwitchTurn*> turns = m_switchTurns;
     for (OptivoEptzSwitchTurn* turn : turns) {
-        Selection::give(turn);
-        turn->deleteLater();
+        if (turn->sent)
+            endSwitchTurn(turn);
+        else
+            failSwitch(turn, QStringLiteral("the link to the engine was lost"));
     }
 }
 

@@ -8,7 +8,11 @@
 // selecting it first and sending enable, mode and preset 500 ms later, all
 // in one turn of the plug-in's camera selection (OptivoCameraSelection),
 // which every sender whose requests act on the engine's current camera
-// shares.
+// shares. This link hears no camera switch that the engine's own window or
+// another program makes meanwhile, so after the pause it asks which camera
+// is current and sends only when the answer names the switch's camera;
+// otherwise it selects again, a few times at most, and then reports the
+// switch as not done.
 
 #include "OptivoEptzMessages.h"
 
@@ -38,6 +42,8 @@ public:
     static constexpr int kRetryMs = 5000;
     static constexpr int kParamChangeFoldMs = 5;
     static constexpr int kSwitchDelayMs = 500;
+    // The selections a switch makes before it gives up.
+    static constexpr int kSwitchTries = 3;
     static constexpr int kProfileDelayMs = 20;
     static constexpr int kImageStepMs = 20;
     static constexpr int kDeviceCheckDelayMs = 1500;
@@ -61,8 +67,9 @@ public:
     QJsonObject getEptzSupportParams(const QString& pluginId, const QString& deviceId) const;
     QJsonObject getEptzEnableParams(const QString& pluginId, const QString& deviceId) const;
 
+    // `pluginId` names the action whose press it is in the switch's outcome.
     void manipulateOptivo(const QString& deviceId, Optivo::ePTZ::Mode mode, Optivo::ePTZ::SwitchOption option,
-                          bool currentEnabled);
+                          bool currentEnabled, const QString& pluginId = QString());
     void queryOptivoEptzImage(const QString& deviceId, int presetIndex);
     void updateRecordingData(const QJsonObject& params);
 
@@ -81,6 +88,10 @@ signals:
     void deviceEptzEnable(const QJsonObject& params);
     void deviceEptzSupport(const QJsonObject& params);
     void deviceFound(const QJsonObject& params);
+    // What became of a switch: "pluginId", "deviceId", "done" (bool: its
+    // requests went out while its camera was the engine's current one) and,
+    // when not done, "reason" (text).
+    void eptzSwitchOutcome(const QJsonObject& params);
 
 public slots:
     void onMessageReceived(const QString& message);
@@ -106,9 +117,17 @@ private:
     void initRetryTimer();
     void initEptzParamChangeTimer();
     void sendImageSteps(const QString& deviceId, QList<int> indexes);
+    // One try of a switch: its turn of the selection, the selection of its
+    // camera and, after the pause, the question which camera is current.
+    void selectForSwitch(OptivoEptzSwitchTurn* turn);
+    void askCurrentCamera(OptivoEptzSwitchTurn* turn);
+    void onCurrentCameraAnswer(OptivoEptzSwitchTurn* turn, const QJsonObject& reply);
     // The enable, mode and preset requests of a switch whose camera is
-    // selected; a switch's turn ends with the answer to the last of them.
-    void sendSwitch(OptivoEptzSwitchTurn* turn, int modeValue, int optionValue, bool currentEnabled);
+    // confirmed current; a switch's turn ends with the answer to the last
+    // of them.
+    void sendSwitch(OptivoEptzSwitchTurn* turn);
+    // Ends a switch that sent nothing, and says why.
+    void failSwitch(OptivoEptzSwitchTurn* turn, const QString& reason);
     void endSwitchTurn(OptivoEptzSwitchTurn* turn);
     void endAllSwitchTurns();
 
@@ -153,10 +172,12 @@ private:
     QJsonArray m_deviceList;
     std::unique_ptr<OptivoEptzImageHelper> m_imageHelper;
     std::unique_ptr<OptivoEptzStateManager> m_stateManager;
-    // The camera switches under way (children of the client) and, by the
-    // id text of its last request, the switch that answer ends.
+    // The camera switches under way (children of the client); by the id
+    // text of its last request, the switch that answer ends; by the id text
+    // of a "getCurrentDevice", the switch that waits for its answer.
     QSet<OptivoEptzSwitchTurn*> m_switchTurns;
     QHash<QString, OptivoEptzSwitchTurn*> m_switchEnds;
+    QHash<QString, OptivoEptzSwitchTurn*> m_switchChecks;
     using Signal = void (OptivoEptzClient::*)(const QJsonObject&);
     QHash<int, Signal> m_signals;
 };

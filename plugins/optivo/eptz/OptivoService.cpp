@@ -136,7 +136,8 @@ void OptivoService::initHandlers()
         const int mode = intOf(params, "mode");
         const bool enabled = params.value(QStringLiteral("currentEnabled")).toBool(false);
         m_client->manipulateOptivo(deviceId, static_cast<Optivo::ePTZ::Mode>(mode),
-                                   static_cast<Optivo::ePTZ::SwitchOption>(option), enabled);
+                                   static_cast<Optivo::ePTZ::SwitchOption>(option), enabled,
+                                   textOf(params, "pluginId"));
     });
     m_router->addExternalTaskHandler(kUpdateOptivoEptzClientRecordingData,
                                      [this](QWebSocket&, const QJsonObject& m) {
@@ -194,6 +195,10 @@ void OptivoService::initEptzClientConnections()
             [this](const QJsonObject& p) { push(kUpdateOptivoEptzSupport, p); });
     connect(c, &OptivoEptzClient::deviceFound, this,
             [this](const QJsonObject& p) { push(kUpdateOptivoDeviceFoundState, p); });
+    // What became of a press's switch goes to the actions under the name of
+    // the command that asked for it; each takes only its own.
+    connect(c, &OptivoEptzClient::eptzSwitchOutcome, this,
+            [this](const QJsonObject& p) { push(kManipulateOptivoEptz, p); });
 }
 
 void OptivoService::deinitEptzClientConnections()

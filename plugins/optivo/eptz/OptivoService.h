@@ -2,8 +2,9 @@
 // The camera service: the one holder of the ePTZ link on behalf of every
 // ePTZ action. It serves nine commands on the application's command router
 // (each answer goes back on the asking socket) and turns every change its
-// ePTZ client reports into a push on "remote.subject.optivo.eptz". The link
-// is opened by the first connect-state query.
+// ePTZ client reports into a push on "remote.subject.optivo.eptz", the
+// outcome of a press's camera switch among them. The link is opened by the
+// first connect-state query.
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QObject>

@@ -137,6 +137,9 @@ private:
     void onEptzImage(const QJsonObject& message);
     void onEptzSupport(const QJsonObject& message);
     void onDeviceFoundState(const QJsonObject& message);
+    // What became of this action's press: a switch that was not done is
+    // said in the press note.
+    void onSwitchOutcome(const QJsonObject& message);
 
     WidgetOptivoEptzIcon* m_iconWidget = nullptr;         // owned
     WidgetOptivoEptzProperty* m_propertyWidget = nullptr; // owned

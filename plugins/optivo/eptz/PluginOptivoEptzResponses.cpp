@@ -47,6 +47,7 @@ void PluginOptivoEptz::initResponseHandlers()
     m_responseHandlers.insert(kUpdateOptivoEptzImage, bind(&PluginOptivoEptz::onEptzImage));
     m_responseHandlers.insert(kUpdateOptivoEptzSupport, bind(&PluginOptivoEptz::onEptzSupport));
     m_responseHandlers.insert(kUpdateOptivoDeviceFoundState, bind(&PluginOptivoEptz::onDeviceFoundState));
+    m_responseHandlers.insert(kManipulateOptivoEptz, bind(&PluginOptivoEptz::onSwitchOutcome));
 }
 
 void PluginOptivoEptz::dispatchResponse(const QJsonObject& message)
@@ -214,4 +215,22 @@ void PluginOptivoEptz::onEptzImage(const QJsonObject& message)
         m_propertyWidget->setEptzImage(picture);
     }
     controlEptzImageDisplay();
+}
+
+void PluginOptivoEptz::onSwitchOutcome(const QJsonObject& message)
+{
+    const QJsonObject params = paramsOf(message);
+    if (params.isEmpty() || !passesDevice(params) || !params.contains(QStringLiteral("pluginId"))
+        || !passesPlugin(params))
+        return;
+    if (params.value(QStringLiteral("done")).toBool()) {
+        // What a press does now, after a press that was not done.
+        controlEnabledDisplay();
+        return;
+    }
+    // The key's look stays as the engine reports the camera: nothing was
+    // switched.
+    m_pressNote.note(lcOptivo(), this, m_id,
+                     QStringLiteral("the last press was not done (%1)")
+                         .arg(params.value(QStringLiteral("reason")).toString()));
 }

@@ -118,7 +118,8 @@ void PluginOptivoImage::onEngineCameraReport(const QString& named)
     // another camera, so the turn ends and the next write selects its camera
     // again. Reports that come before the confirmation date from before the
     // selection and change nothing.
-    if (named == m_payload.deviceId || !m_cameraConfirmed || !OptivoCameraSelection::holds(this))
+    if (OptivoCameraSelection::confirms(named, m_payload.deviceId) || !m_cameraConfirmed
+        || !OptivoCameraSelection::holds(this))
         return;
     qCDebug(lcOptivo) << "[PluginOptivoImage] the engine's camera may have changed"
                       << (named.isEmpty() ? QStringLiteral("(none named)") : named) << "; the turn ends";
@@ -422,7 +423,7 @@ void PluginOptivoImage::onDeviceList(const QJsonObject& reply)
 
 void PluginOptivoImage::onCurrentDevice(const QJsonObject& reply)
 {
-    const QString named = reply.value(QStringLiteral("id")).toString();
+    const QString named = OptivoCameraSelection::reportedCamera(reply);
     const OptivoDevice device = m_devices.value(named);
     onEngineCameraReport(named);
     m_engineDeviceId = device.id;
@@ -472,7 +473,7 @@ void PluginOptivoImage::handleEvent(const QString& type, const QJsonObject& even
     } else if (type == QLatin1String("selectDeviceChange")) {
         // The engine's window or another program may have made another
         // camera current while this action holds its turn.
-        onEngineCameraReport(id);
+        onEngineCameraReport(OptivoCameraSelection::reportedCamera(event));
         executeTask(GET_CURRENT_DEVICE);
     } else if (type == QLatin1String("deviceChange") || type == QLatin1String("layoutIndexChange")
                || type == QLatin1String("currentLayoutDeviceChange")) {

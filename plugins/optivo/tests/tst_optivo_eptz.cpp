@@ -25,6 +25,7 @@
 #include <QtWebSockets/QWebSocket>
 #include <QtWebSockets/QWebSocketServer>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Optivo::ePTZ;
@@ -194,13 +195,17 @@ void TestOptivoEptz::switching()
     const int firstId = client->nextMessageId();
     const qint64 start = m_engine->now();
     client->manipulateOptivo("c1", static_cast<Mode>(mode), static_cast<SwitchOption>(option), enabled);
-    QTRY_VERIFY_WITH_TIMEOUT(m_engine->framesFrom(from).size() >= 1 + after.size(), 3000);
+    const auto sets = [&] {
+        QList<FakeOptivoEngine::Frame> out;
+        for (const auto& f : m_engine->framesFrom(from)) {
+            if (f.requestType().startsWith(QLatin1String("set")))
+                out.append(f);
+        }
+        return out;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(sets().size() >= 1 + after.size(), 3000);
     QTest::qWait(100);
-    QList<FakeOptivoEngine::Frame> sent;
-    for (const auto& f : m_engine->framesFrom(from)) {
-        if (f.requestType().startsWith(QLatin1String("set")))
-            sent.append(f);
-    }
+    const QList<FakeOptivoEngine::Frame> sent = sets();
     QCOMPARE(sent.size(), 1 + after.size());
     QCOMPARE(sent[0].requestType(), QStringLiteral("setCurrentDevice"));
     QCOMPARE(sent[0].object.value("id").toString(), QStringLiteral("c1"));
@@ -219,7 +224,16 @@ void TestOptivoEptz::switching()
         got.append(sent[i].requestType() + ':' + value);
     }
     QCOMPARE(got, after);
-    QCOMPARE(sent[1].object.value("message-id").toString().toInt(), firstId + 1 + idsSkipped);
+    // The selection's id, then the question which camera is current, then
+    // the switch's.
+    const QList<FakeOptivoEngine::Frame> asked = m_engine->framesFrom(from);
+    const auto question = std::find_if(asked.cbegin(), asked.cend(), [](const FakeOptivoEngine::Frame& f) {
+        return f.requestType() == QLatin1String("getCurrentDevice");
+    });
+    QVERIFY(question != asked.cend());
+    QCOMPARE(question->object.value("message-id").toString().toInt(), firstId + 1);
+    QVERIFY(question->atMs <= sent[1].atMs);
+    QCOMPARE(sent[1].object.value("message-id").toString().toInt(), firstId + 2 + idsSkipped);
 }
 
 void TestOptivoEptz::unknownOrUnsupportedCameraSendsNothing()
