@@ -26,6 +26,7 @@ bool KxMicInterface::init()
 void KxMicInterface::uninit()
 {
     m_gainTimer->stop();
+    m_gainMark.take(); // nothing is sent for the held gains now
 }
 
 bool KxMicInterface::refused() const
