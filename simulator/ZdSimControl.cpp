@@ -115,7 +115,7 @@ QString plugCommand(const QStringList& words)
         return QStringLiteral("error usage: plug <model> <serial> [part=a.b.c.d ...]");
     // Edits of the version answer: offset and bytes.
     QList<QPair<int, QByteArray>> edits;
-    static const QStringList parts = {QStringLiteral("main"), QStringLiteral("mcu"), QStringLiteral("xmos"),
+    const QStringList parts = {QStringLiteral("main"), QStringLiteral("mcu"), QStringLiteral("xmos"),
                                       QStringLiteral("project")};
     for (int i = 3; i < words.size(); ++i) {
         const int eq = words.at(i).indexOf(QLatin1Char('='));
@@ -165,7 +165,7 @@ QString inputCommand(const QStringList& words)
     if (!controller)
         return QStringLiteral("error no such controller");
     const QByteArray hex = words.at(2).toLatin1();
-    static const QByteArray digits("0123456789abcdefABCDEF");
+    constexpr QByteArrayView digits("0123456789abcdefABCDEF");
     for (const char c : hex)
         if (!digits.contains(c))
             return QStringLiteral("error not hex");
@@ -204,8 +204,8 @@ QString audioCommand(const QStringList& words)
     UsbAudioFunction* audio = audioOf(words.at(1), &error);
     if (!audio)
         return error;
-    static const QStringList outStreams = {QStringLiteral("system"), QStringLiteral("game"), QStringLiteral("chat")};
-    static const QStringList inStreams = {QStringLiteral("creator"), QStringLiteral("audience"),
+    const QStringList outStreams = {QStringLiteral("system"), QStringLiteral("game"), QStringLiteral("chat")};
+    const QStringList inStreams = {QStringLiteral("creator"), QStringLiteral("audience"),
                                           QStringLiteral("chatmic")};
     if (command == QLatin1String("audio-rate")) {
         if (words.size() != 2)
@@ -250,7 +250,7 @@ QString audioCommand(const QStringList& words)
     }
     if (command != QLatin1String("audio-feed"))
         return QStringLiteral("error unknown command ") + command;
-    static const QString usage =
+    const QString usage =
         QStringLiteral("error usage: audio-feed <serial> <creator|audience|chatmic> silence|sine <hz> <amplitude>|loop <system|game|chat> [delay frames]");
     if (words.size() < 4)
         return usage;
@@ -333,6 +333,11 @@ QString handle(const QString& line)
 // The connected channel; writes to it are made under the lock.
 std::mutex g_writeLock;
 int g_channel = -1;
+// Held while a line is handled. Once the program exits (the exit report
+// runs) no line is handled any more: the bus and the rest go with the
+// program's statics while the channel's thread still reads.
+std::mutex g_handleLock;
+bool g_exiting = false;
 
 // How long the exit report may wait in all for a peer that does not read.
 constexpr int kExitReportWaitMs = 5000;
@@ -378,6 +383,10 @@ bool writeAll(int fd, const QByteArray& bytes)
 
 void reportAtExit()
 {
+    {
+        std::lock_guard<std::mutex> handling(g_handleLock);
+        g_exiting = true;
+    }
     QByteArray report("exit\n");
     for (const TransferRecord& r : Bus::instance().log()) {
         report += QByteArray(kindName(r.kind)) + ' ' + r.serial.toUtf8() + ' ' + QByteArray::number(r.result) + ' '
@@ -431,7 +440,11 @@ void serve(std::string path)
         while (open && (end = pending.indexOf('\n')) >= 0) {
             const QString line = QString::fromUtf8(pending.left(end)).trimmed();
             pending.remove(0, end + 1);
-            const QByteArray answer = handle(line).toUtf8() + '\n';
+            QByteArray answer;
+            {
+                std::lock_guard<std::mutex> handling(g_handleLock);
+                answer = g_exiting ? QByteArray("error the program is ending\n") : handle(line).toUtf8() + '\n';
+            }
             std::lock_guard<std::mutex> lock(g_writeLock);
             open = writeAll(fd, answer);
         }
