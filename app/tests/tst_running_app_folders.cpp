@@ -24,6 +24,22 @@
 
 #include <sys/stat.h>
 
+namespace {
+// Ends the program when the case ends, if it still runs: SIGTERM, then a kill.
+auto endedWithTheCase(QProcess& app)
+{
+    return qScopeGuard([&app] {
+        if (app.state() == QProcess::NotRunning)
+            return;
+        app.terminate();
+        if (!app.waitForFinished(LoadWait::scaled(20000))) {
+            app.kill();
+            app.waitForFinished(LoadWait::scaled(5000));
+        }
+    });
+}
+} // namespace
+
 class TestRunningAppFolders : public QObject
 {
     Q_OBJECT
@@ -130,15 +146,7 @@ void TestRunningAppFolders::folderNotUtf8()
     app.setProcessEnvironment(env);
     app.start(QStringLiteral("/bin/sh"), OrvTest::withByteVariables(set, QStringLiteral(ORV_SIM_EXECUTABLE)));
     QVERIFY(app.waitForStarted(LoadWait::scaled(30000)));
-    const auto ending = qScopeGuard([&] {
-        if (app.state() == QProcess::NotRunning)
-            return;
-        app.terminate();
-        if (!app.waitForFinished(LoadWait::scaled(20000))) {
-            app.kill();
-            app.waitForFinished(LoadWait::scaled(5000));
-        }
-    });
+    const auto ending = endedWithTheCase(app);
 
     if (refused) {
         // It ends at once, or makes its folders where the name read as text leads.
@@ -240,15 +248,7 @@ void TestRunningAppFolders::loginItemThroughALink()
     app.setProcessEnvironment(env);
     app.start(QStringLiteral(ORV_SIM_EXECUTABLE), QStringList());
     QVERIFY(app.waitForStarted(LoadWait::scaled(30000)));
-    const auto ending = qScopeGuard([&] {
-        if (app.state() == QProcess::NotRunning)
-            return;
-        app.terminate();
-        if (!app.waitForFinished(LoadWait::scaled(20000))) {
-            app.kill();
-            app.waitForFinished(LoadWait::scaled(5000));
-        }
-    });
+    const auto ending = endedWithTheCase(app);
     // The refusal in the log, or a write through the link.
     const QByteArray refusal = "Failed to enabled helper:";
     LoadWait::until(

@@ -104,10 +104,34 @@ private slots:
 
 private:
     QStringList command(const QString& line) { return m_run.command(line); }
+    // Alice's Twitch account linked to the member (with her broadcaster
+    // record and stream address at the cloud), her token at Helix, and the
+    // chat server, each named in the program's settings.
+    void serveAlice(HelixThread& helix, ChatThread& chat);
 
     RunningAppHarness m_run;
     QProcess m_app;
 };
+
+void TestRunningAppTwitch::serveAlice(HelixThread& helix, ChatThread& chat)
+{
+    QVERIFY(m_run.cloud().setReply(
+        FakeCloudService::accountsAllPath(),
+        jsonReply({{"accounts", QJsonArray{FakeCloudThread::linkedAccount(
+                                    QStringLiteral("12"), QStringLiteral("alice"), QStringLiteral("TWITCH"),
+                                    {{"access_token", kTwitchToken},
+                                     {"refresh_token", "running-twitch-refresh-0e3d"},
+                                     {"broadcaster_id", "123"}})}}})));
+    // The broadcaster (the chat's user name) from the stream's address.
+    QVERIFY(m_run.cloud().setReply(
+        FakeCloudService::relatedUrlsPath("12"),
+        jsonReply({{"streams", QJsonArray{QJsonObject{{"live_url", "https://www.twitch.tv/alice"}}}}})));
+    QVERIFY(helix.begin());
+    helix.run([](FakeHelixService& h) { h.addAccount(QStringLiteral("alice"), kTwitchToken); });
+    QVERIFY(helix.writeHosts(m_run.commonSettingFile()));
+    QVERIFY(chat.begin());
+    QVERIFY(chat.writeHosts(m_run.commonSettingFile()));
+}
 
 void TestRunningAppTwitch::initTestCase()
 {
@@ -148,33 +172,11 @@ void TestRunningAppTwitch::twitchKeysReachHelixChatAndBrowser()
     if (!m_run.putMemberTokens(access, refresh))
         QSKIP("the private keyring took no entries");
     QVERIFY(m_run.storeMemberRecord());
-    // The linked Twitch account and its broadcaster record.
-    const QJsonObject account{{"id", "12"},
-                              {"email", "alice@example.com"},
-                              {"username", "alice"},
-                              {"provider", "TWITCH"},
-                              {"login_account", false},
-                              {"provider_version", 1},
-                              {"assets", QJsonObject{{"access_token", kTwitchToken},
-                                                     {"refresh_token", "running-twitch-refresh-0e3d"},
-                                                     {"broadcaster_id", "123"}}}};
-    LoopbackHttpServer::Route list;
-    list.body = QJsonDocument(QJsonObject{{"accounts", QJsonArray{account}}}).toJson(QJsonDocument::Compact);
-    list.contentType = "application/json";
-    QVERIFY(m_run.cloud().setReply(FakeCloudService::accountsAllPath(), list));
-    LoopbackHttpServer::Route related;
-    related.body = QJsonDocument(QJsonObject{{"streams", QJsonArray{QJsonObject{{"live_url", "https://www.twitch.tv/alice"}}}}})
-                       .toJson(QJsonDocument::Compact);
-    related.contentType = "application/json";
-    QVERIFY(m_run.cloud().setReply(FakeCloudService::relatedUrlsPath("12"), related));
-
     HelixThread helix;
-    QVERIFY(helix.begin());
-    helix.run([](FakeHelixService& h) { h.addAccount(QStringLiteral("alice"), kTwitchToken); });
-    QVERIFY(helix.writeHosts(m_run.commonSettingFile()));
     ChatThread chat;
-    QVERIFY(chat.begin());
-    QVERIFY(chat.writeHosts(m_run.commonSettingFile()));
+    serveAlice(helix, chat);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(m_run.storeActions({{QStringLiteral("run-clear-0"), QStringLiteral("com.orvane.twitch.chat.clear"),
                                  QJsonObject{}, 0},
                                 {QStringLiteral("run-message-1"), QStringLiteral("com.orvane.twitch.chat.message"),
@@ -315,24 +317,11 @@ void TestRunningAppTwitch::chatPressesBeforeTheJoin()
     if (!m_run.putMemberTokens(QStringLiteral("running-chat-hold-access"), QStringLiteral("running-chat-hold-refresh")))
         QSKIP("the private keyring took no entries");
     QVERIFY(m_run.storeMemberRecord());
-    QVERIFY(m_run.cloud().setReply(
-        FakeCloudService::accountsAllPath(),
-        jsonReply({{"accounts", QJsonArray{FakeCloudThread::linkedAccount(
-                                    QStringLiteral("12"), QStringLiteral("alice"), QStringLiteral("TWITCH"),
-                                    {{"access_token", kTwitchToken},
-                                     {"refresh_token", "running-twitch-refresh-0e3d"},
-                                     {"broadcaster_id", "123"}})}}})));
-    // The broadcaster (the chat's user name) from the stream's address.
-    QVERIFY(m_run.cloud().setReply(
-        FakeCloudService::relatedUrlsPath("12"),
-        jsonReply({{"streams", QJsonArray{QJsonObject{{"live_url", "https://www.twitch.tv/alice"}}}}})));
     HelixThread helix;
-    QVERIFY(helix.begin());
-    helix.run([](FakeHelixService& h) { h.addAccount(QStringLiteral("alice"), kTwitchToken); });
-    QVERIFY(helix.writeHosts(m_run.commonSettingFile()));
     ChatThread chat;
-    QVERIFY(chat.begin());
-    QVERIFY(chat.writeHosts(m_run.commonSettingFile()));
+    serveAlice(helix, chat);
+    if (QTest::currentTestFailed())
+        return;
     chat.run([](ChatFake& f) { f.setHoldJoins(true); });
     RunningAppHarness::KeyAction send{QStringLiteral("run-chat"), QStringLiteral("com.orvane.twitch.chat.message"),
                                       QJsonObject{{"chatmessage", "hello"}}, 0};
