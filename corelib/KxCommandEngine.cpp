@@ -103,16 +103,33 @@ bool overlaps(const Part& a, const Part& b)
 }
 
 // Who waits for a queued command: a synchronous read has a caller waiting
-// and changes nothing (2); a command that answers a user (1); a command the
-// program sends on its own (0).
+// and changes nothing (2), unless no press waits for that caller; a command
+// that answers a user (1); a command the program sends on its own (0).
 int urgencyOf(const KxCommandEngine::CommandData& command)
 {
     const unsigned char target = command.data[0];
-    if (!command.noWait && target != Target::AudioCore && (target & Target::ReadBit))
+    if (!command.noWait && !command.unhurried && target != Target::AudioCore && (target & Target::ReadBit))
         return 2;
     return command.user ? 1 : 0;
 }
+
+thread_local int t_unhurried = 0;
 } // namespace
+
+KxUnhurriedReads::KxUnhurriedReads()
+{
+    ++t_unhurried;
+}
+
+KxUnhurriedReads::~KxUnhurriedReads()
+{
+    --t_unhurried;
+}
+
+bool KxUnhurriedReads::active()
+{
+    return t_unhurried > 0;
+}
 
 KxUserCommands::KxUserCommands()
 {
@@ -264,6 +281,7 @@ int KxCommandEngine::commandTransaction(unsigned char* data, qint64 length, bool
     }
     command.noWait = noWait ? 1 : 0;
     command.user = KxUserCommands::active();
+    command.unhurried = KxUnhurriedReads::active();
     command.id = m_nextId++;
 
     if (noWait) {

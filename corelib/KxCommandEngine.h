@@ -7,7 +7,8 @@
 // The queue's order. Each command has a part of the controller it addresses
 // (a register range of a bank, a command group, the lights, the audio core)
 // and an urgency: a synchronous read has a caller waiting for it (often the
-// GUI thread) and changes nothing; a command that answers a user is queued
+// GUI thread) and changes nothing, unless the caller is a worker that reads
+// for the program's own checks (KxUnhurriedReads); a command that answers a user is queued
 // inside KxUserCommands (an action's command on a press, through the command
 // server); every other command is the program's own (a connection's or a
 // profile's settings, the lights, the audio core's effect frames). A command
@@ -83,6 +84,7 @@ public:
         quint64 id = 0;                          // order of arrival, never 0 once queued
         qint64 headSinceMs = -1;                 // when it first became the head waiting to be sent
         bool user = false;                       // queued inside KxUserCommands
+        bool unhurried = false;                  // queued inside KxUnhurriedReads
         std::shared_ptr<Completion> completion;  // set for synchronous commands
     };
     enum HandlerState : qint32 { Idle = 0, WaitBeforeSend = 1, WaitBeforeRead = 2, WaitAfter = 3 };

@@ -9,6 +9,7 @@
 // A plain class on the GUI thread; it holds no lock.
 
 #include "device/IKnobController.h"
+#include "device/KxAudioEffectInterface.h"
 #include "device/KxDeviceDealer.h"
 #include "device/Zd44KnobButton.h"
 #include "device/Zd77KnobButton.h"
@@ -28,7 +29,6 @@ struct DeviceInfo;
 class BackgroundSetting;
 class IDeviceDealerHub;
 class IDeviceDealerUi;
-class KxAudioEffectInterface;
 class KxButtonInterface;
 class KxDeviceInterface;
 class KxHotKeyWidgetInterface;
@@ -181,6 +181,10 @@ public:
     int setHeadphoneVolume(int percent);
     int getLineOutVolume(unsigned char& step);
     int setLineOutVolume(int percent);
+    // Both volume steps read off this thread (KxAudioEffectInterface::
+    // readOutputVolumes); Refused without a ZD77's effect chain.
+    KxAudioEffectInterface::VolumeRead
+    readOutputVolumes(std::function<void(const KxAudioEffectInterface::OutputVolumes&)> done);
 
     bool setHeadphoneSource(Zd77KnobButton::MIXER mixer);
     int setLineOutSource(Zd77KnobButton::MIXER mixer);

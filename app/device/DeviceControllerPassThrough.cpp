@@ -217,6 +217,13 @@ int DeviceController::setLineOutVolume(int percent)
     return m_audioEffects ? m_audioEffects->setLineOutVolume(percent) : -1;
 }
 
+KxAudioEffectInterface::VolumeRead
+DeviceController::readOutputVolumes(std::function<void(const KxAudioEffectInterface::OutputVolumes&)> done)
+{
+    return m_audioEffects ? m_audioEffects->readOutputVolumes(std::move(done))
+                          : KxAudioEffectInterface::VolumeRead::Refused;
+}
+
 // ---- Knobs and the hardware mixer ---------------------------------------------
 
 bool DeviceController::setHeadphoneSource(Zd77KnobButton::MIXER mixer)

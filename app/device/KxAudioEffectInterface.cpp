@@ -6,11 +6,15 @@
 #include "device/Zd77KnobButton.h"
 
 #include "KxCore.h"
+#include "KxUserCommands.h"
 #include "OrvClock.h"
 
+#include <QtCore/QMetaObject>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 
 #include <functional>
+#include <utility>
 
 KxAudioEffectInterface::KxAudioEffectInterface(KxSdk::KxCore* core, KxDeviceInterface* device)
     : KxBasicPart(core, device), m_sendTimer(new QTimer(this))
@@ -21,7 +25,14 @@ KxAudioEffectInterface::KxAudioEffectInterface(KxSdk::KxCore* core, KxDeviceInte
     connect(m_sendTimer, &QTimer::timeout, this, &KxAudioEffectInterface::sentDeviceTask);
 }
 
-KxAudioEffectInterface::~KxAudioEffectInterface() = default;
+KxAudioEffectInterface::~KxAudioEffectInterface()
+{
+    // The reader calls the core, which goes once its parts are gone.
+    if (QThread* reader = std::exchange(m_volumeReader, nullptr)) {
+        reader->wait();
+        delete reader;
+    }
+}
 
 bool KxAudioEffectInterface::init()
 {
@@ -145,6 +156,48 @@ int KxAudioEffectInterface::getHeadphoneVolume(quint8& step)
 int KxAudioEffectInterface::getLineOutVolume(quint8& step)
 {
     return readVolume(step, false);
+}
+
+KxAudioEffectInterface::VolumeRead
+KxAudioEffectInterface::readOutputVolumes(std::function<void(const OutputVolumes&)> done)
+{
+    if (isUpgradingFw() || !m_pCore)
+        return VolumeRead::Refused;
+    if (m_volumeReader)
+        return VolumeRead::Busy;
+    KxSdk::KxCore* core = m_pCore;
+    m_volumeReader = QThread::create([this, core, done = std::move(done)]() mutable {
+        // No press waits for this thread: its reads are the program's own,
+        // behind what is queued before them (the volumes the set-up writes).
+        const KxSdk::KxUnhurriedReads unhurried;
+        OutputVolumes read;
+        read.headphoneCode = core->getSpeakerVolume(read.headphone);
+        if (read.headphoneCode != 0)
+            read.headphone = 0;
+        read.lineOutCode = core->getLineOutVolume(read.lineOut);
+        if (read.lineOutCode != 0)
+            read.lineOut = 0;
+        // The destructor joins this thread, so this object is alive here; a
+        // call still queued when it goes is dropped with it.
+        QMetaObject::invokeMethod(
+            this,
+            [this, read, done = std::move(done)] {
+                if (QThread* reader = std::exchange(m_volumeReader, nullptr)) {
+                    reader->wait();
+                    delete reader;
+                }
+                KxSdk::KxSDKLogHelper::printSDKErrorLog(
+                    QStringLiteral("int KxAudioEffectInterface::getHeadphoneVolume(quint8 &)"), read.headphoneCode);
+                KxSdk::KxSDKLogHelper::printSDKErrorLog(
+                    QStringLiteral("int KxAudioEffectInterface::getLineOutVolume(quint8 &)"), read.lineOutCode);
+                if (done)
+                    done(read);
+            },
+            Qt::QueuedConnection);
+    });
+    m_volumeReader->setObjectName(QStringLiteral("volume reader"));
+    m_volumeReader->start();
+    return VolumeRead::Started;
 }
 
 bool KxAudioEffectInterface::direct(int code, const char* tag)

@@ -6,8 +6,9 @@
 // as one task of the device task thread (deviceTask), in a fixed order. So a
 // slider drag reaches the device every 200 ms, and its last value at most
 // 200 ms after the last step. The parameter bounds
-// are read from the core once, at init. The voice changer and device sounds,
-// and the volume reads, go to the core directly.
+// are read from the core once, at init. The voice changer and device sounds
+// go to the core directly; the volume reads too, and readOutputVolumes reads
+// both volumes on a thread of its own.
 //
 // While a firmware upgrade runs every setter refuses (false, or -1).
 
@@ -20,7 +21,9 @@
 #include <QtCore/QVariant>
 
 #include <array>
+#include <functional>
 
+class QThread;
 class QTimer;
 
 class KxAudioEffectInterface : public KxBasicPart
@@ -59,6 +62,25 @@ public:
     // untouched unless the read succeeded; -1 while upgrading or without a core.
     int getHeadphoneVolume(quint8& step);
     int getLineOutVolume(quint8& step);
+
+    // Both volume steps, each with the core's code (0 on success; the step
+    // is 0 unless its read succeeded).
+    struct OutputVolumes
+    {
+        int headphoneCode = -1;
+        quint8 headphone = 0;
+        int lineOutCode = -1;
+        quint8 lineOut = 0;
+    };
+    enum class VolumeRead { Started, Busy, Refused };
+    // Reads both volumes on a thread of its own, so that the two register
+    // reads never hold this object's thread; `done` then runs on this
+    // object's thread, unless this object went first. Busy while an earlier
+    // pair is still being read (nothing more starts); Refused while
+    // upgrading or without a core. The reads are the program's own commands
+    // whoever asks.
+    VolumeRead readOutputVolumes(std::function<void(const OutputVolumes&)> done);
+
     bool setVoiceChanger(int preset);
     bool setSystemSoundPlay(const quint8& sound);
 
@@ -102,6 +124,7 @@ private:
     KxEffect::Equalizer m_eqMin, m_eqMax;
 
     QTimer* m_sendTimer = nullptr;
+    QThread* m_volumeReader = nullptr; // owned; joined before the core may go
     OrvUserMark::Held m_sendMark; // the pending values are a user's
 
     Pending<bool> m_echoOn, m_reverbOn, m_gateOn, m_drcOn, m_eqOn;

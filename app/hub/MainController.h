@@ -17,6 +17,7 @@
 // the application object as context, so it is dropped when the object goes.
 
 #include "device/IDeviceDealerHub.h"
+#include "device/KxAudioEffectInterface.h"
 #include "records/IHubNeighbours.h"
 #include "records/IRemoteHandlerHost.h"
 #include "remote/RemoteCommandServices.h"
@@ -362,8 +363,11 @@ public slots:
     void onUpgradeFailed(int code);
     void showUpgradeFirmwareFail();
     void showUpgradeFirmwareSwitchPower();
-    // The headphone and line-out volume check (MainControllerResync.cpp).
+    // The headphone and line-out volume check (MainControllerResync.cpp):
+    // a pass asks for both volumes, read off the main thread, and weighs
+    // them when they come.
     void onCheckHeadphoneLineoutVolume();
+    void weighOutputVolumes(const KxAudioEffectInterface::OutputVolumes& read);
 
 public:
     void leaveVantor();

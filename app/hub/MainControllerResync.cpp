@@ -55,27 +55,43 @@ QTimer* MainController::volumeCheckTimer() const
 }
 
 // One pass of the check that the controller's headphone and line-out steps
-// follow the stored volumes: a mismatch is corrected by queuing the stored
-// volume; the check ends when both match, or once too many passes failed.
+// follow the stored volumes. The two register reads go to a thread of their
+// own, so that a press never waits behind them here; a pass that finds the
+// last pair still being read does nothing. Without a device interface, or
+// while an update runs, the reads fail at once.
 void MainController::onCheckHeadphoneLineoutVolume()
+{
+    DeviceController* device = d->device.get();
+    const QPointer<QTimer> check = d->flow.volumeCheckTimer;
+    const QPointer<MainController> self(this);
+    const auto read = device ? device->readOutputVolumes([self, check](const KxAudioEffectInterface::OutputVolumes& v) {
+        // A check that ended or was replaced meanwhile takes nothing.
+        if (self && check && self->d->flow.volumeCheckTimer == check)
+            self->weighOutputVolumes(v);
+    })
+                             : KxAudioEffectInterface::VolumeRead::Refused;
+    if (read == KxAudioEffectInterface::VolumeRead::Refused)
+        weighOutputVolumes(KxAudioEffectInterface::OutputVolumes());
+}
+
+// A mismatch is corrected by queuing the stored volume; the check ends when
+// both match, or once too many passes failed. A failed read is not compared
+// and corrects nothing; the pass counts as failing.
+void MainController::weighOutputVolumes(const KxAudioEffectInterface::OutputVolumes& read)
 {
     CommonSettingController* settings = d->settings ? d->settings : CommonSettingController::getInstance();
     DeviceController* device = d->device.get();
     const int h = settings->getHeadphonesVolume();
     const int l = settings->getLineoutVolume();
-    unsigned char hp = 0;
-    unsigned char lo = 0;
-    // A failed read (no device interface, an update running) is not compared
-    // and corrects nothing; the pass counts as failing.
-    const bool hpRead = device && device->getHeadphoneVolume(hp) == 0;
-    const bool hpMatch = hpRead && h / kVolumePerStep == hp;
-    if (hpRead && !hpMatch) {
+    const bool hpRead = read.headphoneCode == 0;
+    const bool hpMatch = hpRead && h / kVolumePerStep == read.headphone;
+    if (hpRead && !hpMatch && device) {
         device->setHeadphoneVolume(h);
         qCDebug(lcHub) << "Headphone Volume 1-2" << h;
     }
-    const bool loRead = device && device->getLineOutVolume(lo) == 0;
-    const bool loMatch = loRead && l / kVolumePerStep == lo;
-    if (loRead && !loMatch) {
+    const bool loRead = read.lineOutCode == 0;
+    const bool loMatch = loRead && l / kVolumePerStep == read.lineOut;
+    if (loRead && !loMatch && device) {
         device->setLineOutVolume(l);
         qCDebug(lcHub) << "Lineout Volume 1-2" << l;
     }
@@ -87,10 +103,10 @@ void MainController::onCheckHeadphoneLineoutVolume()
     } else {
         ++d->flow.volumeCheckFailures;
         qCCritical(lcHub).noquote() << QStringLiteral("Headphone Volume Fail ZD77 Current Volume %1; User Volume %2")
-                                           .arg(hpRead ? int(hp) : -1)
+                                           .arg(hpRead ? int(read.headphone) : -1)
                                            .arg(h / kVolumePerStep);
         qCCritical(lcHub).noquote() << QStringLiteral("Lineout Volume Fail ZD77 Current Volume %1; User Volume %2")
-                                           .arg(loRead ? int(lo) : -1)
+                                           .arg(loRead ? int(read.lineOut) : -1)
                                            .arg(l / kVolumePerStep);
     }
     if (d->flow.volumeCheckFailures > kMaxVolumeCheckFailures)

@@ -494,7 +494,10 @@ public:
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         app.setStandardOutputFile(QProcess::nullDevice());
         app.start(m_program, arguments);
-        return app.waitForStarted(LoadWait::scaled(30000));
+        const bool started = app.waitForStarted(LoadWait::scaled(30000));
+        m_pid = started ? app.processId() : 0;
+        m_stacksPrinted = false;
+        return started;
     }
 
     // The program's simulator connects to the control channel at load time.
@@ -541,14 +544,16 @@ public:
 
     // Waits until the log holds `text` (LoadWait::until: `idleMs` is the
     // bound on an idle machine).
+    // A long wait (20 s or more) that runs out while the program still runs
+    // prints the stacks of its threads once: what it was stuck in.
     bool waitForLog(const QString& text, int idleMs)
     {
-        return LoadWait::until([&] { return log().contains(text); }, idleMs);
+        return stacksUnless(LoadWait::until([&] { return log().contains(text); }, idleMs), idleMs);
     }
     // Waits until the log holds `text` more than `before` times.
     bool waitForLogCount(const QString& text, qsizetype before, int idleMs)
     {
-        return LoadWait::until([&] { return log().count(text) > before; }, idleMs);
+        return stacksUnless(LoadWait::until([&] { return log().count(text) > before; }, idleMs), idleMs);
     }
 
     // A place in the log that a later read finds again: its last line then.
@@ -652,6 +657,7 @@ public:
             },
             20000);
         if (!ended) {
+            qWarning().noquote() << "the program did not end after SIGTERM";
             printStacks(app.processId());
             app.kill();
             app.waitForFinished(LoadWait::scaled(5000));
@@ -680,6 +686,16 @@ public:
     }
 
 private:
+    bool stacksUnless(bool came, int idleMs)
+    {
+        if (!came && idleMs >= 20000 && !m_stacksPrinted && m_pid > 0 && ::kill(pid_t(m_pid), 0) == 0) {
+            m_stacksPrinted = true;
+            qWarning().noquote() << "a wait of" << idleMs << "ms ran out while the program runs";
+            printStacks(m_pid);
+        }
+        return came;
+    }
+
     static void printStacks(qint64 pid)
     {
         const QString gdb = QStandardPaths::findExecutable(QStringLiteral("gdb"));
@@ -690,8 +706,7 @@ private:
                          QStringLiteral("thread apply all bt 30")});
         if (!dump.waitForFinished(LoadWait::scaled(60000)))
             dump.kill();
-        qWarning().noquote() << "the program did not end after SIGTERM; its threads:\n"
-                             << QString::fromLocal8Bit(dump.readAllStandardOutput());
+        qWarning().noquote() << "the program's threads:\n" << QString::fromLocal8Bit(dump.readAllStandardOutput());
     }
 
     void drainChannel()
@@ -711,4 +726,6 @@ private:
     QStringList m_removed;
     QStringList m_exitReport;
     QString m_program = QStringLiteral(ORV_SIM_EXECUTABLE);
+    qint64 m_pid = 0; // of the last start
+    bool m_stacksPrinted = false;
 };

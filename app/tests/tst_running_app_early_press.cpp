@@ -1,17 +1,16 @@
-// Presses just after the panel shows its first page, through the running
-// program at real time over the simulator's control channel. Just as the page
-// shows, the connection's set-up queues some five seconds of paced settings
-// (LED writes 250 ms apart, the microphone effects' audio-core frames 200 ms
-// each) and its actions' connections to the command server are still
-// opening. A function key and a touch cell holding "panel off", and a touch
-// cell holding a mixer volume (which the program sends after a short hold
-// that gathers a slider's steps), are pressed as soon as the first panel
-// picture is on the wire and the set-up's volume check is over, a few times
-// in a row: each press's command reaches the wire, once, and at once as a
-// user sees it, timed from the press to the command on the virtual
-// controller's log. And a key and a cell pressed in turn every 120-300 ms
-// until 16 s after the first picture: every press at once, while the
-// set-up's paced settings still all go out.
+// Presses in the first second after the panel shows its first page, through
+// the running program at real time over the simulator's control channel. Just
+// as the page shows, the connection's set-up queues some five seconds of paced
+// settings (LED writes 250 ms apart, the microphone effects' audio-core frames
+// 200 ms each) and its actions' connections to the command server are still
+// opening. A function key and a touch cell holding "panel off", and a function
+// key holding a mixer volume (which the program sends after a short hold that
+// gathers a slider's steps), are pressed as soon as the first panel picture is
+// on the wire, a few times in a row: each press's command reaches the wire,
+// once, and at once as a user sees it, timed from the press to the command on
+// the virtual controller's log. And a key and a cell pressed in turn every
+// 120-300 ms for 16 s from the first picture on: every press at once, while
+// the set-up's paced settings still all go out.
 
 #include "RunningAppHarness.h"
 #include "PanelPictureOnTheWire.h"
@@ -38,9 +37,10 @@ const QString kPanelOff = QStringLiteral("010aff");
 const QString kMixerVolume = QStringLiteral("01103501");
 // What a user takes for at once, on an idle machine (stretched by the load
 // the test measures). While the set-up's settings go out, a press waits at
-// most for a command already on the wire, a command's pacing (the mixer
-// volume's hold and pre-delay, 200 ms) or the set-up's own synchronous reads
-// on the program's main thread. The set-up's queue itself holds seconds.
+// most for a command already on the wire (a register read's pause, 75 ms)
+// and its own pacing (the mixer volume's hold and pre-delay, 200 ms); the
+// set-up's queue itself holds seconds, and its reads of the output volumes
+// never hold the program's main thread.
 constexpr qint64 kAtOnceMs = 300;
 constexpr int kPresses = 3;
 // The press stream: how long, and the gaps between presses.
@@ -129,11 +129,6 @@ void TestRunningAppEarlyPress::startToFirstPicture(RunningAppHarness& run, const
                  },
                  60000),
              qPrintable(run.logTail()));
-    // The set-up's check of the output volumes reads two registers
-    // synchronously on the program's main thread, which holds a press that
-    // comes then (up to some 350 ms); the presses come once it is over,
-    // while the set-up's paced settings still go out.
-    QVERIFY2(run.waitForLog(QStringLiteral("Headphone Volume Finish"), 60000), qPrintable(run.logTail()));
 }
 
 void TestRunningAppEarlyPress::pressedAsThePageShows_data()
@@ -189,8 +184,15 @@ void TestRunningAppEarlyPress::pressedAsThePageShows()
         QCOMPARE(offered.value(0).section(QLatin1Char(' '), 0, 0), QStringLiteral("ok"));
         const qint64 pressNs = offered.value(0).section(QLatin1Char(' '), 1, 1).toLongLong();
         QCOMPARE(run.command(input + released), QStringList{QStringLiteral("ok")});
-        if (i == 0)
+        if (i == 0) {
             firstPressNs = pressNs;
+            // What this test is about: the press comes while the page has
+            // just come up.
+            QVERIFY2(
+                pressNs - firstPictureNs < 1000000000LL,
+                qPrintable(
+                    QStringLiteral("pressed %1 ms after the first picture").arg((pressNs - firstPictureNs) / 1000000)));
+        }
         // Waits for the command itself; the bound says it was lost.
         const bool arrived = LoadWait::until(
             [&] {

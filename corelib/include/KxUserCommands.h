@@ -23,4 +23,21 @@ public:
     static bool active();
 };
 
+// Marks a thread whose synchronous reads no press waits for: a worker that
+// reads for the program's own checks. Its reads rank as the program's own
+// commands instead of ahead of everything queued (a synchronous read holds
+// its caller, often the GUI thread, and with it the user's presses). While
+// one lives on a thread, a KxUserCommands there still marks its commands as
+// the user's. They nest.
+class ZD77CORE_EXPORT KxUnhurriedReads
+{
+public:
+    KxUnhurriedReads();
+    ~KxUnhurriedReads();
+    KxUnhurriedReads(const KxUnhurriedReads&) = delete;
+    KxUnhurriedReads& operator=(const KxUnhurriedReads&) = delete;
+
+    static bool active();
+};
+
 } // namespace KxSdk

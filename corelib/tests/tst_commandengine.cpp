@@ -67,6 +67,7 @@ struct Queued
     quint16 preDelay = 0;
     bool user = false;
     bool waited = false;
+    bool unhurried = false; // read inside KxUnhurriedReads
 };
 
 Queued byUser(Queued q)
@@ -81,12 +82,21 @@ Queued waitedFor(Queued q)
     return q;
 }
 
+Queued unhurried(Queued q)
+{
+    q.unhurried = true;
+    return q;
+}
+
 // Queues the command (a waited one blocks until it is done).
 int queue(KxCorePrivate& d, const Queued& q)
 {
     std::optional<KxSdk::KxUserCommands> user;
     if (q.user)
         user.emplace();
+    std::optional<KxSdk::KxUnhurriedReads> checkOnly;
+    if (q.unhurried)
+        checkOnly.emplace();
     FeatureData f = report(q.report);
     return q.waited ? d.engine().commandTransaction(f.data(), 64, false, 0, 0)
                     : d.engine().commandTransactionAsync(f.data(), 64, q.preDelay, 0);
@@ -380,6 +390,9 @@ void TestCommandEngine::queueOrder_data()
         << QList<Queued>{frame85, frame87} << readVolume << QStringList{"read", "core85", "core87"};
     QTest::newRow("a read passes a user's command")
         << QList<Queued>{byUser(muteAll)} << readVolume << QStringList{"read", "muteAll"};
+    QTest::newRow("a worker's read for a check keeps its place")
+        << QList<Queued>{led(0), frame85, byUser(mute)} << unhurried(readVolume)
+        << QStringList{"mute", "led0", "core85", "read"};
     QTest::newRow("a read takes the writes to its register along")
         << QList<Queued>{led(0), volume, led(1), volumeAgain} << readVolume
         << QStringList{"volume", "volumeAgain", "read", "led0", "led1"};

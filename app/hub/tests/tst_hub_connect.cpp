@@ -606,7 +606,13 @@ void TestHubConnect::volumeCheck()
     settings->setHeadphonesVolume(hp * 5 + 4);
     settings->setLineoutVolume(lo * 5 + 4);
     g_log.clear();
+    // The reads run on a thread of their own: the pass returns before they
+    // are weighed, and a pass while they run starts no second pair.
     m_app.onCheckHeadphoneLineoutVolume();
+    m_app.onCheckHeadphoneLineoutVolume();
+    QCOMPARE(loggedCount(QStringLiteral("Finish")), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(loggedCount(QStringLiteral("Lineout Volume Finish")), 1, 10000);
+    QCoreApplication::processEvents();
     QCOMPARE(loggedCount(QStringLiteral("Volume 1-2")), 0);
     QCOMPARE(loggedCount(QStringLiteral("Fail")), 0);
     QCOMPARE(loggedCount(QStringLiteral("Headphone Volume Finish %1").arg(hp * 5 + 4)), 1);
@@ -630,6 +636,7 @@ void TestHubConnect::volumeCheck()
     settings->setHeadphonesVolume(other);
     g_log.clear();
     m_app.onCheckHeadphoneLineoutVolume();
+    QTRY_COMPARE_WITH_TIMEOUT(loggedCount(QStringLiteral("Lineout Volume Fail")), 1, 10000);
     QCOMPARE(loggedCount(QStringLiteral("Headphone Volume 1-2 %1").arg(other)), 1);
     QCOMPARE(loggedCount(QStringLiteral("Lineout Volume 1-2")), 0);
     QCOMPARE(loggedCount(QStringLiteral("Headphone Volume Fail ZD77 Current Volume 10; User Volume 15")), 1);
