@@ -642,11 +642,18 @@ void TestHubConnect::volumeCheck()
     QCOMPARE(loggedCount(QStringLiteral("Headphone Volume Fail ZD77 Current Volume 10; User Volume 15")), 1);
     QCOMPARE(loggedCount(QStringLiteral("Finish")), 0);
 
+    // A pass whose reads are under way as the controller goes: they end
+    // with its device interface and weigh nothing.
+    g_log.clear();
+    m_app.onCheckHeadphoneLineoutVolume();
+    ZdSim::Bus::instance().unplug(kSerial);
+    m_app.onDeviceLeft(TestSupport::deviceIdOf(ZdSim::Model::ZD77, kSerial));
+    QCoreApplication::processEvents();
+    QCOMPARE(loggedCount(QStringLiteral("Volume Fail")) + loggedCount(QStringLiteral("Volume Finish")), 0);
+
     // Without a device every read fails: a failed read is not compared and
     // corrects nothing, the pass fails, and the check ends once the failures
     // pass thirty over the object's life.
-    ZdSim::Bus::instance().unplug(kSerial);
-    m_app.onDeviceLeft(TestSupport::deviceIdOf(ZdSim::Model::ZD77, kSerial));
     unsigned char unset = 7;
     QCOMPARE(device->getHeadphoneVolume(unset), -1);
     QCOMPARE(int(unset), 7);
