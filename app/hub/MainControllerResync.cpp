@@ -61,16 +61,16 @@ QTimer* MainController::volumeCheckTimer() const
 // while an update runs, the reads fail at once.
 void MainController::onCheckHeadphoneLineoutVolume()
 {
+    using Read = KxAudioEffectInterface::VolumeRead;
     DeviceController* device = d->device.get();
     const QPointer<QTimer> check = d->flow.volumeCheckTimer;
     const QPointer<MainController> self(this);
-    const auto read = device ? device->readOutputVolumes([self, check](const KxAudioEffectInterface::OutputVolumes& v) {
+    const auto weigh = [self, check](const KxAudioEffectInterface::OutputVolumes& read) {
         // A check that ended or was replaced meanwhile takes nothing.
         if (self && check && self->d->flow.volumeCheckTimer == check)
-            self->weighOutputVolumes(v);
-    })
-                             : KxAudioEffectInterface::VolumeRead::Refused;
-    if (read == KxAudioEffectInterface::VolumeRead::Refused)
+            self->weighOutputVolumes(read);
+    };
+    if ((device ? device->readOutputVolumes(weigh) : Read::Refused) == Read::Refused)
         weighOutputVolumes(KxAudioEffectInterface::OutputVolumes());
 }
 
