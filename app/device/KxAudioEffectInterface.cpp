@@ -28,11 +28,26 @@ KxAudioEffectInterface::KxAudioEffectInterface(KxSdk::KxCore* core, KxDeviceInte
 KxAudioEffectInterface::~KxAudioEffectInterface()
 {
     // The reader calls the core, which goes once its parts are gone.
+    joinVolumeReader();
+}
+
+void KxAudioEffectInterface::joinVolumeReader()
+{
     if (QThread* reader = std::exchange(m_volumeReader, nullptr)) {
         reader->wait();
         delete reader;
     }
 }
+
+namespace {
+
+QString volumeReadTag(bool headphone)
+{
+    return headphone ? QStringLiteral("int KxAudioEffectInterface::getHeadphoneVolume(quint8 &)")
+                     : QStringLiteral("int KxAudioEffectInterface::getLineOutVolume(quint8 &)");
+}
+
+} // namespace
 
 bool KxAudioEffectInterface::init()
 {
@@ -140,9 +155,7 @@ int KxAudioEffectInterface::readVolume(quint8& step, bool headphone)
         return -1;
     quint8 read = step;
     const int code = headphone ? m_pCore->getSpeakerVolume(read) : m_pCore->getLineOutVolume(read);
-    KxSdk::KxSDKLogHelper::printSDKErrorLog(headphone ? QStringLiteral("int KxAudioEffectInterface::getHeadphoneVolume(quint8 &)")
-                                                      : QStringLiteral("int KxAudioEffectInterface::getLineOutVolume(quint8 &)"),
-                                            code);
+    KxSdk::KxSDKLogHelper::printSDKErrorLog(volumeReadTag(headphone), code);
     if (code == 0)
         step = read;
     return code;
@@ -182,14 +195,9 @@ KxAudioEffectInterface::readOutputVolumes(std::function<void(const OutputVolumes
         QMetaObject::invokeMethod(
             this,
             [this, read, done = std::move(done)] {
-                if (QThread* reader = std::exchange(m_volumeReader, nullptr)) {
-                    reader->wait();
-                    delete reader;
-                }
-                KxSdk::KxSDKLogHelper::printSDKErrorLog(
-                    QStringLiteral("int KxAudioEffectInterface::getHeadphoneVolume(quint8 &)"), read.headphoneCode);
-                KxSdk::KxSDKLogHelper::printSDKErrorLog(
-                    QStringLiteral("int KxAudioEffectInterface::getLineOutVolume(quint8 &)"), read.lineOutCode);
+                joinVolumeReader();
+                KxSdk::KxSDKLogHelper::printSDKErrorLog(volumeReadTag(true), read.headphoneCode);
+                KxSdk::KxSDKLogHelper::printSDKErrorLog(volumeReadTag(false), read.lineOutCode);
                 if (done)
                     done(read);
             },

@@ -113,6 +113,7 @@ private:
     template <typename T>
     bool keep(Pending<T>& slot, const T& value);
     int readVolume(quint8& step, bool headphone);
+    void joinVolumeReader();
     bool direct(int code, const char* tag);
 
     KxEffect::Echo m_echoMin, m_echoMax;

@@ -22,7 +22,6 @@
 #include <QtCore/QRandomGenerator>
 #include <QtTest/QTest>
 
-#include <functional>
 
 using namespace PanelPicture;
 
@@ -102,18 +101,25 @@ private slots:
     void cleanup() { RunningAppHarness::killIfRunning(m_app); }
 
 private:
-    void startToFirstPicture(RunningAppHarness& run, const std::function<void()>& take, const QStringList& timed,
-                             qint64& firstPictureNs);
+    // The virtual controller's transfers with their bus times, taken as
+    // they come (the log is read and forgotten in one step).
+    struct TimedLog
+    {
+        RunningAppHarness& run;
+        QStringList lines;
+        qint64 firstPictureNs = -1;
+        void take() { lines += run.command(QStringLiteral("log-take-timed ") + kSerial); }
+    };
+    void startToFirstPicture(TimedLog& transfers);
 
     QProcess m_app;
 };
 
-// Starts the program at real time, plugs the ZD77 and takes the transfers as
-// they come (the log is read and forgotten in one step) until the first
-// panel picture is complete.
-void TestRunningAppEarlyPress::startToFirstPicture(RunningAppHarness& run, const std::function<void()>& take,
-                                                   const QStringList& timed, qint64& firstPictureNs)
+// Starts the program at real time, plugs the ZD77 and takes the transfers
+// until the first panel picture is complete.
+void TestRunningAppEarlyPress::startToFirstPicture(TimedLog& transfers)
 {
+    RunningAppHarness& run = transfers.run;
     run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
     QVERIFY(run.start(m_app));
     QVERIFY(run.acceptChannel());
@@ -121,11 +127,11 @@ void TestRunningAppEarlyPress::startToFirstPicture(RunningAppHarness& run, const
              QStringList{QStringLiteral("ok")});
     QVERIFY2(LoadWait::until(
                  [&] {
-                     take();
-                     const QList<WireFrame> frames = wireFrames(timed, true);
+                     transfers.take();
+                     const QList<WireFrame> frames = wireFrames(transfers.lines, true);
                      if (!frames.isEmpty())
-                         firstPictureNs = frames.first().firstNs;
-                     return firstPictureNs >= 0;
+                         transfers.firstPictureNs = frames.first().firstNs;
+                     return transfers.firstPictureNs >= 0;
                  },
                  60000),
              qPrintable(run.logTail()));
@@ -168,12 +174,13 @@ void TestRunningAppEarlyPress::pressedAsThePageShows()
         action.page = 2;
     }
     QVERIFY(run.storeActions({action}));
-    QStringList timed;
-    const auto take = [&] { timed += run.command(QStringLiteral("log-take-timed ") + kSerial); };
-    qint64 firstPictureNs = -1;
-    startToFirstPicture(run, take, timed, firstPictureNs);
+    TimedLog transfers{run};
+    startToFirstPicture(transfers);
     if (QTest::currentTestFailed())
         return;
+    const QStringList& timed = transfers.lines;
+    const qint64 firstPictureNs = transfers.firstPictureNs;
+    const auto take = [&] { transfers.take(); };
 
     const QString input = QStringLiteral("input ") + kSerial + QLatin1Char(' ');
     const QString released = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
@@ -252,12 +259,13 @@ void TestRunningAppEarlyPress::aStreamOfPressesFromTheFirstPage()
     onCell.slot = QStringLiteral("widget");
     onCell.page = 2;
     QVERIFY(run.storeActions({onKey, onCell}));
-    QStringList timed;
-    const auto take = [&] { timed += run.command(QStringLiteral("log-take-timed ") + kSerial); };
-    qint64 firstPictureNs = -1;
-    startToFirstPicture(run, take, timed, firstPictureNs);
+    TimedLog transfers{run};
+    startToFirstPicture(transfers);
     if (QTest::currentTestFailed())
         return;
+    const QStringList& timed = transfers.lines;
+    const qint64 firstPictureNs = transfers.firstPictureNs;
+    const auto take = [&] { transfers.take(); };
 
     const QString input = QStringLiteral("input ") + kSerial + QLatin1Char(' ');
     const QString released = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
