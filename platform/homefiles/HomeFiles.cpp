@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -164,7 +165,143 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
+// The deepest folder removeTree goes into: each level holds one descriptor.
+constexpr int kMaxTreeDepth = 256;
+
+QString shownPath(const QByteArray& path)
+{
+    return QFile::decodeName(path);
+}
+
+// The names in the folder `dir` (without "." and ".."), read at once, so
+// that no listing stays open while its entries go; false on a read error.
+bool namesIn(int dir, QByteArrayList* names)
+{
+    const int listing = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
+        return false;
+    DIR* d = ::fdopendir(listing);
+    if (!d) {
+        ::close(listing);
+        return false;
+    }
+    errno = 0;
+    while (const dirent* e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            *names << QByteArray(e->d_name);
+        errno = 0;
+    }
+    const bool ok = errno == 0;
+    ::closedir(d);
+    return ok;
+}
+
+void removeEntry(int dir, const QByteArray& name, const QByteArray& path, int depth, QStringList* failures);
+
+// Removes everything in the folder `dir` (at `path`).
+void removeContents(int dir, const QByteArray& path, int depth, QStringList* failures)
+{
+    QByteArrayList names;
+    if (!namesIn(dir, &names)) {
+        *failures << QStringLiteral("cannot remove what %1 holds: %2").arg(shownPath(path), reason());
+        return;
+    }
+    for (const QByteArray& name : std::as_const(names))
+        removeEntry(dir, name, joined(path, name), depth, failures);
+}
+
+// Removes the entry `name` of the folder `dir` (at `path`): a folder with
+// what it holds, anything else (a link included) as itself.
+void removeEntry(int dir, const QByteArray& name, const QByteArray& path, int depth, QStringList* failures)
+{
+    struct stat st;
+    if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            *failures << QStringLiteral("cannot remove %1: %2").arg(shownPath(path), reason());
+        return;
+    }
+    // The folder removeTree was asked for, a link (also one put in its place
+    // since it was looked at): rm would take the link; it is the user's.
+    const auto refusedAsLink = [&] {
+        *failures << QStringLiteral("cannot remove %1: %2")
+                         .arg(shownPath(path), throughLink(shownPath(path), shownPath(path)));
+    };
+    if (depth == 0 && S_ISLNK(st.st_mode))
+        return refusedAsLink();
+    if (S_ISDIR(st.st_mode)) {
+        if (depth >= kMaxTreeDepth) {
+            *failures << QStringLiteral("cannot remove %1: its folders lie more than %2 deep")
+                             .arg(shownPath(path))
+                             .arg(kMaxTreeDepth);
+            return;
+        }
+        Fd inner(::openat(dir, name.constData(), kFolderFlags));
+        if (inner.get() >= 0) {
+            removeContents(inner.get(), path, depth + 1, failures);
+            if (::unlinkat(dir, name.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+                *failures << QStringLiteral("cannot remove %1: %2").arg(shownPath(path), reason());
+            return;
+        }
+        if (errno != ELOOP && errno != ENOTDIR) {
+            *failures << QStringLiteral("cannot remove %1: %2").arg(shownPath(path), reason());
+            return;
+        }
+        // It became a link or a file meanwhile: it goes as itself below.
+        if (depth == 0 && isLink(dir, name))
+            return refusedAsLink();
+    }
+    if (::unlinkat(dir, name.constData(), 0) == 0 || errno == ENOENT)
+        return;
+    if (errno == EISDIR || errno == EPERM) {
+        // It became a folder meanwhile (unlink of a folder fails with EISDIR,
+        // or EPERM on some systems): once more as one.
+        if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)
+            && depth < kMaxTreeDepth) {
+            Fd inner(::openat(dir, name.constData(), kFolderFlags));
+            if (inner.get() >= 0) {
+                removeContents(inner.get(), path, depth + 1, failures);
+                if (::unlinkat(dir, name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT)
+                    return;
+            }
+        }
+    }
+    *failures << QStringLiteral("cannot remove %1: %2").arg(shownPath(path), reason());
+}
+
 } // namespace
+
+bool removeTree(const QByteArray& anchor, const QByteArrayList& components, QStringList* failures)
+{
+    if (components.isEmpty()) {
+        *failures << QStringLiteral("cannot remove %1: it is the folder it is found from").arg(shownPath(anchor));
+        return false;
+    }
+    QByteArrayList way = components;
+    const QByteArray name = way.takeLast();
+    QByteArray path = anchor;
+    for (const QByteArray& c : components)
+        path = joined(path, c);
+    Fd parent;
+    QByteArray link;
+    switch (walk(anchor, way, &parent, &link)) {
+    case Reach::Missing: return true;
+    case Reach::ThroughLink:
+        *failures << QStringLiteral("cannot remove %1: %2")
+                         .arg(shownPath(path), throughLink(shownPath(path), shownPath(link)));
+        return false;
+    case Reach::Failed:
+        *failures << QStringLiteral("cannot remove %1: %2").arg(shownPath(path), reason());
+        return false;
+    case Reach::Reached: break;
+    }
+    if (name.isEmpty() || name == "." || name == "..") {
+        *failures << QStringLiteral("cannot remove %1: not a name of a folder").arg(shownPath(path));
+        return false;
+    }
+    const qsizetype before = failures->size();
+    removeEntry(parent.get(), name, path, 0, failures);
+    return failures->size() == before;
+}
 
 bool isInside(const QString& folder, const QString& path)
 {

@@ -51,6 +51,16 @@ bool removeFile(const QString& anchor, const QString& path);
 // The same, with the reason on one line in `error` ("cannot remove ...").
 bool removeFile(const QString& anchor, const QString& path, QString* error);
 
+// Removes the folder `anchor`/`components` with everything it holds, each
+// folder in it opened without following a link and each entry removed
+// relative to the folder that holds it: a link in it (to a file or to a
+// folder, one put there meanwhile too) goes as itself, and nothing it leads
+// to is touched. The folder itself, or a folder on its way, being a link is
+// refused, nothing removed; a file where the folder should be is removed.
+// True when nothing of it is left (or nothing was there); otherwise one line
+// per entry that stays is appended to `failures` ("cannot remove ...").
+bool removeTree(const QByteArray& anchor, const QByteArrayList& components, QStringList* failures);
+
 // Writes `bytes` as the file `path` below `anchor` with `mode`: a new file in
 // the folder the walk opened, renamed over `path` there once it is whole. A
 // folder on the way that is a link, or `path` itself being one, is refused

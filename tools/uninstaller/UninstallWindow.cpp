@@ -11,7 +11,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
-#include <QtCore/QTemporaryFile>
 #include <QtCore/QVersionNumber>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QRadioButton>
@@ -73,9 +72,10 @@ void UninstallWindow::on_btnRightMessage_clicked()
     Uninstaller::exitProgram(0);
 }
 
-void UninstallWindow::showError(const char* key)
+void UninstallWindow::showError(const char* key, const QString& argument)
 {
-    ui->lblUninstallError->setText(QCoreApplication::translate("UninstallWindow", key));
+    const QString text = QCoreApplication::translate("UninstallWindow", key);
+    ui->lblUninstallError->setText(argument.isNull() ? text : text.arg(argument));
     ui->lblUninstallError->setVisible(true);
 }
 
@@ -121,19 +121,15 @@ void UninstallWindow::on_btnLeftMessage_clicked()
     if (!removeDriver(installFolder))
         return showError("LAB_UNINSTALL_DRIVER_FAILED");
 
-    const QString script = Uninstaller::removalScript(ui->radioUninstallAll->isChecked());
-    qDebug().noquote() << script;
-    // A name of its own in the temporary folder; the script deletes itself.
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/corvalen_uninstall_XXXXXX.sh"));
-    file.setAutoRemove(false);
-    if (!file.open() || file.write(script.toLocal8Bit()) < 0
-        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
-        qCritical().noquote() << Q_FUNC_INFO << "cannot write the removal script" << file.fileName();
-        file.remove();
-        return showError("LAB_UNINSTALL_NOTHING_REMOVED");
-    }
-    file.close();
-    qDebug().noquote() << "tmp sh" << file.fileName();
-    Uninstaller::launchDetached(QStringLiteral("/bin/sh"), {file.fileName(), installFolder});
-    Uninstaller::exitProgram(0);
+    // No shell and no removal by name: every entry is reached again by the
+    // walk from its base folder, so a link put in the way since the look
+    // above (by the installer, say) is never removed through.
+    QStringList kept;
+    const QStringList failures =
+        Uninstaller::removeInstallation(installFolder, ui->radioUninstallAll->isChecked(), &kept);
+    if (failures.isEmpty())
+        return Uninstaller::exitProgram(0);
+    for (const QString& failure : failures)
+        qWarning().noquote() << Q_FUNC_INFO << failure;
+    showError("LAB_UNINSTALL_NOT_ALL_REMOVED", kept.join(QStringLiteral(", ")));
 }

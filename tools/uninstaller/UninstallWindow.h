@@ -1,8 +1,10 @@
 #pragma once
 // The uninstall window: the choice between a complete removal and the
 // application alone, Cancel, Close and Confirm. Confirm checks that the
-// install folder is an installed system, has the driver installer remove
-// the audio path, writes the removal script and starts it detached.
+// install folder is an installed system and that no link stands in the way,
+// has the driver installer remove the audio path, then removes what the
+// choice takes away itself (Uninstaller::removeInstallation) and ends; what
+// it could not remove it names in the window's error line, and stays open.
 
 #include <QtWidgets/QMainWindow>
 
@@ -28,7 +30,8 @@ private slots:
     void on_btnRightMessage_clicked();
 
 private:
-    void showError(const char* key);
+    // The text of `key` in the error line, with %1 replaced by `argument` when given.
+    void showError(const char* key, const QString& argument = QString());
     bool removeDriver(const QString& installFolder);
     Ui::UninstallWindow* ui;
 };

@@ -14,7 +14,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
-#include <QtCore/QProcess>
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtCore/QTranslator>
@@ -27,14 +26,6 @@ namespace {
 std::function<void(int)>& exitFunction()
 {
     static std::function<void(int)> f = [](int status) { QCoreApplication::exit(status); };
-    return f;
-}
-
-std::function<bool(const QString&, const QStringList&)>& launcher()
-{
-    static std::function<bool(const QString&, const QStringList&)> f = [](const QString& p, const QStringList& a) {
-        return QProcess::startDetached(p, a);
-    };
     return f;
 }
 
@@ -66,14 +57,6 @@ QString resources()
     return OrvPaths::path(OrvPaths::Resources) + QLatin1Char('/');
 }
 
-QByteArray fragment(const char* name)
-{
-    QFile f(resources() + QStringLiteral("scripts/") + QLatin1String(name));
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
 // Installs the translator of `path`; a missing file leaves the texts untranslated.
 void installTranslation(QApplication& app, const QString& path)
 {
@@ -86,11 +69,10 @@ void installTranslation(QApplication& app, const QString& path)
     app.installTranslator(translator);
 }
 
-// What the fragments of the removal script take away of the user's: in the
-// folder `variable` names, or where it is unset or empty (as the shell's
-// ${VARIABLE:-...} reads it) in `fallback` of the home; `folder` for a
-// folder rm -rf takes away with all it holds, else a file; `allOnly` for
-// the "all" fragment's alone.
+// What the removal takes away of the user's: in the folder `variable` names,
+// or where it is unset or empty in `fallback` of the home; `folder` for a
+// folder that goes with all it holds, else a file (a login item's entry);
+// `allOnly` for the complete removal's alone.
 struct UserEntry
 {
     const char* variable;
@@ -106,6 +88,44 @@ constexpr UserEntry kUserEntries[] = {
     {"XDG_CONFIG_HOME", ".config", "autostart/com.orvane.Orvane-Corvalen-Helper.desktop", false, false},
     {"XDG_CONFIG_HOME", ".config", "autostart/com.orvane.ZD77Helper.desktop", false, false},
 };
+
+// An entry the removal takes away, by bytes (the variables' values need not
+// be text): the folder it is walked from, taken as it is (the XDG folder,
+// or the home where the variable is unset), and its components below it.
+struct Way
+{
+    QByteArray anchor;
+    QByteArrayList components;
+    bool folder = true;
+    QByteArray path() const { return (anchor.endsWith('/') ? anchor : anchor + '/') + components.join('/'); }
+};
+
+// The install folder, from the folder that holds it; then the user's
+// entries of the choice, in the order they are removed.
+QList<Way> removedEntries(const QString& installFolder, bool removeAll)
+{
+    QList<Way> ways;
+    for (const UserEntry& entry : kUserEntries) {
+        if (entry.allOnly && !removeAll)
+            continue;
+        Way way;
+        way.anchor = qgetenv(entry.variable);
+        if (way.anchor.isEmpty()) {
+            way.anchor = qgetenv("HOME");
+            way.components = QByteArray(entry.fallback).split('/');
+        }
+        way.components += QByteArray(entry.path).split('/');
+        way.folder = entry.folder;
+        ways << way;
+    }
+    const QByteArray root = QFile::encodeName(QDir::cleanPath(installFolder));
+    const qsizetype slash = root.lastIndexOf('/');
+    Way install;
+    install.anchor = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : root.left(slash);
+    install.components = {root.mid(slash + 1)};
+    ways << install;
+    return ways;
+}
 
 QString refusedThroughLink(const QByteArray& path, const QByteArray& link)
 {
@@ -123,16 +143,6 @@ void exitProgram(int status)
 void setExitFunction(std::function<void(int)> exit)
 {
     exitFunction() = std::move(exit);
-}
-
-void setLauncher(std::function<bool(const QString&, const QStringList&)> launch)
-{
-    launcher() = std::move(launch);
-}
-
-bool launchDetached(const QString& program, const QStringList& arguments)
-{
-    return launcher()(program, arguments);
 }
 
 QString systemLocaleName()
@@ -178,17 +188,6 @@ QString uninstallTranslationFile()
     return resources() + QStringLiteral("en-US.qm");
 }
 
-QString removalScript(bool removeAll)
-{
-    QString script = QString::fromUtf8(fragment("head"));
-    const QByteArray middle = fragment(removeAll ? "all" : "keep");
-    qDebug().noquote() << "All file content" << middle;
-    script += QString::fromUtf8(middle).simplified();
-    script += QLatin1String(kRemovalLine);
-    script += QString::fromUtf8(fragment("tail"));
-    return script;
-}
-
 bool isInstallFolder(const QString& folder)
 {
     return QFileInfo(folder + QStringLiteral("/app/Orvane Corvalen")).isFile()
@@ -197,31 +196,37 @@ bool isInstallFolder(const QString& folder)
 
 QString linkInTheWay(const QString& installFolder, bool removeAll)
 {
-    QByteArray link;
-    // The install folder itself, in the folder that holds it.
-    const QByteArray root = QFile::encodeName(QDir::cleanPath(installFolder));
-    const qsizetype slash = root.lastIndexOf('/');
-    const QByteArray holder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : root.left(slash);
-    if (HomeFiles::reachFolder(holder, {root.mid(slash + 1)}, &link) == HomeFiles::Reach::ThroughLink)
-        return refusedThroughLink(root, link);
-    for (const UserEntry& entry : kUserEntries) {
-        if (entry.allOnly && !removeAll)
-            continue;
-        QByteArray base = qgetenv(entry.variable);
-        QByteArrayList parts;
-        if (base.isEmpty()) {
-            base = qgetenv("HOME");
-            parts = QByteArray(entry.fallback).split('/');
-        }
-        parts += QByteArray(entry.path).split('/');
-        const QByteArray path = base + '/' + parts.join('/');
+    for (const Way& way : removedEntries(installFolder, removeAll)) {
+        QByteArrayList folders = way.components;
         // A file that is a link goes as itself: only its folder's way counts.
-        if (!entry.folder)
-            parts.removeLast();
-        if (HomeFiles::reachFolder(base, parts, &link) == HomeFiles::Reach::ThroughLink)
-            return refusedThroughLink(path, link);
+        if (!way.folder)
+            folders.removeLast();
+        QByteArray link;
+        if (HomeFiles::reachFolder(way.anchor, folders, &link) == HomeFiles::Reach::ThroughLink)
+            return refusedThroughLink(way.path(), link);
     }
     return QString();
+}
+
+QStringList removeInstallation(const QString& installFolder, bool removeAll, QStringList* kept)
+{
+    QStringList failures;
+    for (const Way& way : removedEntries(installFolder, removeAll)) {
+        bool gone = true;
+        if (way.folder) {
+            gone = HomeFiles::removeTree(way.anchor, way.components, &failures);
+        } else {
+            // A login item's entry: its folder is opened without following a
+            // link, and the entry goes as itself (a link too).
+            QString error;
+            gone = HomeFiles::removeFile(QFile::decodeName(way.anchor), QFile::decodeName(way.path()), &error);
+            if (!gone)
+                failures << error;
+        }
+        if (!gone && kept)
+            *kept << ToolsText::fromBytes(way.path());
+    }
+    return failures;
 }
 
 int runUninstallMode(QApplication& app)

@@ -1,7 +1,7 @@
 #pragma once
 // CorvalenUninstaller's modes and what they share: the mode by argument
-// count, the translation files, the one exit function and the process
-// launcher (both replaced by tests), and the uninstall window's removal.
+// count, the translation files, the one exit function (replaced by tests),
+// and the uninstall window's removal.
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -26,10 +26,6 @@ int runGAMode(QApplication& app);
 void exitProgram(int status);
 void setExitFunction(std::function<void(int)> exit);
 
-// Starts a detached process (QProcess::startDetached unless replaced).
-void setLauncher(std::function<bool(const QString& program, const QStringList& arguments)> launch);
-bool launchDetached(const QString& program, const QStringList& arguments);
-
 // The system locale's name (QLocale::system() unless replaced).
 QString systemLocaleName();
 void setSystemLocaleForTesting(const QString& name);
@@ -40,22 +36,27 @@ void setSystemLocaleForTesting(const QString& name);
 QString gaTranslationFile(const QString& gaIni);
 QString uninstallTranslationFile();
 
-// The removal script: head, the middle fragment ("all" or "keep") on one
-// line, the fixed removal line, tail. The install folder reaches it only as
-// its first argument.
-inline constexpr const char* kRemovalLine = "rm -rf -- \"$1\"";
-QString removalScript(bool removeAll);
-
 // True when `folder` is an installed system: it holds app/Orvane Corvalen
 // and app/CorvalenUninstaller.
 bool isInstallFolder(const QString& folder);
 
 // Why the removal must not run, or empty: the install folder is a link, or a
-// folder the removal script takes away (the chosen fragment's, by the bytes
-// of the variables the shell reads) is a link or lies below one under its
-// base folder (the XDG folder, or the home where the variable is unset, taken
-// as it is). rm would remove the link itself, or follow it on the way. One
-// line.
+// folder the removal takes away (the choice's, by the bytes of the variables
+// it is found from) is a link or lies below one under its base folder (the
+// XDG folder, or the home where the variable is unset, taken as it is). One
+// line. A look before anything is asked or removed; the removal itself
+// walks the same ways again.
 QString linkInTheWay(const QString& installFolder, bool removeAll);
+
+// Removes what the choice takes away: with removeAll the settings and data
+// folders, the login items' entries, then the install folder (the program's
+// own, which it runs from, included). Each is reached from its base folder
+// by the walk of HomeFiles, each folder opened without following a link and
+// each entry removed relative to it, so a link found on the way, also one
+// put there while the removal runs, is never removed through: what lies
+// behind it stays. One line per entry that stays ("cannot remove ..."),
+// empty when everything went; `kept` (when given) gets the path of each of
+// the removed entries that is not wholly gone.
+QStringList removeInstallation(const QString& installFolder, bool removeAll, QStringList* kept = nullptr);
 
 } // namespace Uninstaller

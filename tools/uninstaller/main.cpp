@@ -13,9 +13,9 @@ int main(int argc, char** argv)
     // Paths from the environment and the disk go into its log lines.
     ToolsText::installMessageFilter();
     // Both modes find their files through the folders the environment names
-    // (the consent's ga.ini, the removal script, the script fragments beside
-    // the program); one named by bytes that are not UTF-8 would be another
-    // folder's. Nothing is read, asked or written then, and the Qt
+    // (the consent's ga.ini, the folders the removal takes away, the
+    // translations beside the program); one named by bytes that are not
+    // UTF-8 would be another folder's. Nothing is read, asked or written then, and the Qt
     // application (which makes a runtime folder) is not made either.
     if (const QString error = OrvPaths::environmentError(); !error.isEmpty()) {
         qCritical().noquote() << "CorvalenUninstaller does not start:" << error;

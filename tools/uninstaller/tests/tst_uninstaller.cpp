@@ -1,9 +1,10 @@
 // The uninstaller: the three-part image button, the analytics-consent
 // window and ga.ini, the uninstall window's choice, Cancel and Confirm
-// (install-folder check, the driver installer's deactivate, the removal
-// script and its launch), and the removal script run once for real. Every
-// folder is the test's own: HOME and the XDG folders point into it, and the
-// install folder is ORV_INSTALL_ROOT.
+// (install-folder check, the driver installer's deactivate, the removal),
+// and the removal against links put in its way before it, by the installer
+// while it deactivates, and in a loop while it runs. Every folder is the
+// test's own: HOME and the XDG folders point into it, and the install folder
+// is ORV_INSTALL_ROOT.
 
 #include "ByPushButton.h"
 #include "ByteEnvironment.h"
@@ -33,7 +34,11 @@
 #include <QtWidgets/QRadioButton>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,6 +86,14 @@ bool copyTree(const QString& from, const QString& to)
     }
     return true;
 }
+
+namespace HomeFilesTest {
+// True when `path` is `folder` or lies inside it, by their text.
+inline bool below(const QString& folder, const QString& path)
+{
+    return path == folder || path.startsWith(folder + QLatin1Char('/'));
+}
+} // namespace HomeFilesTest
 
 // The messages of a stretch of a test, kept (keepMessage, while it is the
 // handler).
@@ -157,10 +170,14 @@ private slots:
     void consentFolderNotUtf8_data();
     void consentFolderNotUtf8();
     void programFolderNotUtf8();
-    void scriptRunsForReal_data();
-    void scriptRunsForReal();
+    void removalTakesTheChoice_data();
+    void removalTakesTheChoice();
     void confirmRefusesALinkOnTheWay_data();
     void confirmRefusesALinkOnTheWay();
+    void linkPutInTheWayByTheInstaller_data();
+    void linkPutInTheWayByTheInstaller();
+    void linkSwappedInALoop_data();
+    void linkSwappedInALoop();
 
 private:
     QString home() const { return m_dir.filePath(QStringLiteral("home")); }
@@ -169,7 +186,6 @@ private:
 
     QTemporaryDir m_dir;
     QList<int> m_exits;
-    QList<QStringList> m_launches;
     QTranslator m_translator;
 };
 
@@ -190,10 +206,6 @@ void TestUninstaller::initTestCase()
     QVERIFY(m_translator.load(QStringLiteral(ORV_BUILD_ROOT "/Resources/en-US.qm")));
     QCoreApplication::installTranslator(&m_translator);
     Uninstaller::setExitFunction([this](int status) { m_exits << status; });
-    Uninstaller::setLauncher([this](const QString& program, const QStringList& args) {
-        m_launches << (QStringList{program} + args);
-        return true;
-    });
     // Recording systemctl and udevadm for the real installer.
     const QString bin = m_dir.filePath(QStringLiteral("bin"));
     for (const char* name : {"systemctl", "udevadm"})
@@ -204,7 +216,6 @@ void TestUninstaller::initTestCase()
 void TestUninstaller::init()
 {
     m_exits.clear();
-    m_launches.clear();
     Uninstaller::setSystemLocaleForTesting(QString());
     HostAudio::HostOs::reset();
     OrvClock::setScale(1.0);
@@ -507,7 +518,6 @@ void TestUninstaller::choiceLabelsAndCancel()
     QCOMPARE(m_exits, QList<int>{0});
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnCloseMessage")), Qt::LeftButton);
     QCOMPARE(m_exits, (QList<int>{0, 0}));
-    QVERIFY(m_launches.isEmpty());
 }
 
 // The two removal choices as the window draws them: each indicator stands
@@ -601,22 +611,7 @@ void TestUninstaller::confirmRemovesThroughTheInstaller()
     qputenv("XDG_CONFIG_HOME", (home() + QStringLiteral("/.config")).toUtf8());
     QCOMPARE(snapshot(installPrefix()), before);
     QCOMPARE(m_exits, QList<int>{0});
-    QCOMPARE(m_launches.size(), 1);
-    QCOMPARE(m_launches[0].size(), 3);
-    QCOMPARE(m_launches[0][0], QStringLiteral("/bin/sh"));
-    QCOMPARE(m_launches[0][2], root);
-    const QString script = QString::fromUtf8(readAll(m_launches[0][1]));
-    QCOMPARE(QFileInfo(m_launches[0][1]).permissions() & 0x7777,
-             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
-                 | QFileDevice::WriteUser | QFileDevice::ExeUser);
-    const QString resources = QStringLiteral(ORV_BUILD_ROOT "/Resources/scripts/");
-    const QString expected = QString::fromUtf8(readAll(resources + QStringLiteral("head")))
-                             + QString::fromUtf8(readAll(resources + QStringLiteral("all"))).simplified()
-                             + QStringLiteral("rm -rf -- \"$1\"")
-                             + QString::fromUtf8(readAll(resources + QStringLiteral("tail")));
-    QCOMPARE(script, expected);
-    QVERIFY(!script.contains(root)); // the folder reaches the script only as "$1"
-    QFile::remove(m_launches[0][1]);
+    QVERIFY(!QFileInfo::exists(root));
 }
 
 void TestUninstaller::confirmStopsOnADriverFailure_data()
@@ -633,18 +628,15 @@ void TestUninstaller::confirmStopsOnADriverFailure()
     const QString root = makeInstallFolder(QStringLiteral("failing install"), installer);
     qputenv("ORV_INSTALL_ROOT", root.toUtf8());
     const QMap<QString, QByteArray> before = snapshot(root);
-    const QStringList scripts = QDir(QDir::tempPath()).entryList({QStringLiteral("corvalen_uninstall_*")});
     UninstallWindow window;
     window.show();
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnLeftMessage")), Qt::LeftButton);
     auto* error = window.findChild<QLabel*>(QStringLiteral("lblUninstallError"));
     QVERIFY(error->isVisible());
     QCOMPARE(error->text(), QStringLiteral("The audio driver could not be removed. Nothing was uninstalled."));
-    QVERIFY(m_launches.isEmpty());
     QVERIFY(m_exits.isEmpty());
     QVERIFY(window.findChild<QRadioButton*>(QStringLiteral("radioUninstallApp"))->isChecked());
-    // No removal script was written and the install folder is untouched.
-    QCOMPARE(QDir(QDir::tempPath()).entryList({QStringLiteral("corvalen_uninstall_*")}), scripts);
+    // The install folder is untouched.
     QCOMPARE(snapshot(root), before);
 }
 
@@ -660,7 +652,7 @@ void TestUninstaller::confirmRefusesAnotherFolder()
     window.show();
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnLeftMessage")), Qt::LeftButton);
     QVERIFY(window.findChild<QLabel*>(QStringLiteral("lblUninstallError"))->isVisible());
-    QVERIFY(m_launches.isEmpty());
+    QVERIFY(m_exits.isEmpty());
     QVERIFY(QFile::exists(other + QStringLiteral("/app/Orvane Corvalen")));
     QVERIFY(!QFileInfo::exists(other + QStringLiteral("/app/ran")));
 }
@@ -683,7 +675,7 @@ void TestUninstaller::confirmRefusesAFolderNotUtf8()
     window.show();
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnLeftMessage")), Qt::LeftButton);
     QVERIFY(window.findChild<QLabel*>(QStringLiteral("lblUninstallError"))->isVisible());
-    QVERIFY(m_launches.isEmpty());
+    QVERIFY(m_exits.isEmpty());
     QVERIFY(!QFileInfo::exists(lookalike + QStringLiteral("/app/ran")));
 }
 
@@ -849,14 +841,17 @@ void TestUninstaller::programFolderNotUtf8()
     }
 }
 
-void TestUninstaller::scriptRunsForReal_data()
+void TestUninstaller::removalTakesTheChoice_data()
 {
     QTest::addColumn<bool>("removeAll");
     QTest::newRow("all") << true;
     QTest::newRow("keep") << false;
 }
 
-void TestUninstaller::scriptRunsForReal()
+// The removal in an environment of its own: the install folder (a name
+// the shell would read), what the choice takes away of the user's, and
+// nothing beside them.
+void TestUninstaller::removalTakesTheChoice()
 {
     QFETCH(bool, removeAll);
     const QString base = m_dir.filePath(QStringLiteral("real run"));
@@ -872,17 +867,20 @@ void TestUninstaller::scriptRunsForReal()
                              data + QStringLiteral("/Orvane Vantor/Logs/log.txt"),
                              config + QStringLiteral("/autostart/com.orvane.ZD77Helper.desktop")})
         QVERIFY(writeFile(f, "x"));
-    const QString script = base + QStringLiteral("/script.sh");
-    QVERIFY(writeFile(script, Uninstaller::removalScript(removeAll).toLocal8Bit()));
-    QProcess sh;
-    sh.start(QStringLiteral("env"), {QStringLiteral("-i"), QStringLiteral("HOME=") + userHome,
-                                     QStringLiteral("XDG_CONFIG_HOME=") + config, QStringLiteral("XDG_DATA_HOME=") + data,
-                                     QStringLiteral("/bin/sh"), script, root});
-    QVERIFY(sh.waitForFinished(30000));
-    QCOMPARE(sh.exitCode(), 0);
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    const auto restoring = qScopeGuard([&] {
+        qputenv("HOME", savedHome);
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+        qputenv("XDG_DATA_HOME", savedData);
+    });
+    qputenv("HOME", QFile::encodeName(userHome));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    QCOMPARE(Uninstaller::removeInstallation(root, removeAll), QStringList());
     QVERIFY(!QFileInfo::exists(root));
     QVERIFY(QFileInfo::exists(sibling + QStringLiteral("/file")));
-    QVERIFY(!QFileInfo::exists(script)); // the script deletes itself
     QVERIFY(!QFileInfo::exists(config + QStringLiteral("/autostart/com.orvane.ZD77Helper.desktop")));
     for (const QString& kept : {config + QStringLiteral("/Orvane Vantor"), data + QStringLiteral("/Orvane Corvalen"),
                                 data + QStringLiteral("/Orvane Vantor")})
@@ -914,9 +912,9 @@ void TestUninstaller::confirmRefusesALinkOnTheWay_data()
 // A link in place of the install folder or of a folder the removal takes
 // away, or on the way to one below the home or the XDG folder: confirming
 // refuses on one warning line and shows that nothing was removed; the
-// installer does not run, no script is started, and every folder, the link's
-// target included, stays as it was. Where no link is on the way, the script
-// started runs for real and the link's target is left as the choice says.
+// installer does not run, nothing is removed, and every folder, the link's
+// target included, stays as it was. Where no link is on the way, the removal
+// runs and the link's target is left as the choice says.
 void TestUninstaller::confirmRefusesALinkOnTheWay()
 {
     QFETCH(QString, component);
@@ -988,18 +986,13 @@ void TestUninstaller::confirmRefusesALinkOnTheWay()
         auto* error = window.findChild<QLabel*>(QStringLiteral("lblUninstallError"));
         QVERIFY(error->isVisible());
         QCOMPARE(error->text(), QStringLiteral("No installed Orvane Corvalen was found here. Nothing was removed."));
-        QVERIFY(m_launches.isEmpty());
         QVERIFY(m_exits.isEmpty());
         QCOMPARE(snapshot(base), before);
         QCOMPARE(snapshot(copy), target);
         return;
     }
-    // The script runs as the launcher would start it, in this environment.
-    QCOMPARE(m_launches.size(), 1);
-    QProcess sh;
-    sh.start(m_launches[0][0], m_launches[0].mid(1));
-    QVERIFY(sh.waitForFinished(30000));
-    QCOMPARE(sh.exitCode(), 0);
+    // The removal ran, in this environment, and the program ends.
+    QCOMPARE(m_exits, QList<int>{0});
     QVERIFY(!QFileInfo::exists(root));
     // Through the home's link, as in the home.
     const QString home = component == QLatin1String("home") ? copy : userHome;
@@ -1018,6 +1011,199 @@ void TestUninstaller::confirmRefusesALinkOnTheWay()
             QCOMPARE(snapshot(copy), target);
     }
     QVERIFY(QFileInfo::exists(copy + QStringLiteral("/notes.txt")) || !folder);
+}
+
+// A home with what a complete removal takes away (XDG_CONFIG_HOME and
+// XDG_DATA_HOME unset: the home's .config and .local/share), an install
+// folder with the driver installer `installer`, and the environment set
+// for it until the returned guard ends.
+struct RemovalHome
+{
+    QString base;
+    QString home() const { return base + QStringLiteral("/home"); }
+    QString root() const { return base + QStringLiteral("/Orvane Corvalen"); }
+    QStringList removed() const
+    {
+        return {home() + QStringLiteral("/.config/Orvane Vantor"),
+                home() + QStringLiteral("/.local/share/Orvane Corvalen"),
+                home() + QStringLiteral("/.local/share/Orvane Vantor"),
+                home() + QStringLiteral("/.config/autostart/com.orvane.Orvane-Corvalen-Helper.desktop"),
+                home() + QStringLiteral("/.config/autostart/com.orvane.ZD77Helper.desktop")};
+    }
+    // `files` files in a few folders in each folder the removal takes away.
+    bool make(const QByteArray& installer, int files)
+    {
+        QDir(base).removeRecursively();
+        bool ok = writeFile(root() + QStringLiteral("/app/Orvane Corvalen"), "program", true)
+                  && writeFile(root() + QStringLiteral("/app/CorvalenUninstaller"), "program", true)
+                  && writeFile(root() + QStringLiteral("/app/ZD77Installer"), installer, true)
+                  && writeFile(home() + QStringLiteral("/.config/autostart/mine.desktop"), "mine")
+                  && writeFile(home() + QStringLiteral("/.local/share/mine/notes.txt"), "mine");
+        for (const QString& entry : removed()) {
+            if (entry.endsWith(QLatin1String(".desktop"))) {
+                ok = ok && writeFile(entry, "[Desktop Entry]\n");
+                continue;
+            }
+            for (int i = 0; i < files; ++i)
+                ok = ok && writeFile(entry + QStringLiteral("/f%1/sub/file%2").arg(i % 5).arg(i), "x");
+        }
+        return ok;
+    }
+    // The environment of the removal, as it was once the guard ends.
+    auto environment() const
+    {
+        const QList<QByteArray> names{"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "ORV_INSTALL_ROOT"};
+        QList<QByteArray> saved;
+        for (const QByteArray& name : names)
+            saved << qgetenv(name.constData());
+        qputenv("HOME", QFile::encodeName(home()));
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_DATA_HOME");
+        qputenv("ORV_INSTALL_ROOT", QFile::encodeName(root()));
+        return qScopeGuard([names, saved] {
+            for (int i = 0; i < names.size(); ++i)
+                if (saved[i].isNull())
+                    qunsetenv(names[i].constData());
+                else
+                    qputenv(names[i].constData(), saved[i]);
+        });
+    }
+};
+
+void TestUninstaller::linkPutInTheWayByTheInstaller_data()
+{
+    QTest::addColumn<QString>("component"); // below the home, swapped for a link to a copy by the installer
+    QTest::addColumn<QStringList>("kept");  // below the home, what the window names as still there
+    QTest::newRow("~/.local/share") << ".local/share"
+                                    << QStringList{".local/share/Orvane Corvalen", ".local/share/Orvane Vantor"};
+    QTest::newRow("~/.config") << ".config"
+                               << QStringList{".config/Orvane Vantor",
+                                              ".config/autostart/com.orvane.Orvane-Corvalen-Helper.desktop",
+                                              ".config/autostart/com.orvane.ZD77Helper.desktop"};
+}
+
+// The driver installer, asked to deactivate, moves a folder of the home away,
+// puts a link to a copy of it in its place and ends with 0: the look for
+// links came before, and found none. The removal that follows removes
+// nothing of the copy: what lies behind the link stays, the window says
+// what is still there (the log names why), and the program stays open; all
+// that is not behind the link is removed.
+void TestUninstaller::linkPutInTheWayByTheInstaller()
+{
+    QFETCH(QString, component);
+    QFETCH(QStringList, kept);
+    RemovalHome h{m_dir.filePath(QStringLiteral("put in the way"))};
+    const QString copy = h.base + QStringLiteral("/copy");
+    const QByteArray installer = "#!/bin/sh\n[ \"$1\" = deactivate ] || exit 1\ncd \"$HOME\" || exit 1\n"
+                                 "mv \"" + component.toUtf8() + "\" \"" + component.toUtf8() + ".moved\" || exit 1\n"
+                                 "ln -s \"" + copy.toUtf8() + "\" \"" + component.toUtf8() + "\" || exit 1\nexit 0\n";
+    QVERIFY(h.make(installer, 20));
+    const QString swapped = h.home() + QLatin1Char('/') + component;
+    QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), swapped, copy}), 0);
+    const QMap<QString, QByteArray> target = snapshot(copy);
+    QVERIFY(target.size() > 20);
+    const auto restoring = h.environment();
+
+    UninstallWindow window;
+    window.show();
+    QTest::mouseClick(window.findChild<QLabel*>(QStringLiteral("lblRemoveAll")), Qt::LeftButton);
+    QStringList shown;
+    for (const QString& k : kept) {
+        const QString path = h.home() + QLatin1Char('/') + k;
+        shown << path;
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QStringLiteral("void UninstallWindow::on_btnLeftMessage_clicked() cannot remove "
+                                                       "%1: %1 is reached through a link: %2 is one")
+                                            .arg(path, swapped)));
+    }
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnLeftMessage")), Qt::LeftButton);
+    QVERIFY(QFileInfo(swapped).isSymLink()); // the installer ran
+    QCOMPARE(snapshot(copy), target);
+    auto* error = window.findChild<QLabel*>(QStringLiteral("lblUninstallError"));
+    QVERIFY(error->isVisible());
+    QCOMPARE(error->text(),
+             QStringLiteral("Some of Orvane Corvalen could not be removed and is still there: %1")
+                 .arg(shown.join(QStringLiteral(", "))));
+    QVERIFY(m_exits.isEmpty());
+    // The rest went; the user's own files beside it stay.
+    QVERIFY(!QFileInfo::exists(h.root()));
+    for (const QString& entry : h.removed())
+        if (!HomeFilesTest::below(swapped, entry))
+            QVERIFY2(!QFileInfo::exists(entry), qPrintable(entry));
+    QCOMPARE(readAll(copy + (component == QLatin1String(".config") ? QStringLiteral("/autostart/mine.desktop")
+                                                                    : QStringLiteral("/mine/notes.txt"))),
+             QByteArray("mine"));
+}
+
+void TestUninstaller::linkSwappedInALoop_data()
+{
+    QTest::addColumn<QString>("component"); // below the home, swapped with a link to a copy again and again
+    QTest::newRow("~/.local/share") << ".local/share";
+    QTest::newRow("the data folder") << ".local/share/Orvane Corvalen";
+    QTest::newRow("a folder in the data folder") << ".local/share/Orvane Corvalen/f2";
+    QTest::newRow("~/.config") << ".config";
+}
+
+// While the removal runs, a folder of the home and a link to a copy of it
+// trade places again and again (one atomic exchange of the two names each
+// time): whatever the removal meets, link or folder, nothing of the copy is
+// removed, round after round, and the window either ends the program or says
+// what is still there.
+void TestUninstaller::linkSwappedInALoop()
+{
+    QFETCH(QString, component);
+    RemovalHome h{m_dir.filePath(QStringLiteral("swapped in a loop"))};
+    const QString copy = h.base + QStringLiteral("/copy");
+    for (int round = 0; round < 8; ++round) {
+        m_exits.clear();
+        QVERIFY(h.make("#!/bin/sh\nexit 0\n", 400));
+        const QString swapped = h.home() + QLatin1Char('/') + component;
+        QDir(copy).removeRecursively();
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), swapped, copy}), 0);
+        QVERIFY(writeFile(copy + QStringLiteral("/notes.txt"), "mine"));
+        const QMap<QString, QByteArray> target = snapshot(copy);
+        const QString link = swapped + QStringLiteral(".link");
+        QVERIFY(QFile::link(copy, link));
+        const QByteArray a = QFile::encodeName(swapped);
+        const QByteArray b = QFile::encodeName(link);
+        QVERIFY2(::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) == 0
+                     && ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) == 0,
+                 "the file system cannot exchange two names");
+        std::atomic<bool> stop{false};
+        std::atomic<int> swaps{0};
+        std::thread swapper([&] {
+            while (!stop) {
+                if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) == 0)
+                    ++swaps;
+                std::this_thread::yield();
+            }
+        });
+        const auto halt = [&] {
+            stop = true;
+            if (swapper.joinable())
+                swapper.join();
+        };
+        const auto stopping = qScopeGuard(halt);
+        const auto restoring = h.environment();
+        UninstallWindow window;
+        window.show();
+        QTest::mouseClick(window.findChild<QLabel*>(QStringLiteral("lblRemoveAll")), Qt::LeftButton);
+        QStringList messages;
+        g_messages = &messages;
+        const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnLeftMessage")), Qt::LeftButton);
+        qInstallMessageHandler(previous);
+        g_messages = nullptr;
+        halt();
+        QVERIFY(swaps > 0);
+        QCOMPARE(snapshot(copy), target);
+        // Ended, or refused before anything went, or said what stays.
+        auto* error = window.findChild<QLabel*>(QStringLiteral("lblUninstallError"));
+        QVERIFY2(m_exits == QList<int>{0} || (m_exits.isEmpty() && error->isVisible()),
+                 qPrintable(messages.join(QLatin1Char('\n'))));
+        for (const QString& message : std::as_const(messages))
+            QVERIFY2(!message.contains(copy), qPrintable(message));
+    }
 }
 
 QTEST_MAIN(TestUninstaller)

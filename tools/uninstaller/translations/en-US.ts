@@ -35,6 +35,10 @@
         <source>LAB_UNINSTALL_NOTHING_REMOVED</source>
         <translation>No installed Orvane Corvalen was found here. Nothing was removed.</translation>
     </message>
+    <message>
+        <source>LAB_UNINSTALL_NOT_ALL_REMOVED</source>
+        <translation>Some of Orvane Corvalen could not be removed and is still there: %1</translation>
+    </message>
 </context>
 <context>
     <name>GaWindow</name>

@@ -35,6 +35,10 @@
         <source>LAB_UNINSTALL_NOTHING_REMOVED</source>
         <translation>インストールされた Orvane Corvalen が見つかりません。何も削除されていません。</translation>
     </message>
+    <message>
+        <source>LAB_UNINSTALL_NOT_ALL_REMOVED</source>
+        <translation>Orvane Corvalen の一部を削除できず、残っています: %1</translation>
+    </message>
 </context>
 <context>
     <name>GaWindow</name>

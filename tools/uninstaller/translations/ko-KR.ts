@@ -35,6 +35,10 @@
         <source>LAB_UNINSTALL_NOTHING_REMOVED</source>
         <translation>설치된 Orvane Corvalen을 찾을 수 없습니다. 아무것도 제거되지 않았습니다.</translation>
     </message>
+    <message>
+        <source>LAB_UNINSTALL_NOT_ALL_REMOVED</source>
+        <translation>Orvane Corvalen의 일부를 제거할 수 없어 남아 있습니다: %1</translation>
+    </message>
 </context>
 <context>
     <name>GaWindow</name>

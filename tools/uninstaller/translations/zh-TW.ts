@@ -35,6 +35,10 @@
         <source>LAB_UNINSTALL_NOTHING_REMOVED</source>
         <translation>此處找不到已安裝的 Orvane Corvalen。未移除任何項目。</translation>
     </message>
+    <message>
+        <source>LAB_UNINSTALL_NOT_ALL_REMOVED</source>
+        <translation>Orvane Corvalen 的部分項目無法移除，仍然存在：%1</translation>
+    </message>
 </context>
 <context>
     <name>GaWindow</name>
