@@ -9,13 +9,19 @@
 #include <QtCore/QMap>
 #include <QtCore/QStandardPaths>
 
+#include "OrvRegularFile.h"
+
 #include <mutex>
+#include <sys/stat.h>
 
 namespace {
 
 std::mutex shippedPluginsMutex; // guards shippedPluginsPath and resourcesPath
 QString shippedPluginsPath;     // empty: the application's ../Frameworks
 QString resourcesPath;          // empty: the application's ../Resources
+
+// More than any "user-dirs.dirs" the desktop writes.
+constexpr qint64 kUserDirsMaxBytes = 1024 * 1024;
 
 QString firstWritable(QStandardPaths::StandardLocation location)
 {
@@ -25,55 +31,107 @@ QString firstWritable(QStandardPaths::StandardLocation location)
     return QDir::cleanPath(base);
 }
 
-// The user's folders as "user-dirs.dirs" names them, each with its key there.
+// The user's folders as "user-dirs.dirs" names them, each with its key there
+// and the folder of the home it is without one.
 struct UserFolder
 {
     OrvPaths::Folder folder;
-    QStandardPaths::StandardLocation location;
     const char* key;
+    const char* fallback;
 };
 constexpr UserFolder kUserFolders[] = {
-    {OrvPaths::UserDownloads, QStandardPaths::DownloadLocation, "DOWNLOAD"},
-    {OrvPaths::UserPictures, QStandardPaths::PicturesLocation, "PICTURES"},
-    {OrvPaths::UserDocuments, QStandardPaths::DocumentsLocation, "DOCUMENTS"},
-    {OrvPaths::UserDesktop, QStandardPaths::DesktopLocation, "DESKTOP"},
+    {OrvPaths::UserDownloads, "DOWNLOAD", "Downloads"},
+    {OrvPaths::UserPictures, "PICTURES", "Pictures"},
+    {OrvPaths::UserDocuments, "DOCUMENTS", "Documents"},
+    {OrvPaths::UserDesktop, "DESKTOP", "Desktop"},
 };
 
-// Why a folder that "user-dirs.dirs" names for one of kUserFolders cannot be
-// used, or empty. The file is read by its bytes as the lookup reads it: the
-// last line XDG_<key>_DIR=<value> of a key counts, its value without the
-// quotes around it; "$HOME" in front is the home (whose name is checked on
-// its own).
-QString userDirsError()
+// What "user-dirs.dirs" of the configuration folder says, read once by its
+// descriptor (OrvRegularFile: a fifo or a device is never opened so that it
+// waits, and is never read). The folders are resolved from these very bytes,
+// never by QStandardPaths, which opens the file by its name and would wait on
+// a fifo with its caller (the main thread, and SIGTERM with it).
+struct UserDirs
 {
-    // The lookup does not read the file in test mode.
-    if (QStandardPaths::isTestModeEnabled())
-        return QString();
-    const QString file = firstWritable(QStandardPaths::GenericConfigLocation) + QStringLiteral("/user-dirs.dirs");
-    QFile f(file);
-    // Not a regular file (a FIFO, say): the lookup finds nothing in it either.
-    if (!QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly))
-        return QString();
+    QString file;
+    OrvRegularFile::Refusal refusal = OrvRegularFile::Refusal::Missing;
+    // By key (DOWNLOAD, ...): the value of its last line, without the quotes
+    // around it, "$HOME" in front replaced by the home's name.
     QMap<QByteArray, QByteArray> values;
-    for (const QByteArray& raw : f.read(1024 * 1024).split('\n')) {
+};
+
+UserDirs readUserDirs()
+{
+    UserDirs dirs;
+    dirs.file = firstWritable(QStandardPaths::GenericConfigLocation) + QStringLiteral("/user-dirs.dirs");
+    // The desktop's lookup does not read the file in test mode.
+    if (QStandardPaths::isTestModeEnabled())
+        return dirs;
+    bool ok = false;
+    const QByteArray bytes = OrvRegularFile::readAll(dirs.file, &ok, kUserDirsMaxBytes, &dirs.refusal);
+    if (!ok)
+        return dirs;
+    // Lines as the desktop's lookup takes them: XDG_<key>_DIR=<value>, the
+    // key as long as the line allows (the last "_DIR=" ends it).
+    for (const QByteArray& raw : bytes.split('\n')) {
         const QByteArray line = raw.endsWith('\r') ? raw.chopped(1) : raw;
-        const qsizetype equals = line.indexOf('=');
-        if (!line.startsWith("XDG_") || equals < 0 || !line.left(equals).endsWith("_DIR"))
+        const qsizetype equals = line.lastIndexOf("_DIR=");
+        if (!line.startsWith("XDG_") || equals < 4)
             continue;
-        QByteArray value = line.mid(equals + 1);
+        QByteArray value = line.mid(equals + 5);
         if (value.size() > 2 && value.startsWith('"') && value.endsWith('"'))
             value = value.mid(1, value.size() - 2);
         if (value.startsWith("$HOME"))
             value = QFile::encodeName(QDir::homePath()) + value.mid(5);
-        values.insert(line.mid(4, equals - 8), value);
+        dirs.values.insert(line.mid(4, equals - 4), value);
     }
+    return dirs;
+}
+
+// The folder `u` as the file `dirs` names it, else the home's.
+QString userFolder(const UserDirs& dirs, const UserFolder& u)
+{
+    const QByteArray named = dirs.values.value(QByteArray(u.key));
+    if (!named.isEmpty())
+        return QDir::cleanPath(OrvText::fromBytes(named));
+    return QDir::cleanPath(QDir::homePath() + QLatin1Char('/') + QLatin1String(u.fallback));
+}
+
+const char* kindOf(const QString& file)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return "not a regular file";
+    if (S_ISFIFO(st.st_mode))
+        return "a fifo";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return "a device";
+    if (S_ISSOCK(st.st_mode))
+        return "a socket";
+    if (S_ISDIR(st.st_mode))
+        return "a folder";
+    return "not a regular file";
+}
+
+// Why "user-dirs.dirs" cannot be used, or empty: it is no regular file (a
+// fifo, which every reader of the desktop's folders, the web engine's
+// profiles among them, would wait on for good; a device, which would be read
+// without end), or a folder it names for one of kUserFolders is named by
+// bytes that are not UTF-8.
+QString userDirsError()
+{
+    const UserDirs dirs = readUserDirs();
+    if (dirs.refusal == OrvRegularFile::Refusal::NotRegular)
+        return QStringLiteral("%1, where the desktop names the user's folders, is %2, not a regular file: "
+                              "nothing is read from it")
+            .arg(dirs.file, QLatin1String(kindOf(dirs.file)));
     for (const UserFolder& u : kUserFolders) {
-        const auto it = values.constFind(QByteArray(u.key));
-        if (it == values.cend() || OrvText::isUtf8(*it))
+        const auto it = dirs.values.constFind(QByteArray(u.key));
+        if (it == dirs.values.cend() || OrvText::isUtf8(*it))
             continue;
         return QStringLiteral("XDG_%1_DIR in %2 names the folder %3, whose name is not UTF-8 text: nothing is written "
                               "or removed there")
-            .arg(QLatin1String(u.key), file, OrvText::fromBytes(*it));
+            .arg(QLatin1String(u.key), dirs.file, OrvText::fromBytes(*it));
     }
     return QString();
 }
@@ -125,7 +183,7 @@ QString OrvPaths::path(Folder folder)
     case UserDesktop:
         for (const UserFolder& u : kUserFolders)
             if (u.folder == folder)
-                return firstWritable(u.location);
+                return userFolder(readUserDirs(), u);
         break;
     case ShippedPlugins: {
         std::lock_guard<std::mutex> lock(shippedPluginsMutex);

@@ -34,6 +34,9 @@
 //                                                       user asked for are saved
 //   UserPictures, UserDocuments, UserDesktop            the user's folders the file
 //                                                       dialogs open in
+//   (the user's folders as "user-dirs.dirs" names them, read here from the
+//   file's descriptor, never by QStandardPaths, which opens it by its name;
+//   without a name there, Downloads, Pictures, Documents, Desktop of the home)
 class OrvPaths
 {
 public:
@@ -58,9 +61,13 @@ public:
     // of the configuration folder names it, or the program's own folder
     // (ShippedPlugins, Resources) whose name is not UTF-8. The lookup reads
     // them as text, where each such byte becomes U+FFFD: every folder would
-    // be another one beside the user's. One line (OrvText), the name as
-    // OrvText::fromBytes gives it. A program checks it before it reads or
-    // writes any of its folders, and does not start when it is not empty.
+    // be another one beside the user's. Also a "user-dirs.dirs" that is no
+    // regular file (a fifo, a device, a socket, a folder): Qt's own lookup of
+    // the user's folders, which the web engine's profiles make, opens it by
+    // its name and would wait on a fifo for good. One line (OrvText), the
+    // name as OrvText::fromBytes gives it. A program checks it before it
+    // reads or writes any of its folders, and does not start when it is not
+    // empty.
     static QString environmentError();
     // path(folder) + "/" + name.
     static QString filePath(Folder folder, const QString& name);

@@ -7,6 +7,14 @@
 // (FifoReaderWatch lets a reader go on, so that a program that would wait on
 // one for good fails here instead of hanging), and the files under the
 // packages' and widgets' folders, and the fifo, are as they were.
+//
+// And "user-dirs.dirs", where the desktop names the user's folders, that is
+// no regular file (a fifo, a device, a socket, a folder): Qt's lookup of the
+// user's folders, which every web engine profile makes (the YouTube
+// library's, once a ZD77 connects), opens it by its name and would wait on a
+// fifo for good with the main thread, SIGTERM unheard. The program does not
+// start: one line, status 1, at once; nothing opens the fifo. A link to a
+// regular file is read as the file: the program starts and connects.
 
 #include "FifoReaderWatch.h"
 #include "PanelPictureOnTheWire.h"
@@ -19,7 +27,11 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QScopeGuard>
+#include <QtNetwork/QLocalServer>
 #include <QtTest/QTest>
+
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,6 +119,8 @@ private slots:
     void cleanupTestCase();
     void oddStoredFileAtStart_data();
     void oddStoredFileAtStart();
+    void userDirsNotRegular_data();
+    void userDirsNotRegular();
 
 private:
     QStringList command(const QString& line) { return m_run.command(line); }
@@ -258,6 +272,101 @@ void TestRunningAppStoredFiles::oddStoredFileAtStart()
     QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("stored files changed:\n") + changed.join(QLatin1Char('\n'))));
     if (!file.isEmpty())
         QFile::remove(path);
+}
+
+void TestRunningAppStoredFiles::userDirsNotRegular_data()
+{
+    QTest::addColumn<QString>("kind");  // what stands at "user-dirs.dirs"
+    QTest::addColumn<QString>("shown"); // as the line names it; empty: the program starts
+    // First: each program that does not start has connected to the control
+    // channel too, and the channel takes the oldest connection first.
+    QTest::newRow("a link to a regular file") << "link to file" << "";
+    QTest::newRow("a fifo") << "fifo" << "a fifo";
+    QTest::newRow("a link to a fifo") << "link to fifo" << "a fifo";
+    QTest::newRow("a device (a link to /dev/null)") << "device" << "a device";
+    QTest::newRow("a socket") << "socket" << "a socket";
+    QTest::newRow("a folder") << "folder" << "a folder";
+}
+
+void TestRunningAppStoredFiles::userDirsNotRegular()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, shown);
+    QVERIFY(writeStoredFiles());
+    const QString file = m_run.home() + QStringLiteral("/.config/user-dirs.dirs");
+    const QString aside = m_run.home() + QStringLiteral("/aside");
+    QVERIFY(QDir().mkpath(aside));
+    QLocalServer socket;
+    const auto removing = qScopeGuard([&] {
+        socket.close();
+        QFile::remove(file);
+        QDir(file).removeRecursively();
+        QDir(aside).removeRecursively();
+    });
+    QStringList fifos;
+    if (kind == QLatin1String("fifo")) {
+        fifos << file;
+    } else if (kind == QLatin1String("link to fifo")) {
+        fifos << aside + QStringLiteral("/dirs");
+        QVERIFY(QFile::link(fifos.first(), file));
+    } else if (kind == QLatin1String("device")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), file));
+    } else if (kind == QLatin1String("socket")) {
+        QVERIFY(socket.listen(file));
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(file));
+    } else {
+        QFile regular(aside + QStringLiteral("/dirs"));
+        QVERIFY(regular.open(QIODevice::WriteOnly));
+        regular.write("XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
+        regular.close();
+        QVERIFY(QFile::link(regular.fileName(), file));
+    }
+    FifoReaderWatch watch(fifos);
+    QVERIFY(watch.made());
+    const QString logs = m_run.logFolder();
+    QDir(logs).removeRecursively();
+
+    // The program's own error output, to read its line.
+    QProcess app;
+    QProcessEnvironment env = m_run.sessionEnvironment();
+    env.insert(QStringLiteral("ZDSIM_CONTROL"), m_run.root() + QStringLiteral("/control"));
+    env.insert(QStringLiteral("ZDSIM_TIME_SCALE"), QString::number(RunningAppHarness::kTimeScale));
+    app.setProcessEnvironment(env);
+    app.setStandardOutputFile(QProcess::nullDevice());
+    app.start(QStringLiteral(ORV_SIM_EXECUTABLE), QStringList());
+    QVERIFY(app.waitForStarted(LoadWait::scaled(30000)));
+    const auto ending = qScopeGuard([&] { RunningAppHarness::killIfRunning(app); });
+    // It ends, or it is past its check of the folders and starts.
+    LoadWait::until(
+        [&] { return app.state() == QProcess::NotRunning || m_run.log().contains(QStringLiteral("Html debug option is")); },
+        30000);
+    if (!shown.isEmpty()) {
+        QVERIFY2(app.state() == QProcess::NotRunning, "it starts");
+        const QByteArray errors = app.readAllStandardError();
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(errors),
+                 QStringLiteral("Orvane Corvalen does not start: %1, where the desktop names the user's folders, is "
+                                "%2, not a regular file: nothing is read from it\n")
+                     .arg(file, shown));
+        QVERIFY(!QFileInfo::exists(logs));
+        QCOMPARE(watch.opened(), QStringList());
+        return;
+    }
+    // A ZD77 connects (the libraries' web engine profiles are made then),
+    // its first page shows, and the quit ends it.
+    QVERIFY(m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    QVERIFY2(m_run.waitForLog(QStringLiteral("Headphone Volume Finish"), 60000), qPrintable(m_run.logTail()));
+    Watcher panel(m_run, kSerial);
+    QVERIFY2(panel.waitFor([](const QImage& p) { return pageShown(p) == kHomePage; }, 30000),
+             qPrintable(m_run.logTail()));
+    int exitCode = -2;
+    QVERIFY2(m_run.stop(app, &exitCode), "the program did not end on SIGTERM");
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(watch.opened(), QStringList());
 }
 
 QTEST_MAIN(TestRunningAppStoredFiles)

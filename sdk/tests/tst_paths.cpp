@@ -1,5 +1,6 @@
 // The folder helper: where each folder lies, and which paths count as inside
 // the application's own working folders.
+#include "FifoReaderWatch.h"
 #include "OrvPaths.h"
 #include "TestHome.h"
 
@@ -9,7 +10,10 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QtTest>
+
+#include <memory>
 
 class TestPaths : public QObject
 {
@@ -20,6 +24,8 @@ private slots:
     void folders();
     void workingFolderCheck_data();
     void workingFolderCheck();
+    void userFolders_data();
+    void userFolders();
 
 private:
     QTemporaryDir m_home;
@@ -108,6 +114,87 @@ void TestPaths::workingFolderCheck()
     QFETCH(QString, path);
     QFETCH(bool, inside);
     QCOMPARE(OrvPaths::isInsideWorkingFolders(path), inside);
+}
+
+void TestPaths::userFolders_data()
+{
+    // What "user-dirs.dirs" holds (empty: a fifo stands there), and the
+    // download, pictures, documents and desktop folders ("~" the home).
+    QTest::addColumn<QByteArray>("dirs");
+    QTest::addColumn<QStringList>("folders");
+    QTest::newRow("as the desktop writes it")
+        << QByteArray("# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                      "XDG_DOWNLOAD_DIR=\"$HOME/Fetched\"\nXDG_PICTURES_DIR=\"/srv/pictures/\"\n")
+        << QStringList{"~/Fetched", "/srv/pictures", "~/Documents", "~/Desktop"};
+    QTest::newRow("the last line of a key, CRLF, no quotes")
+        << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/a\"\r\nXDG_DOWNLOAD_DIR=$HOME/b\r\nXDG_DOCUMENTS_DIR=\"\"\n")
+        << QStringList{"~/b", "~/Pictures", "\"\"", "~/Desktop"};
+    // An empty value counts as none; a key ends at the last "_DIR=" of its
+    // line, as Qt's lookup reads it.
+    QTest::newRow("an empty value, _DIR= in a value, $HOMEx, indented")
+        << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/a\"\nXDG_DOWNLOAD_DIR=\nXDG_PICTURES_DIR=\"$HOME/x_DIR=y\"\n"
+                      "XDG_DESKTOP_DIR=\"$HOMEx/d\"\n  XDG_DOCUMENTS_DIR=\"$HOME/indented\"\n")
+        << QStringList{"~/Downloads", "~/Pictures", "~/Documents", "~x/d"};
+    QTest::newRow("a fifo") << QByteArray() << QStringList{"~/Downloads", "~/Pictures", "~/Documents", "~/Desktop"};
+}
+
+// The user's folders outside test mode, where "user-dirs.dirs" is read: as
+// Qt's lookup names them from a regular file (where it names one at all);
+// for a fifo the home's, with the fifo never opened (Qt's lookup would wait
+// on it for good), and the start refused on its line.
+void TestPaths::userFolders()
+{
+    QFETCH(QByteArray, dirs);
+    QFETCH(QStringList, folders);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray savedHome = qgetenv("HOME");
+    const auto restoring = qScopeGuard([&] {
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("HOME", savedHome);
+        qunsetenv("XDG_CONFIG_HOME");
+    });
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/conf")));
+    QStandardPaths::setTestModeEnabled(false);
+    QVERIFY(QDir().mkpath(home.path() + QStringLiteral("/conf")));
+    const QString file = home.path() + QStringLiteral("/conf/user-dirs.dirs");
+    const struct
+    {
+        OrvPaths::Folder folder;
+        QStandardPaths::StandardLocation location;
+    } kinds[] = {{OrvPaths::UserDownloads, QStandardPaths::DownloadLocation},
+                 {OrvPaths::UserPictures, QStandardPaths::PicturesLocation},
+                 {OrvPaths::UserDocuments, QStandardPaths::DocumentsLocation},
+                 {OrvPaths::UserDesktop, QStandardPaths::DesktopLocation}};
+    const auto expected = [&](int i) {
+        QString f = folders.at(i);
+        return f.startsWith(QLatin1Char('~')) ? home.path() + f.mid(1) : f;
+    };
+    if (dirs.isEmpty()) {
+        FifoReaderWatch watch({file});
+        QVERIFY(watch.made());
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(OrvPaths::path(kinds[i].folder), expected(i));
+        QCOMPARE(OrvPaths::environmentError(),
+                 QStringLiteral("%1, where the desktop names the user's folders, is a fifo, not a regular file: "
+                                "nothing is read from it")
+                     .arg(file));
+        QCOMPARE(watch.opened(), QStringList());
+        return;
+    }
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(dirs);
+    f.close();
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(OrvPaths::path(kinds[i].folder), expected(i));
+        // Where Qt's lookup names a folder, it is the same one.
+        const QString qt = QStandardPaths::writableLocation(kinds[i].location);
+        if (!qt.isEmpty())
+            QCOMPARE(OrvPaths::path(kinds[i].folder), QDir::cleanPath(qt));
+    }
+    QCOMPARE(OrvPaths::environmentError(), QString());
 }
 
 QTEST_GUILESS_MAIN(TestPaths)
