@@ -1,6 +1,7 @@
 // The uninstaller's windows and its button, each with the uninstaller's own
 // translation installed for the state and removed afterwards: the uninstall
-// window with either choice and with the driver failure, the consent window
+// window with either choice, with the driver failure and with what a link
+// put in the way of the removal kept, the consent window
 // in English and Traditional Chinese, and the three-part image button in its
 // four faces.
 
@@ -103,6 +104,64 @@ QWidget* uninstallWindow(Context& ctx, bool removeAll, bool driverFailed)
     return window;
 }
 
+// The complete removal, after a driver installer that put a link to the
+// data folder's copy in place of ~/.local/share of a home of the state's own:
+// the window names what is still there.
+QWidget* notAllRemoved(Context& ctx)
+{
+    if (!translate(ctx, "en-US.qm"))
+        return nullptr;
+    auto dir = std::make_shared<QTemporaryDir>();
+    ctx.atEnd([dir] {});
+    const QString root = dir->filePath(QStringLiteral("Orvane Corvalen"));
+    const QString home = dir->filePath(QStringLiteral("home"));
+    QDir().mkpath(root + QStringLiteral("/app"));
+    QDir().mkpath(home + QStringLiteral("/.local/share/Orvane Corvalen"));
+    QDir().mkpath(home + QStringLiteral("/.local/share/Orvane Vantor/Logs"));
+    const QList<QPair<const char*, QByteArray>> files{
+        {"Orvane Corvalen", "program"},
+        {"CorvalenUninstaller", "program"},
+        {"ZD77Installer", "#!/bin/sh\ncd \"$HOME\" && mv .local/share .local/share.copy && "
+                          "ln -s \"$HOME/.local/share.copy\" .local/share\n"}};
+    for (const auto& [name, bytes] : files) {
+        QFile f(root + QStringLiteral("/app/") + QLatin1String(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) < 0) {
+            ctx.fail(QStringLiteral("cannot write %1").arg(f.fileName()));
+            return nullptr;
+        }
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    auto* window = new UninstallWindow;
+    ctx.adopt(window);
+    window->show();
+    auto* all = namedChild<QLabel>(window, "lblRemoveAll");
+    auto* confirm = namedChild<QPushButton>(window, "btnLeftMessage");
+    auto* error = namedChild<QLabel>(window, "lblUninstallError");
+    if (!all || !confirm || !error)
+        return nullptr;
+    QTest::mouseClick(all, Qt::LeftButton);
+    const QList<QByteArray> names{"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "ORV_INSTALL_ROOT"};
+    QList<QByteArray> saved;
+    for (const QByteArray& name : names)
+        saved << qgetenv(name.constData());
+    qputenv("HOME", QFile::encodeName(home));
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
+    qputenv("ORV_INSTALL_ROOT", QFile::encodeName(root));
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    for (int i = 0; i < names.size(); ++i)
+        if (saved[i].isNull())
+            qunsetenv(names[i].constData());
+        else
+            qputenv(names[i].constData(), saved[i]);
+    if (!error->isVisible()) {
+        ctx.fail(QStringLiteral("what the removal kept did not show"));
+        return nullptr;
+    }
+    return window;
+}
+
 QWidget* consentWindow(Context& ctx, const char* file)
 {
     if (!translate(ctx, file))
@@ -151,6 +210,8 @@ void registerUninstallerStates(UiStateCatalogue& catalogue)
                   [](Context& ctx) { return uninstallWindow(ctx, true, false); });
     catalogue.add(uninstall, QStringLiteral("driver-failed"), Model::None,
                   [](Context& ctx) { return uninstallWindow(ctx, false, true); });
+    catalogue.add(uninstall, QStringLiteral("not-all-removed"), Model::None,
+                  [](Context& ctx) { return notAllRemoved(ctx); });
     const QString consent = UiStateCatalogue::widgetKey(QStringLiteral("GaWindow"));
     catalogue.add(consent, QStringLiteral("english"), Model::None,
                   [](Context& ctx) { return consentWindow(ctx, "en-US.qm"); });

@@ -37,6 +37,11 @@ UninstallWindow::UninstallWindow(QWidget* parent) : QMainWindow(parent), ui(new 
     ui->horizontalLayout_5->setSpacing(8);
     ui->lblRemoveAll->installEventFilter(this);
     ui->lblAppOnly->installEventFilter(this);
+    // The form's layout reaches past the window's right edge: the error
+    // line, which names paths, wraps inside the window (it starts 100 px in).
+    ui->lblUninstallError->setMaximumWidth(width() - 100 - 16);
+    ui->horizontalLayout_3->setStretchFactor(ui->lblUninstallError, 1);
+    ui->horizontalLayout_3->addStretch(0);
 }
 
 UninstallWindow::~UninstallWindow()
@@ -131,5 +136,14 @@ void UninstallWindow::on_btnLeftMessage_clicked()
         return Uninstaller::exitProgram(0);
     for (const QString& failure : failures)
         qWarning().noquote() << Q_FUNC_INFO << failure;
-    showError("LAB_UNINSTALL_NOT_ALL_REMOVED", kept.join(QStringLiteral(", ")));
+    // The home's folders by "~", and a place to break the line after each
+    // "/", so that a long path wraps in the window rather than running out.
+    const QString home = QDir::cleanPath(QDir::homePath());
+    QStringList shown;
+    for (const QString& path : std::as_const(kept)) {
+        QString text = home.size() > 1 && path.startsWith(home + QLatin1Char('/')) ? QLatin1Char('~') + path.mid(home.size())
+                                                                                    : path;
+        shown << text.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+    }
+    showError("LAB_UNINSTALL_NOT_ALL_REMOVED", shown.join(QStringLiteral(", ")));
 }

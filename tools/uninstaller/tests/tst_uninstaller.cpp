@@ -1110,7 +1110,8 @@ void TestUninstaller::linkPutInTheWayByTheInstaller()
     QStringList shown;
     for (const QString& k : kept) {
         const QString path = h.home() + QLatin1Char('/') + k;
-        shown << path;
+        // The home as "~", each "/" a place to break the line.
+        shown << QString(QStringLiteral("~/") + k).replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
         QTest::ignoreMessage(QtWarningMsg,
                              qPrintable(QStringLiteral("void UninstallWindow::on_btnLeftMessage_clicked() cannot remove "
                                                        "%1: %1 is reached through a link: %2 is one")
