@@ -1030,7 +1030,8 @@ struct RemovalHome
                 home() + QStringLiteral("/.config/autostart/com.orvane.Orvane-Corvalen-Helper.desktop"),
                 home() + QStringLiteral("/.config/autostart/com.orvane.ZD77Helper.desktop")};
     }
-    // `files` files in a few folders in each folder the removal takes away.
+    // `files` files in a few folders in each folder the removal takes away
+    // (and in the install folder).
     bool make(const QByteArray& installer, int files)
     {
         QDir(base).removeRecursively();
@@ -1039,7 +1040,7 @@ struct RemovalHome
                   && writeFile(root() + QStringLiteral("/app/ZD77Installer"), installer, true)
                   && writeFile(home() + QStringLiteral("/.config/autostart/mine.desktop"), "mine")
                   && writeFile(home() + QStringLiteral("/.local/share/mine/notes.txt"), "mine");
-        for (const QString& entry : removed()) {
+        for (const QString& entry : removed() + QStringList{root() + QStringLiteral("/Frameworks")}) {
             if (entry.endsWith(QLatin1String(".desktop"))) {
                 ok = ok && writeFile(entry, "[Desktop Entry]\n");
                 continue;
@@ -1138,11 +1139,12 @@ void TestUninstaller::linkPutInTheWayByTheInstaller()
 
 void TestUninstaller::linkSwappedInALoop_data()
 {
-    QTest::addColumn<QString>("component"); // below the home, swapped with a link to a copy again and again
+    QTest::addColumn<QString>("component"); // from the home, swapped with a link to a copy again and again
     QTest::newRow("~/.local/share") << ".local/share";
     QTest::newRow("the data folder") << ".local/share/Orvane Corvalen";
     QTest::newRow("a folder in the data folder") << ".local/share/Orvane Corvalen/f2";
     QTest::newRow("~/.config") << ".config";
+    QTest::newRow("the install folder") << "../Orvane Corvalen";
 }
 
 // While the removal runs, a folder of the home and a link to a copy of it
@@ -1158,7 +1160,7 @@ void TestUninstaller::linkSwappedInALoop()
     for (int round = 0; round < 8; ++round) {
         m_exits.clear();
         QVERIFY(h.make("#!/bin/sh\nexit 0\n", 400));
-        const QString swapped = h.home() + QLatin1Char('/') + component;
+        const QString swapped = QDir::cleanPath(h.home() + QLatin1Char('/') + component);
         QDir(copy).removeRecursively();
         QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), swapped, copy}), 0);
         QVERIFY(writeFile(copy + QStringLiteral("/notes.txt"), "mine"));
