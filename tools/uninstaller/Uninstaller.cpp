@@ -100,8 +100,8 @@ struct Way
     QByteArray path() const { return (anchor.endsWith('/') ? anchor : anchor + '/') + components.join('/'); }
 };
 
-// The install folder, from the folder that holds it; then the user's
-// entries of the choice, in the order they are removed.
+// The user's entries of the choice, then the install folder (from the folder
+// that holds it), in the order they are removed.
 QList<Way> removedEntries(const QString& installFolder, bool removeAll)
 {
     QList<Way> ways;
