@@ -1,4 +1,5 @@
 #include "ScreenshotRun.h"
+#include "UiStates.h"
 
 #include "hub/MainController.h"
 #include "base/DeviceInfo.h"
@@ -21,6 +22,8 @@
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtCore/QTimer>
+#include <QtCore/QVariant>
+#include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtGui/QPalette>
 #include <QtGui/QPixmap>
@@ -345,8 +348,8 @@ void ScreenshotRun::disconnect(MainController& app, const QString& serial)
 
 namespace {
 
-// The panel's touch screen: cells of 150 x 108 on a 158 x 116 pitch, 5 x 4
-// on the ZD77; a knob slot's face is 108 x 108.
+// The panel editors' touch screen: 5 x 4 cells of 150 x 108 on a 158 x 116
+// pitch (both models); a knob slot's face is 108 x 108.
 constexpr QSize kCell(150, 108);
 constexpr QSize kCellPitch(158, 116);
 constexpr QSize kGridCells(5, 4);
@@ -372,16 +375,15 @@ bool isFaceSize(const QSize& size)
            && spans(size.height(), kCell.height(), kCellPitch.height(), kGridCells.height());
 }
 
-// What a widget of its own stands on in the program: a key face on the
-// panel cell's ground; a widget whose state gave it its list's ground (its
-// palette's window colour) on that; any other on the dark page.
+// What a widget of its own stands on in the program: the ground its state
+// named (onGround), else a key face on the panel cell's ground, any other
+// on the dark page.
 QColor groundOf(QWidget* widget)
 {
-    if (isFaceSize(widget->size()))
-        return kCellGround;
-    if (widget->testAttribute(Qt::WA_SetPalette))
-        return widget->palette().color(QPalette::Window);
-    return kPageGround;
+    const QVariant named = widget->property(kGroundProperty);
+    if (named.canConvert<QColor>() && named.value<QColor>().isValid())
+        return named.value<QColor>();
+    return isFaceSize(widget->size()) ? kCellGround : kPageGround;
 }
 
 // A widget of its own (not a page or a dialog) sits in the program on a
