@@ -35,7 +35,6 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtGui/QPalette>
 #include <QtWidgets/QComboBox>
 
 #include "HostAudio.h"
@@ -104,12 +103,6 @@ PluginKnobAudioOutput* knobOnSpeakers(Context& ctx, bool muted)
     knob->pollTimer()->stop();
     knob->poll();
     knob->poll();
-    // The knob face paints no ground of its own: on its own window it shows
-    // on the device picture's dark ground, as in the panel editor.
-    QWidget* face = knob->pluginWidget();
-    QPalette ground = face->palette();
-    ground.setColor(QPalette::Window, QColor(30, 30, 30));
-    face->setPalette(ground);
     return knob;
 }
 
@@ -175,7 +168,8 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                       return showState(face);
                   });
 
-    // The multi-action: idle, running, a GIF icon; the panel with and
+    // The multi-action: idle, running, a GIF icon of the user's own (drawn
+    // for a titled key, as a multi-action's face is); the panel with and
     // without the warning about steps that cannot run.
     const auto multiAction = [](Context& ctx) {
         const QJsonObject payload{
@@ -196,7 +190,7 @@ void registerActionsStates(UiStateCatalogue& catalogue)
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconMultiAction")), QStringLiteral("gif"),
                   Model::None, [multiAction](Context& ctx) {
                       PluginMultiAction* a = multiAction(ctx);
-                      a->face()->setIconAsset(QStringLiteral(":/images/default-hotkey-group-spotify.gif"));
+                      a->face()->setIconAsset(QStringLiteral(":/screenshots/images/screenshot_multiaction_steps.gif"));
                       return showState(a->pluginWidget());
                   });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyMultiAction")), QStringLiteral("default"),

@@ -14,7 +14,7 @@
 #include "ui/shell/WidgetHotKeySubCell.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtGui/QPalette>
+#include <QtGui/QColor>
 
 namespace {
 
@@ -38,11 +38,9 @@ QWidget* deckRow(Context& ctx, int deck, bool selected)
     node.volume = 80;
     auto* cell = new WidgetAudioMixerNodeCell();
     cell->setUiStatus(deck, node, selected);
-    // The row paints no ground of its own: on its own window it shows on
-    // the drawer list's dark ground, as in the drawer.
-    QPalette ground = cell->palette();
-    ground.setColor(QPalette::Window, QColor(35, 35, 35));
-    cell->setPalette(ground);
+    // The row paints no ground of its own: it is pictured on the drawer
+    // list's dark ground, as in the drawer.
+    onGround(cell, QColor(35, 35, 35));
     return shown(ctx, cell);
 }
 

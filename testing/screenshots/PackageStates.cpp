@@ -24,9 +24,10 @@ namespace {
 using Model = UiStateCatalogue::Model;
 using Context = UiStateCatalogue::Context;
 
-// The fixture package's own key picture.
+// The fixture package's own key pictures, drawn at face size above the
+// title band: a still clock and an animated timer.
 const char kPicture[] = ":/screenshots/images/screenshot_clock_widget.svg";
-const char kAnimation[] = ":/images/img_switch_power.gif";
+const char kAnimation[] = ":/screenshots/images/screenshot_package_timer.gif";
 const char kUuid[] = "screenshot-widget";
 
 // A face of the span with a title and the picture, owned by an interactor

@@ -1,4 +1,5 @@
 #include "ScreenshotRun.h"
+#include "UiStates.h"
 
 #include "hub/MainController.h"
 #include "base/DeviceInfo.h"
@@ -21,6 +22,8 @@
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtCore/QTimer>
+#include <QtCore/QVariant>
+#include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtGui/QPalette>
 #include <QtGui/QPixmap>
@@ -345,9 +348,47 @@ void ScreenshotRun::disconnect(MainController& app, const QString& serial)
 
 namespace {
 
+// The panel editors' touch screen: 5 x 4 cells of 150 x 108 on a 158 x 116
+// pitch (both models); a knob slot's face is 108 x 108.
+constexpr QSize kCell(150, 108);
+constexpr QSize kCellPitch(158, 116);
+constexpr QSize kGridCells(5, 4);
+constexpr QSize kKnobFace(108, 108);
+// The ground of a panel cell, which the faces' own key pictures are drawn
+// on (a face paints none of its own: its style sheet's ground is not drawn
+// for a widget class of its own).
+const QColor kCellGround(30, 30, 30);
+// The dark page or list a widget of its own sits on elsewhere.
+const QColor kPageGround(41, 41, 41);
+
+// True when `size` is that of a key face: one cell or a span of cells, or a
+// knob slot's face.
+bool isFaceSize(const QSize& size)
+{
+    if (size == kKnobFace)
+        return true;
+    const auto spans = [](int length, int cell, int pitch, int most) {
+        const int extra = length - cell;
+        return extra >= 0 && extra % pitch == 0 && extra / pitch < most;
+    };
+    return spans(size.width(), kCell.width(), kCellPitch.width(), kGridCells.width())
+           && spans(size.height(), kCell.height(), kCellPitch.height(), kGridCells.height());
+}
+
+// What a widget of its own stands on in the program: the ground its state
+// named (onGround), else a key face on the panel cell's ground, any other
+// on the dark page.
+QColor groundOf(QWidget* widget)
+{
+    const QVariant named = widget->property(kGroundProperty);
+    if (named.canConvert<QColor>() && named.value<QColor>().isValid())
+        return named.value<QColor>();
+    return isFaceSize(widget->size()) ? kCellGround : kPageGround;
+}
+
 // A widget of its own (not a page or a dialog) sits in the program on a
-// dark page or list: one that paints no background of its own is drawn on
-// that dark backdrop, not on the style's light window colour.
+// panel cell or on a dark page or list: one that paints no background of
+// its own is drawn on that ground, not on the style's light window colour.
 QPixmap grabState(const UiStateCatalogue::Entry& entry, QWidget* widget)
 {
     if (!entry.key.startsWith(QLatin1String("widget-")))
@@ -355,7 +396,7 @@ QPixmap grabState(const UiStateCatalogue::Entry& entry, QWidget* widget)
     const qreal ratio = widget->devicePixelRatioF();
     QPixmap picture(widget->size() * ratio);
     picture.setDevicePixelRatio(ratio);
-    picture.fill(QColor(41, 41, 41));
+    picture.fill(groundOf(widget));
     widget->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
     return picture;
 }

@@ -30,6 +30,7 @@
 #include <QtGui/QCursor>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -412,7 +413,10 @@ void keepProfileRow(Context& ctx, WidgetZd44Panel* view)
     });
 }
 
-// Three profiles of the state's own in the profile row, the second chosen.
+// Three profiles of the state's own in the profile row, with the row's list
+// open over the editor. The first is chosen: the list puts the chosen entry
+// over the row, so on a later one it would start above the window's top
+// edge, outside the picture.
 QWidget* threeProfiles(Context& ctx)
 {
     QList<AudioMixer::WidgetsProfiles> profiles;
@@ -427,8 +431,25 @@ QWidget* threeProfiles(Context& ctx)
     if (!view)
         return nullptr;
     keepProfileRow(ctx, view);
-    ctx.ui()->setupWidgetsProfiles(profiles, 1);
-    return settledPanel(ctx);
+    ctx.ui()->setupWidgetsProfiles(profiles, 0);
+    if (!settledPanel(ctx))
+        return nullptr;
+    auto* row = namedChild<QComboBox>(view, "cbProfileList");
+    if (!row)
+        return nullptr;
+    row->showPopup();
+    ctx.atEnd([row] { row->hidePopup(); });
+    QWidget* list = row->view()->window();
+    const bool open = Context::waitFor([row, list] {
+        return list->isVisible() && row->view()->viewport()->height() >= 3 * row->view()->sizeHintForRow(0);
+    });
+    const QRect window(ctx.window()->mapToGlobal(QPoint(0, 0)), ctx.window()->size());
+    if (!open || row->count() != 3 || !window.contains(list->geometry())) {
+        ctx.fail(QStringLiteral("the profile row's list does not open with the three profiles inside the window"));
+        return nullptr;
+    }
+    // The list is a window of its own over the editor.
+    return withWindowOver(ctx, ctx.window(), list);
 }
 
 // What the controller's touch screen shows with three faces on page 2: the

@@ -12,6 +12,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 
@@ -121,6 +122,29 @@ void TestScreenshots::everyListedStateHasItsPicture()
         QCOMPARE(picture.size(), sizes.value(name));
     }
     QCOMPARE(QDir(out).entryList({QStringLiteral("*.png")}, QDir::Files).size(), names.size());
+
+    // A widget of its own that paints no ground is pictured on the one it
+    // stands on in the program: a key face (a cell, a span, a knob slot) on
+    // the panel cell's, a drawer row on the list's its state names, any
+    // other on the dark page.
+    const QColor cell(30, 30, 30);
+    const QList<QPair<QString, QColor>> grounds = {
+        {QStringLiteral("widget-WidgetIconKnobAudioOutput--normal"), cell},
+        {QStringLiteral("widget-WidgetIconKnobOptivoZoom--enabled"), cell},
+        {QStringLiteral("widget-SlobsStreamDisplayView--state0"), cell},
+        {QStringLiteral("widget-SpotifyNextDisplayView--ready"), cell},
+        {QStringLiteral("widget-WidgetIconPluginOptivoEffect--on"), cell},
+        {QStringLiteral("widget-WidgetIconTwitchChatClear--ready"), cell},
+        {QStringLiteral("widget-WidgetIconTwitchLiveViewer--2x1-count"), cell},
+        {QStringLiteral("widget-WidgetAudioMixerNodeCell--deck0-selected"), QColor(35, 35, 35)},
+        {QStringLiteral("widget-WidgetKnobCell--mic-65"), QColor(41, 41, 41)},
+    };
+    for (const auto& [name, ground] : grounds) {
+        const QImage picture(out + QLatin1Char('/') + name + QStringLiteral(".png"));
+        QVERIFY2(!picture.isNull(), qPrintable(name));
+        const QColor found = picture.pixelColor(0, 0);
+        QVERIFY2(found == ground, qPrintable(QStringLiteral("%1 stands on %2").arg(name, found.name())));
+    }
 
     // "page <name> <width>x<height>": the size of a page pictured in its
     // window.
