@@ -187,13 +187,13 @@ bool OrvRegularFile::readAll(QByteArray& out)
     }
 }
 
-bool OrvRegularFile::copyTo(QIODevice& device)
+bool OrvRegularFile::readPieces(const std::function<bool(QByteArrayView piece)>& take)
 {
     if (m_fd < 0)
         return false;
-    // One buffer for the whole copy, as large as what is left of the file
-    // (and a byte to find its end) up to kPiece; never filled before it is
-    // read into.
+    // One buffer for the whole file, as large as what is left of it (and a
+    // byte to find its end) up to kPiece; never filled before it is read
+    // into.
     qint64 capacity = std::clamp<qint64>(m_size - m_read + 1, 1, kPiece);
     QByteArray buffer(qsizetype(capacity), Qt::Uninitialized);
     while (true) {
@@ -209,7 +209,7 @@ bool OrvRegularFile::copyTo(QIODevice& device)
             m_refusal = Refusal::ReadFailed;
             return false;
         }
-        if (device.write(buffer.constData(), got) != got)
+        if (!take(QByteArrayView(buffer.constData(), qsizetype(got))))
             return false;
         // The file has grown past the size at the open: larger pieces.
         if (got == capacity && capacity < kPiece) {
@@ -217,6 +217,11 @@ bool OrvRegularFile::copyTo(QIODevice& device)
             buffer = QByteArray(qsizetype(capacity), Qt::Uninitialized);
         }
     }
+}
+
+bool OrvRegularFile::copyTo(QIODevice& device)
+{
+    return readPieces([&device](QByteArrayView piece) { return device.write(piece.data(), piece.size()) == piece.size(); });
 }
 
 namespace {
