@@ -12,7 +12,8 @@
 #   --no-merge   leave fuzz/corpus/ as it is
 #
 # Installs clang and the libFuzzer and sanitizer runtimes from Debian when they
-# are missing. The build goes to ORV_FUZZ_BUILD_DIR (default build-fuzz/; build
+# are missing. Builds the programs of the targets named (all when none are).
+# The build goes to ORV_FUZZ_BUILD_DIR (default build-fuzz/; build
 # parallelism ORV_JOBS). Each run works on a copy of the seeds in
 # <build>/fuzz-corpus/<target>/; afterwards libFuzzer's merge adds to
 # fuzz/corpus/<target>/ only the inputs that reach code its files did not.
@@ -87,8 +88,19 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
 else
   cmake -S "$ROOT" -B "$BUILD" > "$BUILD/configure.log" || { cat "$BUILD/configure.log" >&2; exit 1; }
 fi
+# Only the programs of the targets named (those registered; the others are
+# reported missing below), or every one.
+build_targets=()
+if [ "${#names[@]}" -eq 0 ]; then
+  build_targets=(orv_fuzz_targets)
+else
+  for name in "${names[@]}"; do
+    if grep -q "^orv_add_fuzz_target($name[ )]" "$ROOT/fuzz/CMakeLists.txt"; then build_targets+=("fuzz_$name"); fi
+  done
+fi
 echo "fuzz: building the targets in $BUILD"
-if ! cmake --build "$BUILD" --target orv_fuzz_targets -j "$JOBS" > "$BUILD/build.log" 2>&1; then
+if [ "${#build_targets[@]}" -gt 0 ] \
+   && ! cmake --build "$BUILD" --target "${build_targets[@]}" -j "$JOBS" > "$BUILD/build.log" 2>&1; then
   grep -E 'error|FAILED' "$BUILD/build.log" | head -n 40 >&2
   echo "fuzz: the build failed (log in $BUILD/build.log)" >&2
   exit 1

@@ -12,8 +12,30 @@
 #include <utility>
 
 namespace {
-// The most bytes one read asks for.
+// The most bytes one read of a copy asks for, and the most a whole read asks
+// for at a time once the file has grown past the size it had when opened.
 constexpr qint64 kPiece = 1024 * 1024;
+// The first piece of a copy or a read past that size: most files the program
+// reads are small, and a buffer is only as large as the bytes it will hold.
+constexpr qint64 kFirstPiece = 64 * 1024;
+
+// Reads up to count bytes into data, on until the end of the file; the
+// bytes read, or -1 on a read error.
+qint64 readInto(int fd, char* data, qint64 count)
+{
+    qint64 got = 0;
+    while (got < count) {
+        const ssize_t n = ::read(fd, data + got, size_t(count - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return got;
+}
 } // namespace
 
 const char* OrvRegularFile::toString(Refusal refusal)
@@ -120,61 +142,86 @@ bool OrvRegularFile::read(QByteArray& out, qint64 count)
     if (m_fd < 0 || count < 0)
         return false;
     const qsizetype start = out.size();
+    // The bytes are read into place: resize() neither fills nor, within the
+    // capacity, moves them.
     out.resize(start + qsizetype(count));
-    qint64 got = 0;
-    while (got < count) {
-        const ssize_t n = ::read(m_fd, out.data() + start + got, size_t(count - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            out.resize(start + qsizetype(got));
-            m_read += got;
-            m_refusal = Refusal::ReadFailed;
-            return false;
-        }
-        if (n == 0)
-            break;
-        got += n;
+    const qint64 got = readInto(m_fd, out.data() + start, count);
+    out.resize(start + qsizetype(std::max<qint64>(got, 0)));
+    if (got < 0) {
+        m_refusal = Refusal::ReadFailed;
+        return false;
     }
-    out.resize(start + qsizetype(got));
     m_read += got;
     return true;
 }
 
 bool OrvRegularFile::readAll(QByteArray& out)
 {
-    // Up to the end of the file, which may have grown since it was opened:
-    // a byte past the bound refuses it.
-    out.reserve(out.size() + qsizetype(std::max<qint64>(m_size - m_read, 0)));
+    // The rest of the size fstat gave at the open, and one byte more, into
+    // room reserved for just that: a read that ends short has found the end
+    // of the file (one that shrank ends early). A file that has grown since
+    // fills the extra byte and is read on in pieces (the buffer growing as
+    // QByteArray grows it) to one byte past the bound, which refuses it.
+    if (m_fd < 0)
+        return false;
+    if (m_read > m_maxBytes) {
+        m_refusal = Refusal::ReadFailed;
+        return false;
+    }
+    qint64 count = std::min(std::max<qint64>(m_size - m_read, 0), m_maxBytes - m_read) + 1;
+    if (out.capacity() - out.size() < count)
+        out.reserve(out.size() + qsizetype(count));
+    qint64 piece = kFirstPiece;
     while (true) {
         const qint64 before = m_read;
-        if (!read(out, std::clamp<qint64>(m_maxBytes - m_read + 1, 1, kPiece)))
+        if (!read(out, count))
             return false;
         if (m_read > m_maxBytes) {
             m_refusal = Refusal::ReadFailed;
             return false;
         }
-        if (m_read == before)
+        if (m_read - before < count)
             return true;
+        count = std::min(piece, m_maxBytes - m_read + 1);
+        piece = std::min(piece * 2, kPiece);
+    }
+}
+
+bool OrvRegularFile::readPieces(const std::function<bool(QByteArrayView piece)>& take)
+{
+    if (m_fd < 0)
+        return false;
+    // One buffer for the whole file, as large as what is left of it (and a
+    // byte to find its end) up to kPiece; never filled before it is read
+    // into.
+    qint64 capacity = std::clamp<qint64>(m_size - m_read + 1, 1, kPiece);
+    QByteArray buffer(qsizetype(capacity), Qt::Uninitialized);
+    while (true) {
+        const qint64 got = readInto(m_fd, buffer.data(), capacity);
+        if (got < 0) {
+            m_refusal = Refusal::ReadFailed;
+            return false;
+        }
+        if (got == 0)
+            return true;
+        m_read += got;
+        if (m_read > m_maxBytes) {
+            m_refusal = Refusal::ReadFailed;
+            return false;
+        }
+        if (!take(QByteArrayView(buffer.constData(), qsizetype(got))))
+            return false;
+        // The file has grown past the size at the open: larger pieces.
+        if (got == capacity && capacity < kPiece) {
+            capacity = std::min<qint64>(std::max<qint64>(capacity * 2, kFirstPiece), kPiece);
+            buffer = QByteArray(qsizetype(capacity), Qt::Uninitialized);
+        }
     }
 }
 
 bool OrvRegularFile::copyTo(QIODevice& device)
 {
-    QByteArray piece;
-    while (true) {
-        piece.clear();
-        if (!read(piece, kPiece))
-            return false;
-        if (piece.isEmpty())
-            return true;
-        if (m_read > m_maxBytes) {
-            m_refusal = Refusal::ReadFailed;
-            return false;
-        }
-        if (device.write(piece) != piece.size())
-            return false;
-    }
+    return readPieces([&device](QByteArrayView piece) { return device.write(piece.data(), piece.size()) == piece.size(); });
 }
 
 namespace {

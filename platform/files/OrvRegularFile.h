@@ -19,8 +19,11 @@
 // The functions are reentrant; a worker thread may read files too.
 
 #include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
+
+#include <functional>
 
 class QIODevice;
 
@@ -75,6 +78,11 @@ public:
     // checked, never from the name again); false on a read or write error or
     // when the file has grown past the bound.
     bool copyTo(QIODevice& device);
+    // Hands the rest of the file to take, piece by piece (one buffer, as
+    // large as the file up to 1 MiB, serves every piece); false on a read
+    // error, when the file has grown past the bound, or when take returns
+    // false.
+    bool readPieces(const std::function<bool(QByteArrayView piece)>& take);
 
     // The whole regular file at path, or nothing: ok (when given) tells
     // which, refusal (when given) why not.

@@ -61,13 +61,11 @@ QByteArray InstalledLibraries::sha256Of(const QString& path)
     if (!file.open(path, OrvRegularFile::kMaxCopyBytes))
         return QByteArray();
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    QByteArray piece;
-    do {
-        piece.clear();
-        if (!file.read(piece, 1024 * 1024))
-            return QByteArray();
-        hash.addData(piece);
-    } while (!piece.isEmpty());
+    if (!file.readPieces([&hash](QByteArrayView piece) {
+            hash.addData(piece);
+            return true;
+        }))
+        return QByteArray();
     return hash.result().toHex();
 }
 

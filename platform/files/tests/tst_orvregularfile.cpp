@@ -30,7 +30,8 @@ private slots:
     void readsOnlyARegularFile_data();
     void readsOnlyARegularFile();
     void readsTheFileItOpenedNotTheName();
-    void refusesAFileGrownPastTheBound();
+    void readsAFileChangedSinceItWasOpened_data();
+    void readsAFileChangedSinceItWasOpened();
     void readsTheProgramsOwnResources();
 
 private:
@@ -153,20 +154,91 @@ void TestOrvRegularFile::readsTheFileItOpenedNotTheName()
     QCOMPARE(bytes, QByteArray("checked"));
 }
 
-void TestOrvRegularFile::refusesAFileGrownPastTheBound()
+// What fstat said at the open may be wrong by the time of the read: a file
+// that shrank or grew is read as it is then, bounded as at the open, both
+// whole and copied. A file that kept its size is held in memory of its size,
+// not of a read's piece.
+void TestOrvRegularFile::readsAFileChangedSinceItWasOpened_data()
 {
+    QTest::addColumn<qint64>("openedSize");
+    QTest::addColumn<qint64>("readSize"); // the size when it is read
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<bool>("ok");
+
+    const qint64 mib = 1024 * 1024;
+    QTest::newRow("unchanged") << 300 * 1024LL << 300 * 1024LL << 4 * mib << true;
+    QTest::newRow("unchanged, over a piece") << 3 * mib + 7 << 3 * mib + 7 << 4 * mib << true;
+    QTest::newRow("emptied") << 100LL << 0LL << 4 * mib << true;
+    QTest::newRow("shrunk") << 100LL << 40LL << 4 * mib << true;
+    QTest::newRow("grown by a byte") << 100LL << 101LL << 4 * mib << true;
+    QTest::newRow("grown from empty") << 0LL << 70 * 1024LL << 4 * mib << true;
+    QTest::newRow("grown past several pieces") << 100LL << 3 * mib + 100 << 4 * mib << true;
+    QTest::newRow("grown to the bound") << 4LL << 8LL << 8LL << true;
+    QTest::newRow("grown past the bound") << 4LL << 10LL << 8LL << false;
+    QTest::newRow("grown far past the bound") << 100LL << 3 * mib << 2 * mib << false;
+}
+
+void TestOrvRegularFile::readsAFileChangedSinceItWasOpened()
+{
+    QFETCH(qint64, openedSize);
+    QFETCH(qint64, readSize);
+    QFETCH(qint64, maxBytes);
+    QFETCH(bool, ok);
+
     QVERIFY(m_dir.isValid());
-    const QString path = m_dir.filePath(QStringLiteral("growing.json"));
-    QVERIFY(writeFile(path, "0123"));
-    OrvRegularFile file;
-    QVERIFY(file.open(path, 8));
-    QFile more(path);
-    QVERIFY(more.open(QIODevice::Append));
-    QCOMPARE(more.write("456789"), qint64(6));
-    more.close();
+    const QString path = m_dir.filePath(QStringLiteral("changing-%1.json").arg(QTest::currentDataTag()));
+    QByteArray content(qsizetype(std::max(openedSize, readSize)), Qt::Uninitialized);
+    for (qsizetype i = 0; i < content.size(); ++i)
+        content[i] = char('a' + (i * 7 + i / 4093) % 26);
+    const QByteArray expected = ok ? content.left(qsizetype(readSize)) : QByteArray();
+    const auto change = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite) && file.resize(readSize) && file.seek(0)
+               && file.write(content.left(qsizetype(readSize))) == readSize;
+    };
+
+    // Read whole, after a first read of its head as a picture's reader does.
+    QVERIFY(writeFile(path, content.left(qsizetype(openedSize))));
+    OrvRegularFile whole;
+    QVERIFY(whole.open(path, maxBytes));
+    QCOMPARE(whole.size(), openedSize);
+    QVERIFY(change());
     QByteArray bytes;
-    QVERIFY(!file.readAll(bytes));
-    QCOMPARE(file.refusal(), OrvRegularFile::Refusal::ReadFailed);
+    QVERIFY(whole.read(bytes, 2));
+    QCOMPARE(whole.readAll(bytes), ok);
+    QCOMPARE(whole.refusal(), ok ? OrvRegularFile::Refusal::None : OrvRegularFile::Refusal::ReadFailed);
+    if (ok) {
+        QCOMPARE(bytes.size(), expected.size());
+        QVERIFY(bytes == expected);
+        if (readSize <= openedSize)
+            QVERIFY2(bytes.capacity() <= openedSize + 16,
+                     qPrintable(QStringLiteral("%1 bytes held for a file of %2").arg(bytes.capacity()).arg(openedSize)));
+    }
+
+    // Copied.
+    QVERIFY(writeFile(path, content.left(qsizetype(openedSize))));
+    OrvRegularFile copied;
+    QVERIFY(copied.open(path, maxBytes));
+    QVERIFY(change());
+    QBuffer copy;
+    QVERIFY(copy.open(QIODevice::WriteOnly));
+    QCOMPARE(copied.copyTo(copy), ok);
+    if (ok) {
+        QCOMPARE(copy.data().size(), expected.size());
+        QVERIFY(copy.data() == expected);
+    } else {
+        QCOMPARE(copied.refusal(), OrvRegularFile::Refusal::ReadFailed);
+        QVERIFY(copy.data().size() <= maxBytes);
+    }
+
+    // The static read of an unchanged file holds no more than it.
+    if (readSize == openedSize) {
+        bool read = false;
+        const QByteArray again = OrvRegularFile::readAll(path, &read, maxBytes);
+        QCOMPARE(read, ok);
+        QVERIFY2(again.capacity() <= readSize + 16,
+                 qPrintable(QStringLiteral("%1 bytes held for a file of %2").arg(again.capacity()).arg(readSize)));
+    }
 }
 
 // The program's own resources (a page script, a bundled manifest) are read
