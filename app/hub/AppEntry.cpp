@@ -262,10 +262,16 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     }
 
     if (app->isRunning()) {
-        app->sendNotifycation(secondInstanceMessage(QCoreApplication::arguments()));
-        OrvLogger::close();
-        app.reset();
-        return 0;
+        if (app->handOverToRunningInstance(secondInstanceMessage(QCoreApplication::arguments()))
+            != MainController::HandOver::StartHere) {
+            OrvLogger::close();
+            app.reset();
+            return 0;
+        }
+        // The instance that quit may still be rolling the configuration back.
+        const RollbackKxSettings::WaitResult after = RollbackKxSettings::waitForPendingRollback(kRollbackWaitMs);
+        if (after != RollbackKxSettings::WaitResult::Free)
+            qCInfo(lcHub) << "pending rollback:" << RollbackKxSettings::toString(after);
     }
 
     // From here on a quit signal waits in the pipe until the event loop runs.

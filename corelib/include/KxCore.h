@@ -179,6 +179,11 @@ public:
     // Whether output is still to go to the controller: a command queued or
     // on its way, or a panel frame waiting for its first burst.
     bool hasPendingOutput() const;
+    // The program quits or the controller left: the program's own commands
+    // that have not begun are dropped (a synchronous caller of one gets -8
+    // at once) and every later command is refused unless it is queued inside
+    // KxClosingCommands (KxUserCommands.h). The number dropped.
+    int beginClosing();
 
     // ---- firmware upgrade
     int setN9h26UpgradeFile(const QString& path, bool force);
