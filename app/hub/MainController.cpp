@@ -467,7 +467,7 @@ void MainController::leaveVantor()
     // A start made from now on waits for this instance to end; no client of
     // the command server has anything done any more; the volume check
     // starts no more reads.
-    announceQuitting(true);
+    announceQuitting();
     if (d->commandServer)
         d->commandServer->setQuitting(true);
     stopVolumeCheck();
@@ -501,8 +501,9 @@ void MainController::leaveVantor()
         drained->deleteLater();
         closeDevice();
         exit(0);
+        // The mailbox keeps saying that this instance quits until its end:
+        // a start made while the teardown runs waits for it too.
         d->leaving = false;
-        announceQuitting(false);
         if (d->commandServer)
             d->commandServer->setQuitting(false);
     });

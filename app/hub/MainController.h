@@ -412,9 +412,9 @@ private:
     bool takeInstanceLock(int waitMs, bool quiet = false);
     // First instance: the mailbox and its poll timer.
     void openMailbox();
-    // The mailbox says that this instance quits (or, with false, no longer);
-    // a message pending then is answered so.
-    void announceQuitting(bool quitting);
+    // The mailbox says, until this instance ends, that it quits; a message
+    // pending then is answered so.
+    void announceQuitting();
     HandOver takeOverFromQuittingInstance();
     // Ends the volume check (its timer) until the next connection makes one.
     void stopVolumeCheck();

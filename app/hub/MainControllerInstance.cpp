@@ -74,16 +74,16 @@ void MainController::checkForNotifycation()
     emit eventDidDispatch(this, EVENT_RAISE_MAIN_WINDOW, InstanceMailbox::raiseData(text));
 }
 
-void MainController::announceQuitting(bool quitting)
+void MainController::announceQuitting()
 {
     InstanceMailboxSegment& segment = d->segment;
     if (!segment.isAttached() || !segment.lock())
         return;
     char* data = segment.data();
     if (data && segment.size() > 0) {
-        if (quitting && data[0] == '1')
+        if (data[0] == '1')
             qCInfo(lcHub) << "[MainController] quitting: the start that asked meanwhile is told to wait for the end";
-        data[0] = quitting ? kQuittingMarker : '0';
+        data[0] = kQuittingMarker;
     }
     segment.unlock();
 }

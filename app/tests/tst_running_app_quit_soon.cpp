@@ -264,8 +264,14 @@ void TestRunningAppQuitSoon::secondStartWhileQuitting()
     QVERIFY2(log.contains(QStringLiteral("[MainController] the running instance is quitting: this start waits"))
                  || log.contains(QStringLiteral("[MainController] the running instance answered that it is quitting")),
              qPrintable(m_run.logTail()));
-    QVERIFY2(m_run.waitForLogCount(QStringLiteral("MainController::getWidgetById"),
-                                   log.count(QStringLiteral("MainController::getWidgetById")), 60000),
+    // Its main window is made: the start goes on to run.
+    QVERIFY2(LoadWait::until(
+                 [&] {
+                     const QString now = m_run.log();
+                     const qsizetype goesOn = now.lastIndexOf(QStringLiteral("this start goes on"));
+                     return now.indexOf(QStringLiteral("MainController::getWidgetById"), goesOn) > goesOn;
+                 },
+                 60000),
              qPrintable(m_run.logTail()));
     QCOMPARE(m_second.state(), QProcess::Running);
     int exitCode = -1;
