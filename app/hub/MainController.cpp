@@ -501,11 +501,11 @@ void MainController::leaveVantor()
         drained->deleteLater();
         closeDevice();
         exit(0);
-        // The mailbox keeps saying that this instance quits until its end:
-        // a start made while the teardown runs waits for it too.
+        // The mailbox keeps saying that this instance quits and the command
+        // server keeps refusing until the end: a start made while the
+        // teardown runs waits for it too, and a library's request made then
+        // does nothing.
         d->leaving = false;
-        if (d->commandServer)
-            d->commandServer->setQuitting(false);
     });
     drained->start(kQuitPollMs);
 }
