@@ -415,6 +415,11 @@ void DeviceController::prepare4Closing()
         m_leds->setClosingLeds();
 }
 
+bool DeviceController::isClosing() const
+{
+    return m_core && m_core->isClosing();
+}
+
 bool DeviceController::hasPendingOutput() const
 {
     return m_core && m_core->hasPendingOutput();

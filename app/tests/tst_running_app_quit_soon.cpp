@@ -100,9 +100,11 @@ private:
     // A fresh log and report; the program started, the ZD77 plugged and
     // connected.
     bool startAndConnect();
-    // SIGTERM; waits for the end. The quit's span from its log line to
-    // main's last line (-1 when the program did not end or did not log).
-    qint64 quitAndWait();
+    // SIGTERM; waits for the end. The quit's span from the signal to main's
+    // last line in the log (-1 when the program did not end or did not
+    // log); endedMs, when given, the time from the signal to the process's
+    // end (the teardown after main's last line grows with the load).
+    qint64 quitAndWait(qint64* endedMs = nullptr);
     bool installServiceLibrary() const;
     QStringList calls() const;
 
@@ -143,15 +145,19 @@ bool TestRunningAppQuitSoon::startAndConnect()
     return m_run.waitForLog(kConnected, 60000);
 }
 
-qint64 TestRunningAppQuitSoon::quitAndWait()
+qint64 TestRunningAppQuitSoon::quitAndWait(qint64* endedMs)
 {
     int exitCode = -1;
-    if (!m_run.stop(m_app, &exitCode) || exitCode != 0)
+    QElapsedTimer clock;
+    clock.start();
+    const QTime signalled = QTime::currentTime();
+    const bool ended = m_run.stop(m_app, &exitCode);
+    if (endedMs)
+        *endedMs = clock.elapsed();
+    if (!ended || exitCode != 0)
         return -1;
-    const QString log = m_run.log();
-    const QTime asked = loggedAt(log, QStringLiteral("quit requested by signal"));
-    const QTime last = loggedAt(log, QStringLiteral("Corvalen int main() last line"));
-    return asked.isValid() && last.isValid() ? asked.msecsTo(last) : -1;
+    const QTime last = loggedAt(m_run.log(), QStringLiteral("Corvalen int main() last line"));
+    return last.isValid() ? signalled.msecsTo(last) : -1;
 }
 
 bool TestRunningAppQuitSoon::installServiceLibrary() const
@@ -202,8 +208,11 @@ void TestRunningAppQuitSoon::quitSoonAfterConnecting()
     // something to happen.
     QTest::qWait(afterMs);
     const qint64 bound = stretched(kQuitMs);
-    const qint64 closed = quitAndWait();
-    qInfo("quit %d ms after the connection: the quit took %lld ms (bound %lld)", afterMs, closed, bound);
+    qint64 ended = -1;
+    const qint64 closed = quitAndWait(&ended);
+    qInfo("quit %d ms after the connection: the quit took %lld ms, the process ended %lld ms after the signal "
+          "(bound %lld)",
+          afterMs, closed, ended, bound);
     QVERIFY2(closed >= 0, qPrintable(m_run.logTail()));
     QVERIFY2(closed <= bound, qPrintable(QStringLiteral("%1 ms\n").arg(closed) + m_run.logTail(6000)));
 

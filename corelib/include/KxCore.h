@@ -184,6 +184,11 @@ public:
     // at once) and every later command is refused unless it is queued inside
     // KxClosingCommands (KxUserCommands.h). The number dropped.
     int beginClosing();
+    bool isClosing() const;
+    // The same for every open controller of the process but one being
+    // updated, from any thread (a quit signal's watcher, while the main
+    // thread may be waiting for a command); the number dropped.
+    static int beginClosingAll();
 
     // ---- firmware upgrade
     int setN9h26UpgradeFile(const QString& path, bool force);
