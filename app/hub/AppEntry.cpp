@@ -101,10 +101,17 @@ public:
                 char buffer[16];
                 while (::read(g_signalPipe[0], buffer, sizeof buffer) > 0) {
                 }
-                qCInfo(lcHub) << "[QuitSignals] quit requested by signal";
-                KxSdk::KxCore::beginClosingAll();
+                const int dropped = KxSdk::KxCore::beginClosingAll();
+                qCDebug(lcHub) << "[QuitSignals] a quit signal came; the controllers' queues dropped" << dropped
+                               << "commands";
+                // The quit line and the quit itself in one step of the main
+                // thread: nothing that thread handles after the line acts.
                 QMetaObject::invokeMethod(
-                    target, [target] { target->eventReceived(target, EVENT_QUIT_AP, QVariant(0)); },
+                    target,
+                    [target] {
+                        qCInfo(lcHub) << "[QuitSignals] quit requested by signal";
+                        target->eventReceived(target, EVENT_QUIT_AP, QVariant(0));
+                    },
                     Qt::QueuedConnection);
             }
         });

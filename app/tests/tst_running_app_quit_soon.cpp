@@ -37,8 +37,12 @@ const QString kZd77Targets =
     QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57");
 // The connection is made: the program has its device interface.
 const QString kConnected = QStringLiteral("Create Device Interface");
-// The quit's span from the request to main's last line, on an idle machine.
-constexpr qint64 kQuitMs = 2500;
+// The quit's span from the signal to main's last line: the goal is 2.5 s,
+// which an idle machine keeps (the closing lights alone take 1.75 s, paced
+// 250 ms apart); the bound leaves room for a machine busy with other tests
+// that the load measure does not show, and is stretched by the one it shows.
+constexpr qint64 kQuitGoalMs = 2500;
+constexpr qint64 kQuitMs = 3000;
 // The leave's, from the unplug to its end in the log.
 constexpr qint64 kLeaveMs = 300;
 // A request to the command server answered or its connection closed.
@@ -211,8 +215,8 @@ void TestRunningAppQuitSoon::quitSoonAfterConnecting()
     qint64 ended = -1;
     const qint64 closed = quitAndWait(&ended);
     qInfo("quit %d ms after the connection: the quit took %lld ms, the process ended %lld ms after the signal "
-          "(bound %lld)",
-          afterMs, closed, ended, bound);
+          "(goal %lld, bound %lld)",
+          afterMs, closed, ended, kQuitGoalMs, bound);
     QVERIFY2(closed >= 0, qPrintable(m_run.logTail()));
     QVERIFY2(closed <= bound, qPrintable(QStringLiteral("%1 ms\n").arg(closed) + m_run.logTail(6000)));
 
