@@ -114,7 +114,23 @@ int urgencyOf(const KxCommandEngine::CommandData& command)
 }
 
 thread_local int t_unhurried = 0;
+thread_local int t_closing = 0;
 } // namespace
+
+KxClosingCommands::KxClosingCommands()
+{
+    ++t_closing;
+}
+
+KxClosingCommands::~KxClosingCommands()
+{
+    --t_closing;
+}
+
+bool KxClosingCommands::active()
+{
+    return t_closing > 0;
+}
 
 KxUnhurriedReads::KxUnhurriedReads()
 {
@@ -174,6 +190,51 @@ bool KxCommandEngine::isAccepting() const
 {
     QMutexLocker lock(&m_mutex);
     return m_mode == Mode::Running;
+}
+
+bool KxCommandEngine::isClosing() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_closing;
+}
+
+bool KxCommandEngine::hasBegunLocked(qsizetype index) const
+{
+    return index == 0 && (m_transferring || m_handlerState == WaitBeforeRead || m_handlerState == WaitAfter);
+}
+
+bool KxCommandEngine::refusedWhileClosingLocked() const
+{
+    return m_closing && !KxClosingCommands::active();
+}
+
+int KxCommandEngine::beginClosing()
+{
+    QMutexLocker lock(&m_mutex);
+    m_closing = true;
+    // A head that only waits for its pre-delay has not begun: dropped like
+    // the rest, the state machine starts over with the next head. A user's
+    // command stays, in its place.
+    int dropped = 0;
+    for (qsizetype i = m_queue.size() - 1; i >= 0; --i) {
+        CommandData& c = m_queue[i];
+        if (c.user || hasBegunLocked(i))
+            continue;
+        if (c.completion && !c.completion->done) {
+            c.completion->done = true;
+            c.completion->result = KxResult::TransferFailed;
+            c.completion->reply = c.data;
+        }
+        m_queue.removeAt(i);
+        ++dropped;
+    }
+    if (dropped > 0) {
+        qCInfo(lcCore).noquote() << QStringLiteral("[SDK] closing: %1 queued commands of the program dropped")
+                                        .arg(dropped);
+        m_commandDone.wakeAll();
+    }
+    wakeUpLocked();
+    return dropped;
 }
 
 void KxCommandEngine::close()
@@ -266,6 +327,12 @@ int KxCommandEngine::commandTransaction(unsigned char* data, qint64 length, bool
     // refuse at once instead of queueing without end or waiting for ever.
     if (m_mode == Mode::Closed || (!noWait && m_mode != Mode::Running)) {
         qCWarning(lcCore).noquote() << QStringLiteral("[SDK] no command engine running, command refused");
+        return KxResult::TransferFailed;
+    }
+    if (refusedWhileClosingLocked()) {
+        FeatureData report{};
+        memcpy(report.data(), data, size_t(length));
+        qCDebug(lcCore).noquote() << QStringLiteral("[SDK] closing: command refused ") + printCommand(report);
         return KxResult::TransferFailed;
     }
 

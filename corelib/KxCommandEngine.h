@@ -38,6 +38,14 @@
 // (a press's back-light, mute or volume write) goes out in that pause once
 // its own pre-delay has passed since the last transfer, instead of after it;
 // the audio core still gets its whole pause.
+//
+// Closing (the program quits, or the controller leaves): the program's own
+// commands that have not begun are dropped at once, so that neither the
+// quit's closing commands nor a thread that the teardown joins waits behind
+// a connection's paced settings. From then on only the closing commands
+// (queued inside KxClosingCommands) are taken; they go behind the user's
+// commands still queued, so the closing flash save, which passes none, keeps
+// what the user asked for, and no setting of the program follows it.
 
 #include "KxCoreCommon.h"
 
@@ -102,6 +110,13 @@ public:
     // Waits, bounded, until every caller released by close() has its result.
     void waitForCallers();
     bool isAccepting() const;
+    // Begins closing (see the top): drops the program's own queued commands
+    // that have not begun (their synchronous callers get -8 at once) and
+    // from now on refuses (-8) every command not queued inside
+    // KxClosingCommands. Returns how many were dropped. Once is enough; a
+    // later call drops what slipped in meanwhile (none can).
+    int beginClosing();
+    bool isClosing() const;
 
     [[nodiscard]] int commandTransaction(unsigned char* data, qint64 length, bool noWait, quint16 preDelay,
                                          quint16 postDelay) const;
@@ -159,6 +174,12 @@ private:
     // Whether the queued commands of this urgency had no turn for
     // kStarvedMs; m_mutex held.
     bool starvedLocked(int urgency, qint64 now) const;
+    // Whether a command queued now is refused because the engine closes (it
+    // is not one of the closing commands); m_mutex held.
+    bool refusedWhileClosingLocked() const;
+    // Whether the queued command at `index` has begun (its transfer, read
+    // delay or post delay); m_mutex held.
+    bool hasBegunLocked(qsizetype index) const;
 
     int setCommand(CommandData& command);
     void wakeUpLocked() const;
@@ -182,6 +203,7 @@ private:
     Mode m_mode = Mode::Waiting;
     qint32 m_handlerState = Idle;
     bool m_transferring = false;   // the head of the queue is on the wire
+    bool m_closing = false;        // beginClosing() was called
     CommandData m_current;
     int m_result = KxResult::Ok;
     FeatureData m_replyBuffer{};

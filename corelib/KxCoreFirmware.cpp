@@ -18,6 +18,12 @@ int KxCore::saveToFlash() const { return d->device().saveToFlash(); }
 
 bool KxCore::hasPendingOutput() const { return d->engine().msUntilDue() >= 0 || d->frames().hasQueuedFrames(); }
 
+int KxCore::beginClosing() { return d->engine().beginClosing(); }
+
+bool KxCore::isClosing() const { return d->engine().isClosing(); }
+
+int KxCore::beginClosingAll() { return KxCorePrivate::beginClosingAll(); }
+
 int KxCore::setN9h26UpgradeFile(const QString& path, bool force) { return d->firmware().setN9h26UpgradeFile(path, force); }
 
 int KxCore::setNuc100UpgradeFile(const QString& path, bool force)

@@ -16,7 +16,28 @@
 
 #include <hidapi.h>
 
+#include <QtCore/QList>
+#include <QtCore/QMutex>
+
 namespace KxSdk {
+
+namespace {
+// Every private object of the process, for beginClosingAll from any thread.
+// The mutex guards the list; an object leaves it first thing in its
+// destructor, so none is reached while it goes.
+QMutex g_allLock;
+QList<KxCorePrivate*> g_all;
+} // namespace
+
+int KxCorePrivate::beginClosingAll()
+{
+    QMutexLocker lock(&g_allLock);
+    int dropped = 0;
+    for (KxCorePrivate* d : std::as_const(g_all))
+        if (!d->m_firmware->isRunning())
+            dropped += d->m_engine->beginClosing();
+    return dropped;
+}
 
 KxCorePrivate::KxCorePrivate()
 {
@@ -52,6 +73,8 @@ KxCorePrivate::KxCorePrivate()
     connect(m_firmware.get(), &KxFirmwareUpdater::upgradeProgress, this, &KxCorePrivate::upgradeProgress, direct);
     connect(m_firmware.get(), &KxFirmwareUpdater::upgradeStatus, this, &KxCorePrivate::upgradeStatus, direct);
     connect(m_hostAudio.get(), &KxHostAudio::audioFormatChanged, this, &KxCorePrivate::audioFormatChanged, direct);
+    QMutexLocker lock(&g_allLock);
+    g_all.append(this);
 }
 
 void KxCorePrivate::stopWorkerThreads()
@@ -76,6 +99,10 @@ void KxCorePrivate::stopWorkerThreads()
 
 KxCorePrivate::~KxCorePrivate()
 {
+    {
+        QMutexLocker lock(&g_allLock);
+        g_all.removeOne(this);
+    }
     stopWorkerThreads();
     m_hostAudio->release();
     // The components go in the reverse order of their making; the driver, which

@@ -59,6 +59,10 @@ public:
     QString deviceId() const { return m_deviceId; }
     // Stops every worker thread; the commands still waiting fail with -8.
     void stopWorkerThreads();
+    // Begins closing the engine of every private object of the process that
+    // runs no firmware update (KxCore::beginClosingAll); the number of
+    // commands dropped.
+    static int beginClosingAll();
 
     KxCommandEngine& engine() { return *m_engine; }
     KxFrameSender& frames() { return *m_frames; }

@@ -18,6 +18,7 @@
 #include "KxCore.h"
 #include "KxDeviceManager.h"
 #include "KxLogSafe.h"
+#include "KxUserCommands.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QMap>
@@ -263,6 +264,11 @@ bool DeviceController::hasDeviceInterface() const
 
 void DeviceController::removeDeviceInterface()
 {
+    // What is still queued goes nowhere: the parts' threads that the
+    // teardown joins (the volume reader) get their answers at once instead
+    // of after the queue ahead of them.
+    if (m_core)
+        m_core->beginClosing();
     if (m_deviceInterface) {
         QObject::disconnect(m_deviceInterface, SIGNAL(eventDidDispatch(QObject*, int, QVariant)), nullptr, nullptr);
         m_deviceInterface->uninit();
@@ -388,6 +394,14 @@ void DeviceController::prepare4Closing()
     if (m_closingPrepared)
         return;
     m_closingPrepared = m_deviceInterface != nullptr;
+    // The program's own settings still queued (a connection's paced batch)
+    // are dropped and no more are taken: the closing commands go next,
+    // behind the user's commands still queued, and nothing of the program's
+    // follows them. An update's commands keep running until the close stops
+    // it.
+    if (m_core && !KxDeviceInterface::isUpgradingFw())
+        m_core->beginClosing();
+    const KxSdk::KxClosingCommands closing;
     if (m_screen && m_screen->count() > 0) {
         if (KxScreen* screen = m_screen->findScreen(0)) {
             screen->setStopPushFrame();
@@ -399,6 +413,11 @@ void DeviceController::prepare4Closing()
         m_deviceInterface->saveToFlash();
     if (m_leds)
         m_leds->setClosingLeds();
+}
+
+bool DeviceController::isClosing() const
+{
+    return m_core && m_core->isClosing();
 }
 
 bool DeviceController::hasPendingOutput() const

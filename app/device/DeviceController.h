@@ -111,6 +111,9 @@ public:
     bool eventProcessed(int eventId, const QVariant& data, AudioMixerData& mixerData);
 
     void prepare4Closing();
+    // The open controller's commands are being dropped for a quit or its
+    // leave (KxCore::beginClosing): every command but a closing one fails.
+    bool isClosing() const;
     // Output still on its way to the opened controller (commands, a frame);
     // false without one.
     bool hasPendingOutput() const;

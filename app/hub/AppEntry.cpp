@@ -27,6 +27,7 @@
 #include "CloudServiceUrlManager.h"
 #include "HostAudio.h"
 #include "HostOs.h"
+#include "KxCore.h"
 #include "KxDeviceManager.h"
 #include "OrvLoginItem.h"
 #include "OrvPaths.h"
@@ -40,7 +41,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSocketNotifier>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QProxyStyle>
 
@@ -50,16 +50,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
 
 // SIGTERM (end of the desktop session, a service manager) and SIGINT (Ctrl-C)
 // take the path of the tray's Quit: the handler only writes a byte into a
-// pipe, and the GUI thread reads it and raises the quit event, so the device
-// is closed as on any other quit and the process ends with status 0.
+// pipe, and a watcher thread reads it and raises the quit event on the GUI
+// thread, so the device is closed as on any other quit and the process ends
+// with status 0. The main thread may be waiting for a controller command
+// then (a connection's set-up writes its settings synchronously): the
+// watcher first makes every open controller drop the program's own commands
+// and refuse new ones, so that wait ends at once and the quit is handled.
 int g_signalPipe[2] = {-1, -1};
 
 extern "C" void onQuitSignal(int)
@@ -75,17 +81,39 @@ class QuitSignals
 public:
     explicit QuitSignals(MainController& app)
     {
-        if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0 || ::pipe2(m_stop, O_CLOEXEC) != 0) {
             qCWarning(lcHub) << "no pipe for the quit signals:" << std::strerror(errno);
             return;
         }
-        m_notifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
-        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, &app, [&app] {
-            char buffer[16];
-            while (::read(g_signalPipe[0], buffer, sizeof buffer) > 0) {
+        MainController* target = &app;
+        m_watcher = std::thread([target, stop = m_stop[0]] {
+            pollfd fds[2] = {{g_signalPipe[0], POLLIN, 0}, {stop, POLLIN, 0}};
+            for (;;) {
+                if (::poll(fds, 2, -1) < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    return;
+                }
+                if (fds[1].revents != 0)
+                    return;
+                if (fds[0].revents == 0)
+                    continue;
+                char buffer[16];
+                while (::read(g_signalPipe[0], buffer, sizeof buffer) > 0) {
+                }
+                const int dropped = KxSdk::KxCore::beginClosingAll();
+                qCDebug(lcHub) << "[QuitSignals] a quit signal came; the controllers' queues dropped" << dropped
+                               << "commands";
+                // The quit line and the quit itself in one step of the main
+                // thread: nothing that thread handles after the line acts.
+                QMetaObject::invokeMethod(
+                    target,
+                    [target] {
+                        qCInfo(lcHub) << "[QuitSignals] quit requested by signal";
+                        target->eventReceived(target, EVENT_QUIT_AP, QVariant(0));
+                    },
+                    Qt::QueuedConnection);
             }
-            qCInfo(lcHub) << "[QuitSignals] quit requested by signal";
-            app.eventReceived(&app, EVENT_QUIT_AP, QVariant(0));
         });
         struct sigaction action = {};
         action.sa_handler = onQuitSignal;
@@ -101,9 +129,14 @@ public:
             return;
         std::signal(SIGTERM, SIG_DFL);
         std::signal(SIGINT, SIG_DFL);
-        m_notifier.reset();
-        ::close(g_signalPipe[0]);
-        ::close(g_signalPipe[1]);
+        if (m_watcher.joinable()) {
+            const char byte = 1;
+            [[maybe_unused]] const ssize_t written = ::write(m_stop[1], &byte, 1);
+            m_watcher.join();
+        }
+        for (int fd : {g_signalPipe[0], g_signalPipe[1], m_stop[0], m_stop[1]})
+            if (fd >= 0)
+                ::close(fd);
         g_signalPipe[0] = g_signalPipe[1] = -1;
     }
 
@@ -111,7 +144,8 @@ public:
     QuitSignals& operator=(const QuitSignals&) = delete;
 
 private:
-    std::unique_ptr<QSocketNotifier> m_notifier;
+    int m_stop[2] = {-1, -1};
+    std::thread m_watcher;
 };
 
 // On Linux the audio driver's server plug-in is loaded into this process, so
@@ -262,10 +296,16 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     }
 
     if (app->isRunning()) {
-        app->sendNotifycation(secondInstanceMessage(QCoreApplication::arguments()));
-        OrvLogger::close();
-        app.reset();
-        return 0;
+        if (app->handOverToRunningInstance(secondInstanceMessage(QCoreApplication::arguments()))
+            != MainController::HandOver::StartHere) {
+            OrvLogger::close();
+            app.reset();
+            return 0;
+        }
+        // The instance that quit may still be rolling the configuration back.
+        const RollbackKxSettings::WaitResult after = RollbackKxSettings::waitForPendingRollback(kRollbackWaitMs);
+        if (after != RollbackKxSettings::WaitResult::Free)
+            qCInfo(lcHub) << "pending rollback:" << RollbackKxSettings::toString(after);
     }
 
     // From here on a quit signal waits in the pipe until the event loop runs.

@@ -112,18 +112,31 @@ void MainController::launchWaits()
 void MainController::constructSingleInstance(const QString& key)
 {
     d->segment.setKey(key);
-    const QString lockPath = QDir(QDir::tempPath()).filePath(QString::fromLatin1(kLockFileName));
-    d->lock = std::make_unique<QLockFile>(lockPath);
-    // Age never makes a held lock stale; only a gone owner does.
-    d->lock->setStaleLockTime(0);
-    if (!d->lock->tryLock(kLockWaitMs)) {
-        qCDebug(lcHub) << "[MainController] another instance holds" << lockPath << d->lock->error();
-        d->lock.reset();
+    if (!takeInstanceLock(kLockWaitMs)) {
         d->otherInstance = true;
         return;
     }
     d->otherInstance = false;
+    openMailbox();
+}
 
+bool MainController::takeInstanceLock(int waitMs, bool quiet)
+{
+    const QString lockPath = QDir(QDir::tempPath()).filePath(QString::fromLatin1(kLockFileName));
+    d->lock = std::make_unique<QLockFile>(lockPath);
+    // Age never makes a held lock stale; only a gone owner does.
+    d->lock->setStaleLockTime(0);
+    if (!d->lock->tryLock(waitMs)) {
+        if (!quiet)
+            qCDebug(lcHub) << "[MainController] another instance holds" << lockPath << d->lock->error();
+        d->lock.reset();
+        return false;
+    }
+    return true;
+}
+
+void MainController::openMailbox()
+{
     // The mailbox: one a crashed run left, or a new one.
     if (!d->segment.create(kSegmentSize)) {
         qCDebug(lcHub) << "Unable to create single instance." << d->segment.errorString();
@@ -138,9 +151,11 @@ void MainController::constructSingleInstance(const QString& key)
         }
         d->segment.unlock();
     }
-    d->pollTimer = new QTimer(this);
-    d->pollTimer->setInterval(OrvClock::scaled(kNotificationPollMs));
-    connect(d->pollTimer, &QTimer::timeout, this, &MainController::checkForNotifycation);
+    if (!d->pollTimer) {
+        d->pollTimer = new QTimer(this);
+        d->pollTimer->setInterval(OrvClock::scaled(kNotificationPollMs));
+        connect(d->pollTimer, &QTimer::timeout, this, &MainController::checkForNotifycation);
+    }
     d->pollTimer->start();
 }
 
@@ -449,6 +464,13 @@ void MainController::leaveVantor()
     if (d->leaving)
         return;
     d->leaving = true;
+    // A start made from now on waits for this instance to end; no client of
+    // the command server has anything done any more; the volume check
+    // starts no more reads.
+    announceQuitting();
+    if (d->commandServer)
+        d->commandServer->setQuitting(true);
+    stopVolumeCheck();
     // What the user sees goes first: the controller's closing commands
     // (the flash save may wait for the command queue, the lights are paced
     // by the device) come after the windows and the tray icon are gone.
@@ -479,6 +501,10 @@ void MainController::leaveVantor()
         drained->deleteLater();
         closeDevice();
         exit(0);
+        // The mailbox keeps saying that this instance quits and the command
+        // server keeps refusing until the end: a start made while the
+        // teardown runs waits for it too, and a library's request made then
+        // does nothing.
         d->leaving = false;
     });
     drained->start(kQuitPollMs);

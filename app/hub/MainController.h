@@ -120,6 +120,27 @@ public:
     // The mailbox bytes of a text for a segment of `capacity` bytes.
     static QByteArray notificationBytes(const QString& text, qsizetype capacity);
 
+    // A later start's hand-over to the running instance (second instances
+    // only). The running instance takes the message, and this start ends
+    // (Delivered); or it is quitting, which it says in the mailbox's marker
+    // (found before the message is written, or as the answer to it), and
+    // this start waits for its lock and goes on as the first instance
+    // (StartHere), or ends when the lock stays held past the bound
+    // (NotStarted). Which one is logged.
+    enum class HandOver
+    {
+        Delivered,
+        StartHere,
+        NotStarted
+    };
+    HandOver handOverToRunningInstance(const QString& text);
+    // How long a start waits for a quitting instance to end, and how long
+    // for the running instance to take its message (real time).
+    static constexpr int kQuittingInstanceWaitMs = 15000;
+    static constexpr int kHandOverWaitMs = 5000;
+    // The mailbox's marker while this instance quits.
+    static constexpr char kQuittingMarker = 'q';
+
     // Start-up permissions: false when the application may not run (the
     // microphone refused). Dialogs shown before the main window exists come
     // from startupPopups(); without a maker a missing permission counts as
@@ -386,6 +407,17 @@ private:
     // when no ZD77 dealer is there by then.
     void queueZd77Resync(const char* call, std::function<void(Zd77Dealer&)> step);
     void constructSingleInstance(const QString& key);
+    // Takes the single-instance lock, waiting at most waitMs; false when
+    // another instance holds it (logged unless quiet).
+    bool takeInstanceLock(int waitMs, bool quiet = false);
+    // First instance: the mailbox and its poll timer.
+    void openMailbox();
+    // The mailbox says, until this instance ends, that it quits; a message
+    // pending then is answered so.
+    void announceQuitting();
+    HandOver takeOverFromQuittingInstance();
+    // Ends the volume check (its timer) until the next connection makes one.
+    void stopVolumeCheck();
     void launchWaits();
     void dispatchApplicationEvent(QObject* sender, int eventId, const QVariant& data);
     // Once the quit is asked, the events that would start something (the

@@ -117,7 +117,16 @@ void MainController::singleDeviceConnectSucceeded(const QString& deviceId, const
         ui->setFrameHandler([this](QByteArray frame) { updatePushFrame(frame); });
 
     d->deviceInfo = DeviceInfo();
-    if (!device->getDeviceInfo(&d->deviceInfo)) {
+    const bool answered = device->getDeviceInfo(&d->deviceInfo);
+    if (!answered && device->isClosing()) {
+        // A quit came while the connection was being set up: its commands
+        // are refused now. The set-up stops here and leaves the controller
+        // to the quit's closing commands.
+        qCInfo(lcHub) << kSetUpSignature << "quitting: the set-up stops";
+        d->deviceInfo = DeviceInfo();
+        return;
+    }
+    if (!answered) {
         // The controller did not answer its serial number or version reads:
         // it was pulled out while its connection was being set up (its
         // removal notice follows). Going on would decide on a firmware
@@ -179,6 +188,12 @@ void MainController::singleDeviceConnectSucceeded(const QString& deviceId, const
     }
     checkAccountLogin(false);
     initDeviceInterface();
+    if (device->isClosing()) {
+        // The quit was asked meanwhile: what is left of the set-up is for a
+        // program that goes on running.
+        qCInfo(lcHub) << kSetUpSignature << "quitting: the set-up stops";
+        return;
+    }
     if (ui)
         ui->setupVantorSettingData(getVantorSettingData());
     notifyPluginDeviceConnected();

@@ -376,6 +376,7 @@ void MainController::onDeviceLeft(const QString& deviceId)
     }
     notifyPluginDeviceDisconnected();
     showDeviceDisconnected();
+    qCInfo(lcHub) << "[MainController] the controller's leave is handled";
 }
 
 void MainController::notifyPluginDeviceDisconnected()

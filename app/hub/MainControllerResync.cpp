@@ -49,6 +49,11 @@ void endCheck(QPointer<QTimer>& timer)
 
 } // namespace
 
+void MainController::stopVolumeCheck()
+{
+    endCheck(d->flow.volumeCheckTimer);
+}
+
 QTimer* MainController::volumeCheckTimer() const
 {
     return d->flow.volumeCheckTimer.data();
@@ -70,7 +75,10 @@ void MainController::onCheckHeadphoneLineoutVolume()
         if (self && check && self->d->flow.volumeCheckTimer == check)
             self->weighOutputVolumes(read);
     };
-    if ((device ? device->readOutputVolumes(weigh) : Read::Refused) == Read::Refused)
+    const Read started = device ? device->readOutputVolumes(weigh) : Read::Refused;
+    if (started == Read::Started)
+        qCDebug(lcHub) << "[MainController] volume check: the output volumes are being read";
+    else if (started == Read::Refused)
         weighOutputVolumes(KxAudioEffectInterface::OutputVolumes());
 }
 

@@ -172,6 +172,13 @@ QString RemoteCommandController::boundLibrary(QWebSocket* socket) const
     return library;
 }
 
+void RemoteCommandController::setQuitting(bool quitting)
+{
+    if (m_quitting.exchange(quitting) == quitting)
+        return;
+    qCInfo(lcRemote) << (quitting ? "[RCC] quitting: every request is refused" : "[RCC] serving again");
+}
+
 void RemoteCommandController::onNewConnection()
 {
     if (!m_server)
@@ -179,6 +186,12 @@ void RemoteCommandController::onNewConnection()
     QWebSocket* socket = m_server->nextPendingConnection();
     if (!socket)
         return;
+    if (m_quitting) {
+        qCDebug(lcRemote) << "[RCC] quitting: a new connection is closed";
+        socket->close(QWebSocketProtocol::CloseCodeGoingAway, QString::fromLatin1(kQuittingError));
+        socket->deleteLater();
+        return;
+    }
     // A frame or message over the limit closes this connection only.
     socket->setMaxAllowedIncomingFrameSize(kMaxIncomingMessageBytes);
     socket->setMaxAllowedIncomingMessageSize(kMaxIncomingMessageBytes);
@@ -220,6 +233,13 @@ void RemoteCommandController::processTask(QWebSocket& client, const QJsonObject&
     }
     const QString name = message.value(kTask).toString();
     QJsonObject reply{{kTask, name}};
+
+    if (m_quitting) {
+        qCDebug(lcRemote).noquote() << "[RCC] quitting: task" << forLog(name) << "refused";
+        reply.insert(QStringLiteral("error"), QString::fromLatin1(kQuittingError));
+        sendObject(client, reply);
+        return;
+    }
 
     if (m_forwardedTasks.contains(name)) {
         emit eventDidDispatch(&client, message);
@@ -334,12 +354,21 @@ void RemoteCommandController::removeExternalTaskHandler(const QString& task)
 
 void RemoteCommandController::dispatchEvent(const QJsonObject& message)
 {
+    if (m_quitting) {
+        qCDebug(lcRemote).noquote() << "[RCC] quitting: task" << forLog(message.value(kTask).toString()) << "refused";
+        return;
+    }
     emit eventDidDispatch(nullptr, message);
 }
 
 void RemoteCommandController::executeEvent(const QJsonObject& request, QJsonObject& reply)
 {
     const QString name = request.value(kTask).toString();
+    if (m_quitting) {
+        qCDebug(lcRemote).noquote() << "[RCC] quitting: task" << forLog(name) << "refused";
+        reply.insert(QStringLiteral("error"), QString::fromLatin1(kQuittingError));
+        return;
+    }
     const auto internal = m_internalHandlers.constFind(name);
     if (internal == m_internalHandlers.constEnd() || !*internal)
         return;

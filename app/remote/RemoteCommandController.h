@@ -11,6 +11,10 @@
 // handshake carries any Origin are refused, and a client must present the
 // per-run secret in the handshake (see KxCommandServerAccess). Frames and
 // messages are limited in size (kMaxIncomingMessageBytes).
+//
+// Once the application quits (setQuitting), nothing a client asks acts: every
+// request, of whatever kind, is answered at once with kQuittingError, and a
+// connection opened meanwhile is closed as soon as it is accepted.
 
 #include "KxInterfaceRcc.h"
 
@@ -21,6 +25,7 @@
 #include <QtCore/QMutex>
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
+#include <atomic>
 #include <functional>
 
 class QWebSocket;
@@ -55,6 +60,14 @@ public:
                                      IRemoteCommandSettings* settings = nullptr,
                                      const QByteArray& secret = QByteArray());
     ~RemoteCommandController() override;
+
+    // The error of every request answered while the application quits.
+    static constexpr const char* kQuittingError = "The application is quitting";
+    // From now on (true) every request is refused and every new connection
+    // closed; false serves again (an application object whose loop runs
+    // again).
+    void setQuitting(bool quitting);
+    bool isQuitting() const { return m_quitting.load(); }
 
     // Publishes the listening port (and, for the application's own delegates,
     // port and secret in KxVantorProxy). False when the server is not listening.
@@ -114,4 +127,5 @@ private:
 
     IRemoteCommandSettings* m_settings = nullptr;
     QByteArray m_secret;
+    std::atomic<bool> m_quitting{false}; // set on the server's thread, read where a request comes
 };

@@ -179,6 +179,16 @@ public:
     // Whether output is still to go to the controller: a command queued or
     // on its way, or a panel frame waiting for its first burst.
     bool hasPendingOutput() const;
+    // The program quits or the controller left: the program's own commands
+    // that have not begun are dropped (a synchronous caller of one gets -8
+    // at once) and every later command is refused unless it is queued inside
+    // KxClosingCommands (KxUserCommands.h). The number dropped.
+    int beginClosing();
+    bool isClosing() const;
+    // The same for every open controller of the process but one being
+    // updated, from any thread (a quit signal's watcher, while the main
+    // thread may be waiting for a command); the number dropped.
+    static int beginClosingAll();
 
     // ---- firmware upgrade
     int setN9h26UpgradeFile(const QString& path, bool force);

@@ -40,4 +40,19 @@ public:
     static bool active();
 };
 
+// Marks the closing commands: once the engine closes (a quit, the controller
+// leaving) it takes only the commands a thread queues while one of these
+// lives on it (the opening screen, power saving, the flash save, the closing
+// lights); every other command is refused. They nest.
+class ZD77CORE_EXPORT KxClosingCommands
+{
+public:
+    KxClosingCommands();
+    ~KxClosingCommands();
+    KxClosingCommands(const KxClosingCommands&) = delete;
+    KxClosingCommands& operator=(const KxClosingCommands&) = delete;
+
+    static bool active();
+};
+
 } // namespace KxSdk

@@ -165,6 +165,7 @@ private slots:
     void asyncRefusedWhenNothingRunsTheQueue();
     void concurrentWaitersGetTheirOwnReplies();
     void teardownReleasesWaiters();
+    void closingDropsTheProgramsOwnAndTakesTheClosingCommands();
 };
 
 void TestCommandEngine::printCommand_data()
@@ -739,6 +740,55 @@ void TestCommandEngine::teardownReleasesWaiters()
     waiter.join();
     QVERIFY(t.elapsed() < 2000);
     QCOMPARE(result.load(), -8);
+}
+
+// Closing (a quit, the controller leaving): the program's own commands that
+// have not begun go at once, a reader of its own waiting for one gets -8 at
+// once, the user's queued command stays and goes before the closing flash
+// save, and nothing but the closing commands is taken afterwards.
+void TestCommandEngine::closingDropsTheProgramsOwnAndTakesTheClosingCommands()
+{
+    KxCorePrivate d;
+    startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E10"));
+    holdEngine(d);
+    const Queued led{QStringLiteral("led"),
+                     wire(command({0x01, 0x10, 0xC0, 0x0A, 0x00, 0x01, 0x01, 0xFF, 0, 0, 0, 0, 0x80})), 250};
+    const Queued frame{QStringLiteral("frame"), wire(command({0xFE, 0x00, 0x05, 0x87, 0x8C}))};
+    const Queued press = byUser(Queued{QStringLiteral("press"), wire(command({0x01, 0x0A, 0x01}))});
+    QCOMPARE(queue(d, led), 0);
+    QCOMPARE(queue(d, frame), 0);
+    QCOMPARE(queue(d, press), 0);
+    // The volume check's reader, waiting behind the program's own settings.
+    std::atomic<int> readResult{1};
+    std::atomic<qint64> readDoneNs{0};
+    std::thread reader([&] {
+        readResult = queue(d, unhurried(waitedFor(Queued{QStringLiteral("read"), wire(command({0x81, 0x10, 0x3C, 1}))})));
+        readDoneNs = Bus::instance().nowNs();
+    });
+    // The holder, the three and the read queued.
+    QTRY_COMPARE_WITH_TIMEOUT(Seam::queuedCount(d.engine()), 5, 5000);
+    const qint64 closingNs = Bus::instance().nowNs();
+    QCOMPARE(d.engine().beginClosing(), 3);
+    reader.join();
+    QCOMPARE(readResult.load(), -8);
+    // Released at once, not after the holder's post-delay.
+    QVERIFY2(readDoneNs - closingNs < 300 * 1000000LL, qPrintable(QString::number((readDoneNs - closingNs) / 1000000)));
+    // Neither the program's own nor a user's new command is taken now.
+    QCOMPARE(queue(d, led), -8);
+    QCOMPARE(queue(d, byUser(Queued{QStringLiteral("late press"), wire(command({0x01, 0x0A, 0x02}))})), -8);
+    const Queued flash{QStringLiteral("flash"), wire(command({0x01, 0x10, 0x0F, 0x01, 0x02}))};
+    const Queued lights{QStringLiteral("closing lights"),
+                        wire(command({0x01, 0x10, 0xC0, 0x0A, 0x00, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0x80})), 250};
+    {
+        const KxSdk::KxClosingCommands closing;
+        QCOMPARE(queue(d, waitedFor(flash)), 0);
+        QCOMPARE(queue(d, lights), 0);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(Bus::instance().log(TransferRecord::SetFeature).size(), 4, 5000);
+    QTest::qWait(300);
+    QCOMPARE(namesOnTheWire({led, frame, press, flash, lights}),
+             (QStringList{QStringLiteral("press"), QStringLiteral("flash"), QStringLiteral("closing lights")}));
+    QVERIFY(d.engine().isClosing());
 }
 
 QTEST_GUILESS_MAIN(TestCommandEngine)

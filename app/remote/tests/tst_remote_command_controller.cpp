@@ -147,6 +147,9 @@ private slots:
     void mixerParams();
     void dispatchEventWithoutSocket();
     void destructionClosesClients();
+    void quittingRefusesEveryRequest_data();
+    void quittingRefusesEveryRequest();
+    void quittingClosesNewConnectionsAndRefusesInProcess();
 
     void webOriginRefused_data();
     void webOriginRefused();
@@ -571,6 +574,63 @@ void TestRemoteCommandController::destructionClosesClients()
     m_rcc.reset();
     QTRY_VERIFY_WITH_TIMEOUT(c.closed, kWaitMs);
     QCOMPARE(c.socket.closeCode(), QWebSocketProtocol::CloseCodeNormal);
+}
+
+void TestRemoteCommandController::quittingRefusesEveryRequest_data()
+{
+    // acts: whether a handler outside the server runs for it when served.
+    QTest::addColumn<QString>("task");
+    QTest::addColumn<int>("acts");
+    QTest::newRow("forwarded to the application") << KxRemoteCommands::kQueryMixerVolume << 1;
+    QTest::newRow("a library's handler") << QStringLiteral("plugin.task") << 1;
+    QTest::newRow("the server's own") << KxRemoteCommands::kSubscribeSubject << 0;
+    QTest::newRow("unknown") << QStringLiteral("no.such.task") << 0;
+}
+
+// Once the application quits, a connected client's request of any kind is
+// answered at once with the refusal and reaches no handler; afterwards (an
+// application object whose loop runs again) it is served again.
+void TestRemoteCommandController::quittingRefusesEveryRequest()
+{
+    QFETCH(QString, task);
+    QFETCH(int, acts);
+    int handled = 0;
+    m_rcc->addExternalTaskHandler("plugin.task", [&](QWebSocket&, const QJsonObject&) { ++handled; });
+    Client c;
+    QVERIFY(c.openAndGreet(m_rcc->listeningPort()));
+    c.take();
+    m_rcc->setQuitting(true);
+    const QString request = compact({{"task", task}, {"subject", "s"}});
+    c.send(request);
+    const QString refusal =
+        compact({{"task", task}, {"error", QString::fromLatin1(RemoteCommandController::kQuittingError)}});
+    QTRY_VERIFY_WITH_TIMEOUT(!c.frames.isEmpty(), kWaitMs);
+    QCOMPARE(c.take(), QStringList{refusal});
+    QCOMPARE(handled, 0);
+    QCOMPARE(m_dispatcher.calls.size(), 0);
+    QVERIFY(!c.closed);
+
+    m_rcc->setQuitting(false);
+    c.send(request);
+    QVERIFY(c.sync());
+    QVERIFY(!c.take().contains(refusal));
+    QCOMPARE(handled + int(m_dispatcher.calls.size()), acts);
+}
+
+void TestRemoteCommandController::quittingClosesNewConnectionsAndRefusesInProcess()
+{
+    m_rcc->setQuitting(true);
+    Client late;
+    late.open(m_rcc->listeningPort(), kSecret);
+    QTRY_VERIFY_WITH_TIMEOUT(late.closed, kWaitMs);
+    QCOMPARE(late.frames, QStringList());
+    QCOMPARE(late.socket.closeCode(), QWebSocketProtocol::CloseCodeGoingAway);
+
+    QJsonObject out;
+    m_rcc->executeEvent({{"task", KxRemoteCommands::kEnterGroup}, {"groupId", "g"}, {"id", "i"}}, out);
+    QCOMPARE(out, (QJsonObject{{"error", QString::fromLatin1(RemoteCommandController::kQuittingError)}}));
+    m_rcc->dispatchEvent({{"task", KxRemoteCommands::kSpotifyThrottledWarning}});
+    QCOMPARE(m_dispatcher.calls.size(), 0);
 }
 
 void TestRemoteCommandController::webOriginRefused_data()

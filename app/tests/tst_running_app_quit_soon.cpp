@@ -1,0 +1,408 @@
+// The quit and the controller's leave in the first seconds after a ZD77
+// connected, through the running program at real time over the virtual
+// controller. The connection's set-up then still has seconds of paced
+// settings queued (lights 250 ms apart, audio-core frames 200 ms each), and
+// the volume check's reads wait behind them on a thread of their own.
+//
+// - A quit 0.3, 1, 3 and 6 s after the connection ends as quickly as one of
+//   a settled program, and once the closing commands have begun (the
+//   opening screen first) no setting of the program reaches the wire.
+// - A second start made while the program quits (same home) is not lost: it
+//   waits for the quitting instance and runs once it has ended.
+// - An unplug just after the volume check's first read is handled at once.
+// - Once the quit is asked, the command server acts on no request: each
+//   client gets a refusal or its connection closed, at once, and a
+//   connection opened then is closed.
+
+#include "RunningAppHarness.h"
+#include "PanelPictureOnTheWire.h"
+
+#include "KxCommandServerAccess.h"
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTime>
+#include <QtWebSockets/QWebSocket>
+
+#include <csignal>
+
+namespace {
+
+const QString kSerial = QStringLiteral("SIMSOON000077");
+// The firmware this application was built for (ZD77): no upgrade is due.
+const QString kZd77Targets =
+    QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57");
+// The connection is made: the program has its device interface.
+const QString kConnected = QStringLiteral("Create Device Interface");
+// The quit's span from the signal to main's last line: the goal is 2.5 s,
+// which an idle machine keeps (the closing lights alone take 1.75 s, paced
+// 250 ms apart); the bound leaves room for a machine busy with other tests
+// that the load measure does not show, and is stretched by the one it shows.
+constexpr qint64 kQuitGoalMs = 2500;
+constexpr qint64 kQuitMs = 3000;
+// The leave's, from the unplug to its end in the log.
+constexpr qint64 kLeaveMs = 300;
+// A request to the command server answered or its connection closed.
+constexpr qint64 kAnsweredMs = 300;
+
+// The closing commands, in the order the quit sends them: the opening
+// screen (the first), power saving, the flash save and the lights.
+const QString kOpeningScreen = QStringLiteral("010401");
+const QStringList kClosingPrefixes = {kOpeningScreen, QStringLiteral("0109"), QStringLiteral("01100f0102"),
+                                      QStringLiteral("0110c0"), QStringLiteral("0110e0"), QStringLiteral("01101e")};
+// The volume check's first read: the headphone step (register 0x3c).
+const QString kHeadphoneRead = QStringLiteral("81103c01");
+const QString kLineOutRead = QStringLiteral("81103d01");
+const QString kVolumeReads = QStringLiteral("[MainController] volume check: the output volumes are being read");
+
+// The time of day of the last log line holding `text`, or an invalid time.
+QTime loggedAt(const QString& log, const QString& text)
+{
+    const qsizetype at = log.lastIndexOf(text);
+    if (at < 0)
+        return QTime();
+    const qsizetype lineStart = log.lastIndexOf(QLatin1Char('\n'), at) + 1;
+    static const QRegularExpression stamp(QStringLiteral("\\[(\\d\\d:\\d\\d:\\d\\d \\d\\d\\d)\\]"));
+    const QRegularExpressionMatch m = stamp.match(log.mid(lineStart, at - lineStart + text.size()));
+    return m.hasMatch() ? QTime::fromString(m.captured(1), QStringLiteral("hh:mm:ss zzz")) : QTime();
+}
+
+// The bytes of a transfer line of the exit report ("<kind> <serial> <result> <hex>").
+QString bytesOf(const QString& line)
+{
+    return line.section(QLatin1Char(' '), 3, 3);
+}
+
+qint64 stretched(qint64 idleMs)
+{
+    return qint64(double(idleMs) * LoadWait::slowdown());
+}
+
+} // namespace
+
+class TestRunningAppQuitSoon : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void quitSoonAfterConnecting_data();
+    void quitSoonAfterConnecting();
+    void secondStartWhileQuitting_data();
+    void secondStartWhileQuitting();
+    void unplugDuringTheVolumeReads_data();
+    void unplugDuringTheVolumeReads();
+    void commandServerAfterTheQuitLine();
+
+private:
+    QString reportFile() const { return m_run.root() + QStringLiteral("/exit-report"); }
+    QString callLog() const { return m_run.root() + QStringLiteral("/calls.log"); }
+    // A fresh log and report; the program started, the ZD77 plugged and
+    // connected.
+    bool startAndConnect();
+    // SIGTERM; waits for the end. The quit's span from the signal to main's
+    // last line in the log (-1 when the program did not end or did not
+    // log); endedMs, when given, the time from the signal to the process's
+    // end (the teardown after main's last line grows with the load).
+    qint64 quitAndWait(qint64* endedMs = nullptr);
+    bool installServiceLibrary() const;
+    QStringList calls() const;
+
+    RunningAppHarness m_run;
+    QProcess m_app;
+    QProcess m_second;
+};
+
+void TestRunningAppQuitSoon::initTestCase()
+{
+    if (!m_run.setUpForTest())
+        return;
+    // Real time: the device's pacing and the program's waits as on a user's machine.
+    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
+    m_run.setEnvironment(QStringLiteral("ZDSIM_CONTROL_REPORT"), reportFile());
+    m_run.setEnvironment(QStringLiteral("ORV_FIXTURE_CALL_LOG"), callLog());
+}
+
+void TestRunningAppQuitSoon::cleanup()
+{
+    RunningAppHarness::killIfRunning(m_app);
+    RunningAppHarness::killIfRunning(m_second);
+    QFile::remove(QDir(m_run.configFolder() + QStringLiteral("/dlls")).filePath(QStringLiteral("libfx_service.so")));
+}
+
+bool TestRunningAppQuitSoon::startAndConnect()
+{
+    QDir(m_run.logFolder()).removeRecursively();
+    QFile::remove(reportFile());
+    if (!m_run.start(m_app) || !m_run.acceptChannel())
+        return false;
+    // The event loop runs (the quit signal is read there).
+    if (!m_run.waitForLog(QStringLiteral("MainController::getWidgetById"), 60000))
+        return false;
+    if (m_run.command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets)
+        != QStringList{QStringLiteral("ok")})
+        return false;
+    return m_run.waitForLog(kConnected, 60000);
+}
+
+qint64 TestRunningAppQuitSoon::quitAndWait(qint64* endedMs)
+{
+    int exitCode = -1;
+    QElapsedTimer clock;
+    clock.start();
+    const QTime signalled = QTime::currentTime();
+    const bool ended = m_run.stop(m_app, &exitCode);
+    if (endedMs)
+        *endedMs = clock.elapsed();
+    if (!ended || exitCode != 0)
+        return -1;
+    const QTime last = loggedAt(m_run.log(), QStringLiteral("Corvalen int main() last line"));
+    return last.isValid() ? signalled.msecsTo(last) : -1;
+}
+
+bool TestRunningAppQuitSoon::installServiceLibrary() const
+{
+    const QString source = QStringLiteral(FIXTURE_SERVICE_LIBRARY);
+    const QString dlls = m_run.configFolder() + QStringLiteral("/dlls");
+    const QString target = dlls + QLatin1Char('/') + QFileInfo(source).fileName();
+    QFile::remove(target);
+    if (!QDir().mkpath(dlls) || !QFile::copy(source, target))
+        return false;
+    QFile file(target);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray sha = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
+    QFile record(dlls + QStringLiteral("/installed-libraries.json"));
+    if (!record.open(QIODevice::WriteOnly))
+        return false;
+    record.write(QJsonDocument(QJsonObject{{QFileInfo(source).fileName(),
+                                            QJsonObject{{QStringLiteral("sha256"), QString::fromLatin1(sha)}}}})
+                     .toJson());
+    return true;
+}
+
+QStringList TestRunningAppQuitSoon::calls() const
+{
+    QFile file(callLog());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void TestRunningAppQuitSoon::quitSoonAfterConnecting_data()
+{
+    QTest::addColumn<int>("afterMs");
+    QTest::newRow("0.3 s") << 300;
+    QTest::newRow("1 s") << 1000;
+    QTest::newRow("3 s") << 3000;
+    QTest::newRow("6 s") << 6000;
+}
+
+// The quit ends within its bound whatever the set-up still had queued, and
+// the closing commands are the last the controller hears.
+void TestRunningAppQuitSoon::quitSoonAfterConnecting()
+{
+    QFETCH(int, afterMs);
+    QVERIFY2(startAndConnect(), qPrintable(m_run.logTail()));
+    // The moment of the quit is what this row is about, not a wait for
+    // something to happen.
+    QTest::qWait(afterMs);
+    const qint64 bound = stretched(kQuitMs);
+    qint64 ended = -1;
+    const qint64 closed = quitAndWait(&ended);
+    qInfo("quit %d ms after the connection: the quit took %lld ms, the process ended %lld ms after the signal "
+          "(goal %lld, bound %lld)",
+          afterMs, closed, ended, kQuitGoalMs, bound);
+    QVERIFY2(closed >= 0, qPrintable(m_run.logTail()));
+    QVERIFY2(closed <= bound, qPrintable(QStringLiteral("%1 ms\n").arg(closed) + m_run.logTail(6000)));
+
+    QFile file(reportFile());
+    QVERIFY(LoadWait::until([&] { return file.exists(); }, 5000));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList writes = QString::fromLatin1(file.readAll())
+                                   .split(QLatin1Char('\n'))
+                                   .filter(QRegularExpression(QStringLiteral("^set-feature ") + kSerial + QLatin1Char(' ')));
+    qsizetype closing = -1;
+    for (qsizetype i = 0; i < writes.size() && closing < 0; ++i)
+        if (bytesOf(writes.at(i)).startsWith(kOpeningScreen))
+            closing = i;
+    QVERIFY2(closing >= 0, "the quit's opening screen never reached the controller");
+    QStringList others;
+    for (qsizetype i = closing; i < writes.size(); ++i) {
+        const QString bytes = bytesOf(writes.at(i));
+        if (!std::any_of(kClosingPrefixes.cbegin(), kClosingPrefixes.cend(),
+                         [&](const QString& p) { return bytes.startsWith(p); }))
+            others << bytes.left(24);
+    }
+    QVERIFY2(others.isEmpty(), qPrintable(QStringLiteral("%1 of the program's writes after the closing commands:\n")
+                                              .arg(others.size())
+                                          + others.join(QLatin1Char('\n'))));
+    QVERIFY2(writes.filter(QRegularExpression(QStringLiteral(" 01100f0102"))).size() == 1,
+             "not one flash save");
+}
+
+void TestRunningAppQuitSoon::secondStartWhileQuitting_data()
+{
+    QTest::addColumn<int>("quitAfterMs");
+    // 1 s after the connection, and a settled program (its volume check over).
+    QTest::newRow("connecting") << 1000;
+    QTest::newRow("settled") << -1;
+}
+
+// SIGTERM, and 0.5 s later the user starts the program again: the new start
+// is not lost, whatever the quitting instance is doing then.
+void TestRunningAppQuitSoon::secondStartWhileQuitting()
+{
+    QFETCH(int, quitAfterMs);
+    QVERIFY2(startAndConnect(), qPrintable(m_run.logTail()));
+    if (quitAfterMs >= 0)
+        QTest::qWait(quitAfterMs);
+    else
+        QVERIFY2(m_run.waitForLog(QStringLiteral("Headphone Volume Finish"), 60000), qPrintable(m_run.logTail()));
+    ::kill(pid_t(m_app.processId()), SIGTERM);
+    QVERIFY2(m_run.waitForLog(QStringLiteral("quit requested by signal"), 10000), qPrintable(m_run.logTail()));
+    QTest::qWait(500);
+    // The same home, without the controller's channel.
+    QVERIFY(m_run.start(m_second, {}, false));
+    QVERIFY2(LoadWait::until([&] { return m_app.state() == QProcess::NotRunning; }, 20000),
+             qPrintable(m_run.logTail()));
+    QCOMPARE(m_app.exitCode(), 0);
+    // The second start goes on once the first has ended, and says why.
+    QVERIFY2(m_run.waitForLog(QStringLiteral("this start goes on"), 20000), qPrintable(m_run.logTail()));
+    const QString log = m_run.log();
+    QVERIFY2(log.contains(QStringLiteral("[MainController] the running instance is quitting: this start waits"))
+                 || log.contains(QStringLiteral("[MainController] the running instance answered that it is quitting")),
+             qPrintable(m_run.logTail()));
+    // Its main window is made: the start goes on to run.
+    QVERIFY2(LoadWait::until(
+                 [&] {
+                     const QString now = m_run.log();
+                     const qsizetype goesOn = now.lastIndexOf(QStringLiteral("this start goes on"));
+                     return now.indexOf(QStringLiteral("MainController::getWidgetById"), goesOn) > goesOn;
+                 },
+                 60000),
+             qPrintable(m_run.logTail()));
+    QCOMPARE(m_second.state(), QProcess::Running);
+    int exitCode = -1;
+    QVERIFY(m_run.stop(m_second, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
+void TestRunningAppQuitSoon::unplugDuringTheVolumeReads_data()
+{
+    QTest::addColumn<int>("afterReadMs");
+    QTest::newRow("at the first read") << 0;
+    QTest::newRow("70 ms after it") << 70;
+    QTest::newRow("140 ms after it") << 140;
+}
+
+// The volume check's second read waits behind the set-up's settings; the
+// controller leaving then is handled at once, as it is when settled.
+void TestRunningAppQuitSoon::unplugDuringTheVolumeReads()
+{
+    QFETCH(int, afterReadMs);
+    QVERIFY2(startAndConnect(), qPrintable(m_run.logTail()));
+    // The check's pass starts its reads (the core read the same registers
+    // when it opened the controller), and its first read reaches the wire.
+    QVERIFY2(m_run.waitForLog(kVolumeReads, 60000), qPrintable(m_run.logTail()));
+    static const QRegularExpression read(QStringLiteral("^set-feature \\S+ (%1|%2)").arg(kHeadphoneRead, kLineOutRead));
+    m_run.command(QStringLiteral("log-take ") + kSerial);
+    QVERIFY2(LoadWait::until(
+                 [&] { return !m_run.command(QStringLiteral("log-take ") + kSerial).filter(read).isEmpty(); }, 60000),
+             qPrintable(m_run.logTail()));
+    QTest::qWait(afterReadMs);
+    const QTime unplugged = QTime::currentTime();
+    QCOMPARE(m_run.command(QStringLiteral("unplug ") + kSerial), QStringList{QStringLiteral("ok")});
+    const QString handled = QStringLiteral("[MainController] the controller's leave is handled");
+    QVERIFY2(m_run.waitForLog(handled, 20000), qPrintable(m_run.logTail()));
+    const qint64 took = unplugged.msecsTo(loggedAt(m_run.log(), handled));
+    const qint64 bound = stretched(kLeaveMs);
+    qInfo("unplug %d ms after the first volume read: handled after %lld ms (bound %lld)", afterReadMs, took, bound);
+    QVERIFY2(took <= bound, qPrintable(QStringLiteral("%1 ms\n").arg(took) + m_run.logTail(6000)));
+    QVERIFY(quitAndWait() >= 0);
+}
+
+// A library's client (holding the run secret) asks the command server
+// things of every kind once the quit is asked, and opens a new connection:
+// each request is refused or the connection closed, at once, and nothing
+// acts (the library's own command, which logs a call, is not run).
+void TestRunningAppQuitSoon::commandServerAfterTheQuitLine()
+{
+    QVERIFY(installServiceLibrary());
+    QFile::remove(callLog());
+    QVERIFY2(startAndConnect(), qPrintable(m_run.logTail()));
+    QVERIFY2(LoadWait::until([&] { return !calls().filter(QStringLiteral("fx_service init ")).isEmpty(); }, 30000),
+             qPrintable(calls().join(QLatin1Char('\n')) + m_run.logTail()));
+    const QString init = calls().filter(QStringLiteral("fx_service init ")).first();
+    const QJsonObject setup = QJsonDocument::fromJson(init.mid(init.indexOf(QLatin1Char('{'))).toUtf8()).object();
+    const QByteArray secret = setup.value(QStringLiteral("secret")).toString().toLatin1();
+    const int port = setup.value(QStringLiteral("port")).toInt();
+    QVERIFY(!secret.isEmpty() && port > 0);
+
+    struct Client
+    {
+        QWebSocket socket;
+        QStringList frames;
+        bool closed = false;
+    };
+    auto open = [&](Client& c) {
+        connect(&c.socket, &QWebSocket::textMessageReceived, this, [&c](const QString& f) { c.frames << f; });
+        connect(&c.socket, &QWebSocket::disconnected, this, [&c] { c.closed = true; });
+        connect(&c.socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
+                [&c](QAbstractSocket::SocketError) { c.closed = true; });
+        c.socket.open(KxCommandServerAccess::makeRequest(port, secret));
+    };
+    Client before;
+    open(before);
+    QVERIFY(LoadWait::until([&] { return !before.frames.isEmpty(); }, 10000));
+    // The library's own command acts while the program runs.
+    before.socket.sendTextMessage(QStringLiteral(R"({"task":"fx_service.ping"})"));
+    QVERIFY(LoadWait::until([&] { return calls().contains(QStringLiteral("fx_service ping")); }, 10000));
+    const qsizetype pings = calls().count(QStringLiteral("fx_service ping"));
+
+    ::kill(pid_t(m_app.processId()), SIGTERM);
+    QVERIFY2(m_run.waitForLog(QStringLiteral("quit requested by signal"), 10000), qPrintable(m_run.logTail()));
+    const QStringList requests = {
+        QStringLiteral(R"({"task":"fx_service.ping"})"),                                       // a library's handler
+        QStringLiteral(R"({"task":"remote.command.query.mixer.volume","deck":0,"channel":0})"), // the program's
+        QStringLiteral(R"({"task":"remote.command.subscribe.subject","subject":"x"})"),         // the server's own
+        QStringLiteral(R"({"task":"no.such.task"})"),                                           // none
+    };
+    for (const QString& request : requests) {
+        if (before.closed)
+            break;
+        const qsizetype had = before.frames.size();
+        QElapsedTimer clock;
+        clock.start();
+        before.socket.sendTextMessage(request);
+        const qint64 bound = stretched(kAnsweredMs);
+        QVERIFY2(LoadWait::until([&] { return before.closed || before.frames.size() > had; }, 5000),
+                 qPrintable(request));
+        const qint64 took = clock.elapsed();
+        QVERIFY2(took <= bound, qPrintable(QStringLiteral("%1: %2 ms").arg(request).arg(took)));
+        if (!before.closed) {
+            const QJsonObject reply = QJsonDocument::fromJson(before.frames.last().toUtf8()).object();
+            QVERIFY2(reply.contains(QStringLiteral("error")), qPrintable(before.frames.last()));
+        }
+    }
+    // A connection opened now is closed (or refused) at once, with nothing said.
+    Client after;
+    QElapsedTimer clock;
+    clock.start();
+    open(after);
+    QVERIFY2(LoadWait::until([&] { return after.closed; }, 5000), qPrintable(after.frames.join(QLatin1Char('\n'))));
+    QVERIFY2(clock.elapsed() <= stretched(kAnsweredMs), qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(after.frames.isEmpty(), qPrintable(after.frames.join(QLatin1Char('\n'))));
+
+    int exitCode = -1;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(calls().count(QStringLiteral("fx_service ping")), pings);
+}
+
+QTEST_GUILESS_MAIN(TestRunningAppQuitSoon)
+#include "tst_running_app_quit_soon.moc"
