@@ -627,8 +627,10 @@ public:
         if (line.startsWith(QLatin1String("plug ")))
             m_plugged.insert(line.section(QLatin1Char(' '), 2, 2));
         // The simulator answers on a thread of its own, whatever the program
-        // does; a long answer comes in many pieces, read as they come.
-        LoadWait::until(
+        // does; a long answer comes in many pieces, read as they come. An
+        // answer that does not come is said: an input report whose line was
+        // not answered may never have been queued.
+        const bool answered = LoadWait::until(
             [&] {
                 do {
                     while (m_channel->canReadLine()) {
@@ -642,6 +644,9 @@ public:
                 return m_channel->state() != QLocalSocket::ConnectedState;
             },
             10000);
+        if (!answered)
+            qWarning().noquote() << "the control channel did not answer" << line.left(80) << "within"
+                                 << LoadWait::scaled(10000) << "ms; it answered" << answer;
         return answer;
     }
 
