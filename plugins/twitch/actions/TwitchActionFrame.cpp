@@ -22,6 +22,8 @@
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
 
+#include <utility>
+
 namespace {
 
 const QString kFrameTask = QStringLiteral("task");
@@ -302,10 +304,14 @@ void TwitchActionFrame::endRenewal()
             runOwnOperation();
         return;
     }
+    reportHeldNotDone(held, QStringLiteral("no account"));
+}
+
+void TwitchActionFrame::reportHeldNotDone(int held, const QString& reason)
+{
     qCWarning(lcTwitch).noquote() << signature(QStringLiteral("[%1]")) << m_id << held
-                                  << "held presses not done: the account did not come back";
-    m_pressNote.note(lcTwitch(), this, m_id,
-                     QStringLiteral("%1 presses were not done (no account)").arg(held));
+                                  << "held presses not done:" << reason;
+    m_pressNote.note(lcTwitch(), this, m_id, QStringLiteral("%1 presses were not done (%2)").arg(held).arg(reason));
 }
 
 bool TwitchActionFrame::holdPressForRenewal()
@@ -395,6 +401,9 @@ void TwitchActionFrame::eventReceived(const QJsonObject& in, QJsonObject& out)
             onAppTriggeredEvent(event);
         else if (type == OrvKxPluginEventType::kUpdateSettingsEvent)
             onSetSettingsEvent(m_payload->toJson());
+        else if (type == OrvKxPluginEventType::kDeviceDidDisconnectEvent && m_heldPresses > 0)
+            // Presses of a controller that left are not made later.
+            reportHeldNotDone(std::exchange(m_heldPresses, 0), QStringLiteral("the controller left"));
     }
     out.insert(QStringLiteral("success"), true);
 }

@@ -189,6 +189,8 @@ private:
     // back, or it is reported not done when the account does not come back
     // within kAccountRenewalMs. False when no renewal is under way.
     bool holdPressForRenewal();
+    // Says on the log and in the press note that `held` presses were not done.
+    void reportHeldNotDone(int held, const QString& reason);
 
     QString m_className;
     bool m_handlersConnected = false;
