@@ -136,7 +136,7 @@ void OptivoCameraKeyFace::selectForPress()
             return false;
         OptivoTimer::afterReplyWait(this, kPressTimeoutMs, [this, mark] {
             if (m_pressOut && mark == m_pressMark)
-                releasePress();
+                failPress(QStringLiteral("the engine did not answer in time"));
         });
         return true;
     });

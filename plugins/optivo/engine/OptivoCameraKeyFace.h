@@ -115,7 +115,7 @@ protected:
     // A press of a camera key. Once the face holds the camera selection,
     // its "setCurrentDevice" goes out under `localId`, and a press whose
     // camera switch is never confirmed is ended kPressTimeoutMs later
-    // (releasePress), so it does not lock the key. The time-out runs from
+    // (failPress), so it does not lock the key. The time-out runs from
     // the selection on: the wait for the turn is bounded by the turns
     // before it (another sender's ePTZ switch holds the camera for half a
     // second). False, and nothing asked, while a press is out.
