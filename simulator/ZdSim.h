@@ -96,6 +96,13 @@ public:
     void injectInput(const QByteArray& report);
     void injectReadError();
     int pendingInputCount() const;
+    // What became of the input reports: each one queued and each one a
+    // reader took, with the bus time, the last kInputTrailSize of them
+    // ("queued <ms> <hex>", "read <ms> <hex>", "read-error <ms>"), then one
+    // line with the frame acknowledgements (only counted) and the reports
+    // still waiting. A press that never reached the program shows here.
+    static constexpr int kInputTrailSize = 256;
+    QStringList inputTrail() const;
 
     // Acknowledge every frame of the panel as the controller does: an input
     // report with byte 56 = 1 right after a frame's last output report (off
@@ -136,6 +143,17 @@ private:
     QByteArray m_pendingAnswer;
     QList<QByteArray> m_audioCore;
     QList<QByteArray> m_input; // guarded by the bus's input lock
+    // Guarded by the bus's input lock too.
+    struct InputEvent
+    {
+        const char* what = "";
+        qint64 timeNs = 0;
+        QByteArray report;
+    };
+    QList<InputEvent> m_inputTrail;
+    quint64 m_acksQueued = 0;
+    quint64 m_acksRead = 0;
+    void noteInputLocked(const char* what, const QByteArray& report);
     QList<QByteArray> m_output;
     QList<FeatureHook> m_hooks;
     QList<WriteHook> m_writeHooks;

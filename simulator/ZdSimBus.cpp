@@ -118,11 +118,33 @@ void VirtualController::addWriteHook(WriteHook hook)
     m_writeHooks.append(std::move(hook));
 }
 
+namespace {
+
+bool isFrameAck(const QByteArray& report)
+{
+    static const QByteArray ack = InputReport().frameAck().bytes();
+    return report == ack;
+}
+
+} // namespace
+
+void VirtualController::noteInputLocked(const char* what, const QByteArray& report)
+{
+    if (isFrameAck(report)) {
+        ++(what[0] == 'q' ? m_acksQueued : m_acksRead);
+        return;
+    }
+    if (m_inputTrail.size() >= kInputTrailSize)
+        m_inputTrail.removeFirst();
+    m_inputTrail.append(InputEvent{what, Bus::instance().nowNs(), report});
+}
+
 void VirtualController::injectInput(const QByteArray& report)
 {
     {
         std::lock_guard<std::mutex> l(Bus::instance().inputMutex());
         m_input.append(report.isEmpty() ? QByteArray(1, '\0') : report);
+        noteInputLocked("queued", m_input.last());
     }
     Bus::instance().inputChanged();
 }
@@ -132,8 +154,25 @@ void VirtualController::injectReadError()
     {
         std::lock_guard<std::mutex> l(Bus::instance().inputMutex());
         m_input.append(QByteArray());
+        noteInputLocked("queued-error", QByteArray());
     }
     Bus::instance().inputChanged();
+}
+
+QStringList VirtualController::inputTrail() const
+{
+    std::lock_guard<std::mutex> l(Bus::instance().inputMutex());
+    QStringList out;
+    for (const InputEvent& e : m_inputTrail)
+        out << QStringLiteral("%1 %2 %3")
+                   .arg(QLatin1String(e.what))
+                   .arg(double(e.timeNs) / 1e6, 0, 'f', 1)
+                   .arg(QString::fromLatin1(e.report.toHex()));
+    out << QStringLiteral("frame acknowledgements queued %1 read %2; %3 reports waiting")
+               .arg(m_acksQueued)
+               .arg(m_acksRead)
+               .arg(m_input.size());
+    return out;
 }
 
 int VirtualController::pendingInputCount() const
@@ -262,6 +301,7 @@ int VirtualController::handleRead(unsigned char* data, size_t length)
         if (m_input.isEmpty())
             return 0;
         r = m_input.takeFirst();
+        noteInputLocked(r.isEmpty() ? "read-error" : "read", r);
     }
     if (r.isEmpty())
         return -1;

@@ -24,6 +24,11 @@
 //                              checksum, as hex without spaces
 //     input-timed <serial> <hex>  the same; answers "ok <ns>", the bus time
 //                              at which the report was offered
+//     input-trail <serial>     the last input reports queued for that
+//                              controller and taken by the program's reader,
+//                              one a line with its bus time in ms, then the
+//                              frame acknowledgements counted and the reports
+//                              waiting, and "end"
 // Every other command answers "ok" or "error <reason>". When the program
 // ends, the channel sends "exit", every transfer of the run as
 // "<kind> <serial> <result> <hex bytes>", and "end", so a test sees what
@@ -303,6 +308,14 @@ QString handle(const QString& line)
     }
     if (command == QLatin1String("input") || command == QLatin1String("input-timed"))
         return inputCommand(words);
+    if (command == QLatin1String("input-trail")) {
+        if (words.size() != 2)
+            return QStringLiteral("error usage: input-trail <serial>");
+        const ControllerPtr controller = Bus::instance().find(words.at(1));
+        if (!controller)
+            return QStringLiteral("error no such controller");
+        return (controller->inputTrail() << QStringLiteral("end")).join(QLatin1Char('\n'));
+    }
     if (command.startsWith(QLatin1String("audio-")))
         return audioCommand(words);
     if (command == QLatin1String("log-clear")) {

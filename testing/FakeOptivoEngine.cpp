@@ -311,6 +311,14 @@ void FakeOptivoEngine::setCurrentCamera(const QString& id)
     announce(selectEvent(id));
 }
 
+void FakeOptivoEngine::afterMainSelection()
+{
+    if (m_mainSelectionsToSwitch <= 0)
+        return;
+    --m_mainSelectionsToSwitch;
+    setCurrentCamera(m_switchAfterMainSelection);
+}
+
 void FakeOptivoEngine::setFaceEffect(const QString& id, bool enabled, int index)
 {
     Camera* c = cameraFor(QJsonObject{{QStringLiteral("id"), id}});
@@ -441,16 +449,21 @@ void FakeOptivoEngine::handle(QWebSocket* socket, int link, const QString& text)
     else
         reply.insert(QStringLiteral("message-id"), idText.toLongLong());
     const int delay = m_answerDelays.value(type, 0);
+    const bool selected = type == QLatin1String("setCurrentDevice") && error.isEmpty();
     if (m_holdAll) {
         m_held.append(Held{socket, compact(reply)});
     } else if (delay > 0) {
         const QPointer<QWebSocket> link(socket);
-        QTimer::singleShot(delay, this, [this, link, text = compact(reply)] {
+        QTimer::singleShot(delay, this, [this, link, selected, text = compact(reply)] {
             if (link && link->isValid() && m_links.contains(link.data()))
                 sendOnLink(link, text);
+            if (selected)
+                afterMainSelection();
         });
     } else if (socket->isValid()) {
         sendOnLink(socket, compact(reply));
+        if (selected)
+            afterMainSelection();
     }
     // The change a request made is announced after its reply.
     const QList<QJsonObject> pending = std::exchange(m_pendingEvents, {});

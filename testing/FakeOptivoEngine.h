@@ -171,6 +171,14 @@ public:
         m_eptzSelectionsToSwitch = times;
     }
 
+    // The same for the selections on the main endpoint: once the answer to
+    // one has gone out, `camera` is made current.
+    void switchAfterMainSelections(const QString& camera, int times)
+    {
+        m_switchAfterMainSelection = camera;
+        m_mainSelectionsToSwitch = times;
+    }
+
     // Sends a text or an object to every link.
     void sendToAll(const QString& text);
     void sendEvent(const QJsonObject& event);
@@ -235,6 +243,10 @@ private:
     QHash<QString, int> m_answerDelays;
     QString m_switchAfterEptzSelection;
     int m_eptzSelectionsToSwitch = 0;
+    QString m_switchAfterMainSelection;
+    int m_mainSelectionsToSwitch = 0;
+    // After the answer to a main endpoint's selection went out.
+    void afterMainSelection();
     bool m_selectEventsNamed = true;
     QHash<const QWebSocket*, int> m_selectEventsSent;
     void sendOnLink(QWebSocket* socket, const QString& text);

@@ -32,6 +32,7 @@
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QSemaphore>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtNetwork/QLocalServer>
@@ -497,6 +498,7 @@ public:
         const bool started = app.waitForStarted(LoadWait::scaled(30000));
         m_pid = started ? app.processId() : 0;
         m_stacksPrinted = false;
+        m_plugged.clear();
         return started;
     }
 
@@ -564,9 +566,20 @@ public:
     {
         QString lastLine;
     };
+    // The line is the last one that begins with its time: the further lines
+    // of a message that spans several ("}" of an indented JSON text) come
+    // again and again, and a later copy would be taken for the place.
     LogMark logMark() const
     {
         const QString text = log().trimmed();
+        qsizetype end = text.size();
+        while (end > 0) {
+            const qsizetype start = text.lastIndexOf(QLatin1Char('\n'), end - 1) + 1;
+            const QStringView line = QStringView(text).mid(start, end - start);
+            if (line.size() > 1 && line.front() == QLatin1Char('[') && line.at(1).isDigit())
+                return {line.toString()};
+            end = start > 0 ? start - 1 : 0;
+        }
         return {text.mid(text.lastIndexOf(QLatin1Char('\n')) + 1)};
     }
     // Where the text after `mark` begins in `text` (the log as read now).
@@ -609,10 +622,15 @@ public:
         m_channel->flush();
         const bool many = line.startsWith(QLatin1String("log ")) || line.startsWith(QLatin1String("log-timed "))
                           || line.startsWith(QLatin1String("log-take "))
-                          || line.startsWith(QLatin1String("log-take-timed "));
+                          || line.startsWith(QLatin1String("log-take-timed "))
+                          || line.startsWith(QLatin1String("input-trail "));
+        if (line.startsWith(QLatin1String("plug ")))
+            m_plugged.insert(line.section(QLatin1Char(' '), 2, 2));
         // The simulator answers on a thread of its own, whatever the program
-        // does; a long answer comes in many pieces, read as they come.
-        LoadWait::until(
+        // does; a long answer comes in many pieces, read as they come. An
+        // answer that does not come is said: an input report whose line was
+        // not answered may never have been queued.
+        const bool answered = LoadWait::until(
             [&] {
                 do {
                     while (m_channel->canReadLine()) {
@@ -626,6 +644,9 @@ public:
                 return m_channel->state() != QLocalSocket::ConnectedState;
             },
             10000);
+        if (!answered)
+            qWarning().noquote() << "the control channel did not answer" << line.left(80) << "within"
+                                 << LoadWait::scaled(10000) << "ms; it answered" << answer;
         return answer;
     }
 
@@ -685,12 +706,27 @@ public:
         return m_exitReport;
     }
 
+    // What became of the input reports of every controller plugged through
+    // the channel (the simulator's input trail): each one queued and each one
+    // the program's reader took, with their bus times. A press that did not
+    // reach the program shows as queued and never read, or as never queued.
+    QString inputTrails()
+    {
+        QString out;
+        for (const QString& serial : std::as_const(m_plugged)) {
+            const QStringList trail = command(QStringLiteral("input-trail ") + serial);
+            out += QStringLiteral("input reports of %1:\n%2\n").arg(serial, trail.join(QLatin1Char('\n')));
+        }
+        return out;
+    }
+
 private:
     bool stacksUnless(bool came, int idleMs)
     {
         if (!came && idleMs >= 20000 && !m_stacksPrinted && m_pid > 0 && ::kill(pid_t(m_pid), 0) == 0) {
             m_stacksPrinted = true;
             qWarning().noquote() << "a wait of" << idleMs << "ms ran out while the program runs";
+            qWarning().noquote() << inputTrails();
             printStacks(m_pid);
         }
         return came;
@@ -728,4 +764,5 @@ private:
     QString m_program = QStringLiteral(ORV_SIM_EXECUTABLE);
     qint64 m_pid = 0; // of the last start
     bool m_stacksPrinted = false;
+    QSet<QString> m_plugged; // serials plugged through the channel since the last start
 };

@@ -259,6 +259,21 @@ QJsonObject filterPayload(const QString& title, const QString& camera)
                        {"HotkeyFun", 1}};
 }
 
+QJsonObject effectPayload(const QString& title, const QString& camera)
+{
+    return QJsonObject{{"version", 1},
+                       {"TitleTextOn", title},
+                       {"TitleTextOff", title + " Off"},
+                       {"ImageOnFilename", ":/Optivo/images/mainpage_btn_optivo_effect_on.svg"},
+                       {"ImageOffFilename", ":/Optivo/images/mainpage_btn_optivo_effect_off.svg"},
+                       {"actionTitle", title},
+                       {"DeviceId", camera},
+                       {"DeviceName", camera},
+                       {"EffectId", 3},
+                       {"EffectName", "Effect 3"},
+                       {"HotkeyFun", 1}};
+}
+
 // "type camera-or-value" of the camera selections and filter switches of
 // the frames, each with the face that sent it: "3 setCurrentDevice c1",
 // "3 setEnableFilters true".
@@ -306,6 +321,7 @@ QJsonObject imagePayload(const QString& camera)
 const QMap<QString, QStringList>& actingRequests()
 {
     static const QMap<QString, QStringList> acting{{"filter", {"setEnableFilters"}},
+                                                   {"effect", {"setEnableFaceEffect", "setFaceEffectIndex"}},
                                                    {"eptz", {"setEnableEptz", "setEptzMode", "setEptzPresetIndex"}},
                                                    {"image", {"setVideoProperty"}}};
     return acting;
@@ -334,6 +350,10 @@ private slots:
     void imageKnobWritesOnItsCameraWhileTheEngineSwitchesAtRandom();
     void eptzKeyActsOnItsCameraAfterAnOutsideSwitchInItsPause_data();
     void eptzKeyActsOnItsCameraAfterAnOutsideSwitchInItsPause();
+    void cameraKeysActOnTheirCameraWhileTheEngineSwitchesAtRandom_data();
+    void cameraKeysActOnTheirCameraWhileTheEngineSwitchesAtRandom();
+    void cameraKeyPressNotDoneWhileAnotherCameraStaysCurrent_data();
+    void cameraKeyPressNotDoneWhileAnotherCameraStaysCurrent();
     void longCameraListLeavesKeysAnswering();
     void cleanupTestCase();
 
@@ -388,8 +408,11 @@ void TestRunningAppOptivo::cleanup()
         && (QTest::currentTestFunction() == QLatin1String("sendersOfTwoCamerasTakeTurns")
             || QTest::currentTestFunction() == QLatin1String("imageKnobSelectsItsCameraAgainAfterAnOutsideSwitch")
             || QTest::currentTestFunction() == QLatin1String("imageKnobWritesOnItsCameraWhileTheEngineSwitchesAtRandom")
+            || QTest::currentTestFunction() == QLatin1String("eptzKeyActsOnItsCameraAfterAnOutsideSwitchInItsPause")
             || QTest::currentTestFunction()
-                   == QLatin1String("eptzKeyActsOnItsCameraAfterAnOutsideSwitchInItsPause")))
+                   == QLatin1String("cameraKeysActOnTheirCameraWhileTheEngineSwitchesAtRandom")
+            || QTest::currentTestFunction()
+                   == QLatin1String("cameraKeyPressNotDoneWhileAnotherCameraStaysCurrent")))
         return;
     m_sendersRunning = false;
     if (m_app.state() != QProcess::NotRunning) {
@@ -958,10 +981,12 @@ bool TestRunningAppOptivo::tapCell(int column)
 
 // The senders of the program's profile: cells 0 to 3 of the first page the
 // panel shows hold the filter key of c1, the ePTZ key of c2, the filter key
-// of c2 and the ePTZ key of c1; knobs 0 and 1 the image knobs of c1 and c2.
+// of c2, the ePTZ key of c1 and the effect key of c1; knobs 0 and 1 the
+// image knobs of c1 and c2.
 bool TestRunningAppOptivo::act(const QString& sender)
 {
-    static const QMap<QString, int> cells{{"filter c1", 0}, {"eptz c2", 1}, {"filter c2", 2}, {"eptz c1", 3}};
+    static const QMap<QString, int> cells{
+        {"filter c1", 0}, {"eptz c2", 1}, {"filter c2", 2}, {"eptz c1", 3}, {"effect c1", 4}};
     static const QMap<QString, int> knobs{{"image c1", 0}, {"image c2", 1}};
     if (cells.contains(sender))
         return tapCell(cells.value(sender));
@@ -1007,7 +1032,8 @@ bool TestRunningAppOptivo::startSendersProgram()
     if (!m_run.storeActions({cell("turns-filter-c1", "com.orvane.optivo.filter", filterPayload("One", "c1"), 0),
                              cell("turns-eptz-c2", "com.orvane.optivo.eptz", eptzPayload("c2"), 1),
                              cell("turns-filter-c2", "com.orvane.optivo.filter", filterPayload("Two", "c2"), 2),
-                             cell("turns-eptz-c1", "com.orvane.optivo.eptz", eptzPayload("c1"), 3)})
+                             cell("turns-eptz-c1", "com.orvane.optivo.eptz", eptzPayload("c1"), 3),
+                             cell("turns-effect-c1", "com.orvane.optivo.effect", effectPayload("Effect", "c1"), 4)})
         || !storeKnobProfile({{QStringLiteral("com.orvane.optivo.image"), imagePayload("c1")},
                               {QStringLiteral("com.orvane.optivo.image"), imagePayload("c2")}}))
         return false;
@@ -1031,6 +1057,7 @@ bool TestRunningAppOptivo::startSendersProgram()
         {"filter c1", {faceKey("WidgetIconPluginOptivoFilter", "c1"), kPressActs}},
         {"filter c2", {faceKey("WidgetIconPluginOptivoFilter", "c2"), kPressActs}},
         {"eptz c1", {QStringLiteral("[PluginOptivoEptz] turns-eptz-c1"), kPressActs}},
+        {"effect c1", {faceKey("WidgetIconPluginOptivoEffect", "c1"), kPressActs}},
         {"eptz c2", {QStringLiteral("[PluginOptivoEptz] turns-eptz-c2"), kPressActs}},
         {"image c1",
          {QStringLiteral("[OrvPluginOptivo::PluginOptivoImage] run-camera-knob-0"), QStringLiteral("a turn acts")}},
@@ -1039,7 +1066,7 @@ bool TestRunningAppOptivo::startSendersProgram()
     for (const QString knob : {"run-camera-knob-0", "run-camera-knob-1"})
         if (!m_run.waitForLog(knobGreeting(knob), 30000))
             return false;
-    for (const QString sender : {"filter c1", "eptz c2", "filter c2", "eptz c1", "image c1", "image c2"}) {
+    for (const QString sender : {"filter c1", "eptz c2", "filter c2", "eptz c1", "effect c1", "image c1", "image c2"}) {
         const QStringList types = actingRequests().value(sender.section(' ', 0, 0));
         if (!m_run.waitForPressOutcome(readiness.value(sender).first, readiness.value(sender).second, from)) {
             qWarning().noquote() << sender << "never said it acts";
@@ -1372,6 +1399,184 @@ void TestRunningAppOptivo::eptzKeyActsOnItsCameraAfterAnOutsideSwitchInItsPause(
     QVERIFY2(m_run.waitForPressOutcome(key, kPressActs, mark), qPrintable(m_run.logTail()));
 }
 
+void TestRunningAppOptivo::cameraKeysActOnTheirCameraWhileTheEngineSwitchesAtRandom_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("named");
+    for (const char* key : {"filter c1", "effect c1"}) {
+        QTest::addRow("%s, the switch events name the camera", key) << QString::fromLatin1(key) << true;
+        QTest::addRow("%s, the switch events name none", key) << QString::fromLatin1(key) << false;
+    }
+}
+
+// The filter key and the effect key of c1, whose switches name no camera,
+// pressed in a steady stream while the engine answers their selections
+// 300 ms late and its own window makes c1 or c2 current at random, announced
+// on the link, before the answer too: every switch that reaches the engine
+// acts on c1, unless the window switched after the engine last answered the
+// key (the step the switch followed) and before the switch came, which the
+// key cannot know. A press that gives up says so in its note (the next
+// test).
+void TestRunningAppOptivo::cameraKeysActOnTheirCameraWhileTheEngineSwitchesAtRandom()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, named);
+    if (!m_sendersRunning)
+        QVERIFY2(startSendersProgram(), qPrintable(m_run.logTail()));
+    constexpr int kSelectionAnswerMs = 300;
+    const auto restore = qScopeGuard([this] {
+        m_engine->call([](Engine& e) {
+            e.setSelectEventsNameCamera(true);
+            e.setAnswerDelay(QStringLiteral("setCurrentDevice"), 0);
+            return true;
+        });
+    });
+    QVERIFY(m_engine->call([named](Engine& e) {
+        e.setSelectEventsNameCamera(named);
+        e.setAnswerDelay(QStringLiteral("setCurrentDevice"), kSelectionAnswerMs);
+        return true;
+    }));
+    const QStringList types = actingRequests().value(key.section(' ', 0, 0));
+    QVERIFY2(switchCameraFromOutside(QStringLiteral("c2")), qPrintable(m_run.logTail()));
+
+    // Eight seconds of presses every 100 to 400 ms and switches from
+    // outside every 300 to 1000 ms, each to the camera that is not current;
+    // the engine's clock at each switch.
+    const int from = m_engine->frameCount();
+    QRandomGenerator random(named ? 191u : 192u);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 nextPress = 0;
+    qint64 nextSwitch = random.bounded(300, 1001);
+    int presses = 0;
+    QList<qint64> switchedAt;
+    while (clock.elapsed() < 8000) {
+        const qint64 due = std::min(nextPress, nextSwitch);
+        if (clock.elapsed() < due)
+            QTest::qWait(int(due - clock.elapsed()));
+        if (clock.elapsed() >= nextPress) {
+            QVERIFY(act(key));
+            ++presses;
+            nextPress = clock.elapsed() + random.bounded(100, 401);
+        }
+        if (clock.elapsed() >= nextSwitch) {
+            QVERIFY(m_engine->call([&switchedAt](Engine& e) {
+                e.setCurrentCamera(e.currentCamera() == QLatin1String("c1") ? QStringLiteral("c2")
+                                                                             : QStringLiteral("c1"));
+                switchedAt.append(e.now());
+                return true;
+            }));
+            nextSwitch = clock.elapsed() + random.bounded(300, 1001);
+        }
+    }
+    // The window leaves the camera alone now: a last press (or the one
+    // still out) acts.
+    const int last = m_engine->frameCount();
+    QVERIFY(act(key));
+    QVERIFY2(LoadWait::until([&] { return !m_engine->actedOn(last, types).isEmpty(); }, 30000),
+             qPrintable(m_run.logTail()));
+
+    // Each switch follows the key's last selection or question which camera
+    // is current: the engine answered that step at once, or the selection
+    // kSelectionAnswerMs late. A switch of the window from that answer on
+    // was on its way and is not judged.
+    const QList<FakeOptivoEngine::Frame> frames = m_engine->mainFramesFrom(from);
+    int judged = 0;
+    int acting = 0;
+    QStringList wrong;
+    for (int i = 0; i < frames.size(); ++i) {
+        const auto& r = frames.at(i);
+        if (!types.contains(r.requestType()))
+            continue;
+        ++acting;
+        const int face = senderOf(r);
+        qint64 answeredAt = -1;
+        for (int j = i - 1; j >= 0 && answeredAt < 0; --j) {
+            const auto& p = frames.at(j);
+            if (p.link != r.link || senderOf(p) != face)
+                continue;
+            if (p.requestType() == QLatin1String("setCurrentDevice"))
+                answeredAt = p.atMs + kSelectionAnswerMs;
+            else if (p.requestType() == QLatin1String("getCurrentDevice"))
+                answeredAt = p.atMs;
+        }
+        if (answeredAt < 0
+            || std::any_of(switchedAt.cbegin(), switchedAt.cend(),
+                           [&](qint64 t) { return t >= answeredAt && t <= r.atMs; }))
+            continue;
+        ++judged;
+        if (r.current != QLatin1String("c1"))
+            wrong << QStringLiteral("%1 ms: %2 on %3").arg(r.atMs).arg(r.requestType(), r.current);
+    }
+    qInfo() << presses << "presses," << switchedAt.size() << "switches," << acting << "switch requests," << judged
+            << "judged";
+    QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 of %2 judged switches on another camera: %3")
+                                             .arg(wrong.size())
+                                             .arg(judged)
+                                             .arg(wrong.join(QStringLiteral("; ")))));
+    QVERIFY2(judged >= 5, qPrintable(QStringLiteral("only %1 switches judged").arg(judged)));
+}
+
+void TestRunningAppOptivo::cameraKeyPressNotDoneWhileAnotherCameraStaysCurrent_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("face");
+    QTest::newRow("filter key") << QStringLiteral("filter c1") << QStringLiteral("WidgetIconPluginOptivoFilter");
+    QTest::newRow("effect key") << QStringLiteral("effect c1") << QStringLiteral("WidgetIconPluginOptivoEffect");
+}
+
+// The engine's own window makes c2 current right after every selection on
+// the main link is answered: the key of c1 selects its camera a few times,
+// sends no switch, and its press note says that the press was not done; once
+// the window leaves the camera alone, the next press acts on c1 and the note
+// says that a press acts.
+void TestRunningAppOptivo::cameraKeyPressNotDoneWhileAnotherCameraStaysCurrent()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, face);
+    if (!m_sendersRunning)
+        QVERIFY2(startSendersProgram(), qPrintable(m_run.logTail()));
+    const auto restore = qScopeGuard([this] {
+        m_engine->call([](Engine& e) {
+            e.switchAfterMainSelections(QString(), 0);
+            return true;
+        });
+    });
+    const QStringList types = actingRequests().value(key.section(' ', 0, 0));
+    const QString note = faceKey(face.toLatin1().constData(), "c1");
+    QVERIFY(m_engine->call([](Engine& e) {
+        e.switchAfterMainSelections(QStringLiteral("c2"), 1000);
+        return true;
+    }));
+    const auto selections = [this](int since) {
+        int n = 0;
+        for (const auto& f : m_engine->mainFramesFrom(since))
+            n += f.requestType() == QLatin1String("setCurrentDevice") && f.object.value("id").toString() == "c1";
+        return n;
+    };
+
+    RunningAppHarness::LogMark mark = m_run.logMark();
+    int from = m_engine->frameCount();
+    QVERIFY(act(key));
+    QVERIFY2(m_run.waitForPressOutcome(note, QStringLiteral("the last press was not done"), mark),
+             qPrintable(m_run.logTail()));
+    QVERIFY2(m_engine->actedOn(from, types).isEmpty(), qPrintable(m_engine->actedOn(from, types).join(", ")));
+    QCOMPARE(selections(from), 3);
+
+    QVERIFY(m_engine->call([](Engine& e) {
+        e.switchAfterMainSelections(QString(), 0);
+        return true;
+    }));
+    mark = m_run.logMark();
+    from = m_engine->frameCount();
+    QVERIFY(act(key));
+    QVERIFY2(LoadWait::until([&] { return !m_engine->actedOn(from, types).isEmpty(); }, 30000),
+             qPrintable(m_run.logTail()));
+    const QStringList acted = m_engine->actedOn(from, types);
+    QCOMPARE(acted.filter(QStringLiteral(" on c1")), acted);
+    QVERIFY2(m_run.waitForPressOutcome(note, kPressActs, mark), qPrintable(m_run.logTail()));
+}
+
 // The engine lists 150,000 cameras more than its two (9.9 MB): the program
 // keeps the first ones with a warning, and a camera key pressed while the
 // reply is taken in and its cameras are queried reaches the engine within
@@ -1416,6 +1621,8 @@ void TestRunningAppOptivo::longCameraListLeavesKeysAnswering()
                 return false;
             },
             int(within));
+        if (arrived < 0)
+            qWarning().noquote() << "the press reached no switch at the engine;" << m_run.inputTrails();
         return arrived < 0 ? -1 : arrived - at;
     };
     QVERIFY2(m_run.waitForPressOutcome(faceKey("WidgetIconPluginOptivoFilter", "c1"), kPressActs, from),

@@ -101,6 +101,8 @@ private slots:
     void twitchKeysReachHelixChatAndBrowser();
     void chatPressesBeforeTheJoin_data();
     void chatPressesBeforeTheJoin();
+    void pressesDuringTheRefreshAfterAChatTrouble_data();
+    void pressesDuringTheRefreshAfterAChatTrouble();
 
 private:
     QStringList command(const QString& line) { return m_run.command(line); }
@@ -411,6 +413,159 @@ void TestRunningAppTwitch::chatPressesBeforeTheJoin()
     QCOMPARE(beforeJoin, qint64(-1));
     QCOMPARE(int(lines.size()), ending == QLatin1String("answer") ? kPresses : 0);
     for (const FakeTwitchChat::Line& line : lines)
+        QCOMPARE(line.text, QStringLiteral("PRIVMSG #alice :hello"));
+}
+
+void TestRunningAppTwitch::pressesDuringTheRefreshAfterAChatTrouble_data()
+{
+    // What goes wrong with the send action's chat, which asks the
+    // application for a token refresh.
+    QTest::addColumn<QString>("trouble");
+    QTest::newRow("a refused login") << QStringLiteral("refused login");
+    QTest::newRow("a drop at the JOIN") << QStringLiteral("drop at the join");
+    QTest::newRow("a lost link") << QStringLiteral("lost link");
+}
+
+// Clear chat, emote-only, stream marker, clip and send keys, all acting for
+// alice. A chat trouble (at the JOIN: with a line of the send key waiting for
+// it) makes the send action ask for a token refresh, and
+// the application sends its account list again: cleared first, then alice
+// once the cloud has answered for her broadcaster (kept back 3 s here, as a
+// slow cloud does). Each key is pressed twice while the list is cleared:
+// every press is held while the account is renewed and acts once when it is
+// back (at the fake Helix, at the chat server), and no press note says that a
+// press does nothing for want of an account.
+void TestRunningAppTwitch::pressesDuringTheRefreshAfterAChatTrouble()
+{
+    QFETCH(QString, trouble);
+    if (!m_run.startKeyring())
+        QSKIP("gnome-keyring-daemon did not start on the private bus");
+    if (!m_run.putMemberTokens(QStringLiteral("running-refresh-access"), QStringLiteral("running-refresh-refresh")))
+        QSKIP("the private keyring took no entries");
+    QVERIFY(m_run.storeMemberRecord());
+    HelixThread helix;
+    ChatThread chat;
+    serveAlice(helix, chat);
+    if (QTest::currentTestFailed())
+        return;
+    if (trouble == QLatin1String("drop at the join"))
+        chat.run([](ChatFake& f) { f.setHoldJoins(true); });
+    // The four function keys and the first touch cell.
+    struct Key
+    {
+        QString cls;
+        QString id;
+        QString category;
+        QString helixPath; // empty: the chat server
+        QJsonObject payload;
+    };
+    const QList<Key> keys{
+        {"PluginTwitchChatClear", "refresh-clear", "com.orvane.twitch.chat.clear", "/helix/moderation/chat", {}},
+        {"PluginTwitchChatEmote", "refresh-emote", "com.orvane.twitch.chat.emote", "/helix/chat/settings", {}},
+        {"PluginTwitchStreamMarker", "refresh-marker", "com.orvane.twitch.stream.marker", "/helix/streams/markers", {}},
+        {"PluginTwitchStreamClip", "refresh-clip", "com.orvane.twitch.stream.clip", "/helix/clips", {}},
+        {"PluginTwitchChatMessage", "refresh-message", "com.orvane.twitch.chat.message", QString(),
+         QJsonObject{{"chatmessage", "hello"}}}};
+    QList<RunningAppHarness::KeyAction> actions;
+    for (int i = 0; i < 4; ++i)
+        actions.append({keys.at(i).id, keys.at(i).category, keys.at(i).payload, i});
+    RunningAppHarness::KeyAction send{keys.at(4).id, keys.at(4).category, keys.at(4).payload, 0};
+    send.slot = QStringLiteral("widget");
+    send.page = 2;
+    actions.append(send);
+    QVERIFY(m_run.storeActions(actions));
+    const auto noteKey = [&](int i) { return QStringLiteral("[%1] %2").arg(keys.at(i).cls, keys.at(i).id); };
+    // In real time: the account's settling and its renewal's bound run on
+    // the program's clock, and the presses must fall inside the renewal.
+    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
+    const auto restoreScale = qScopeGuard([this] {
+        m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QString::number(RunningAppHarness::kTimeScale));
+    });
+
+    const RunningAppHarness::LogMark start = m_run.logMark();
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    PanelPicture::Watcher panel(m_run, kSerial);
+    QVERIFY2(panel.waitFor([](const QImage&) { return true; }, 60000), qPrintable(m_run.logTail()));
+    const QRect cell = PanelPicture::cellBlock(0, 0, 1, 1);
+    const auto press = [&](int i) {
+        return i < 4 ? pressFunctionKey(m_run, kSerial, i)
+                     : tapPanel(m_run, kSerial, cell.center().x(), cell.center().y());
+    };
+    for (int i = 0; i < keys.size(); ++i)
+        QVERIFY2(m_run.waitForPressOutcome(noteKey(i), QStringLiteral("a press acts for alice"), start),
+                 qPrintable(m_run.logTail()));
+    QVERIFY2(LoadWait::until([&] { return chat.texts().contains(QStringLiteral("JOIN #alice")); }, 30000),
+             qPrintable(m_run.logTail()));
+    // Joined, where the chat server answers the join.
+    if (trouble != QLatin1String("drop at the join"))
+        QVERIFY2(LoadWait::until([&] { return m_run.pressOutcome(noteKey(4), start) == "a press acts for alice"; },
+                                 30000),
+                 qPrintable(m_run.logTail()));
+
+    // The cloud keeps its answer for alice's broadcaster back from now on.
+    LoopbackHttpServer::Route slow =
+        jsonReply({{"streams", QJsonArray{QJsonObject{{"live_url", "https://www.twitch.tv/alice"}}}}});
+    slow.delayMs = 3000;
+    QVERIFY(m_run.cloud().setReply(FakeCloudService::relatedUrlsPath("12"), slow));
+    QMap<QString, qsizetype> before;
+    for (const Key& k : keys)
+        if (!k.helixPath.isEmpty())
+            before.insert(k.helixPath, helix.requestsTo(k.helixPath).size());
+    const qsizetype linesBefore = chat.chatLines().size();
+
+    const RunningAppHarness::LogMark mark = m_run.logMark();
+    const auto log = [&] { return m_run.log().mid(RunningAppHarness::positionAfter(m_run.log(), mark)); };
+    if (trouble == QLatin1String("refused login")) {
+        chat.run([](ChatFake& f) { f.sendRaw(QStringLiteral(":tmi.twitch.tv NOTICE * :Login authentication failed\r\n")); });
+    } else {
+        if (trouble == QLatin1String("drop at the join")) {
+            // A line waits at the chat service for the join when the
+            // connection drops: it is reported unsent.
+            QVERIFY(press(4));
+            QVERIFY2(LoadWait::until([&] { return log().contains(QStringLiteral("(1 held)")); }, 30000),
+                     qPrintable(m_run.logTail()));
+        }
+        chat.run([](ChatFake& f) { f.dropConnections(); });
+    }
+    // Every action has been told that the account list is empty.
+    const QString emptied = QStringLiteral("\"noAccount\":true");
+    QVERIFY2(LoadWait::until([&] { return log().count(emptied) >= keys.size(); }, 60000), qPrintable(m_run.logTail()));
+    constexpr int kPressesEach = 2;
+    for (int round = 0; round < kPressesEach; ++round)
+        for (int i = 0; i < keys.size(); ++i)
+            QVERIFY(press(i));
+    if (trouble == QLatin1String("drop at the join"))
+        chat.run([](ChatFake& f) { f.setHoldJoins(false); });
+
+    // Each press acts once, after the account came back.
+    const auto acted = [&] {
+        QStringList out;
+        for (const Key& k : keys) {
+            const qsizetype n = k.helixPath.isEmpty() ? chat.chatLines().size() - linesBefore
+                                                      : helix.requestsTo(k.helixPath).size() - before.value(k.helixPath);
+            out << QStringLiteral("%1: %2").arg(k.id).arg(n);
+        }
+        return out;
+    };
+    QStringList all;
+    for (const Key& k : keys)
+        all << QStringLiteral("%1: %2").arg(k.id).arg(kPressesEach);
+    QVERIFY2(LoadWait::until([&] { return acted() == all; }, 60000),
+             qPrintable(acted().join(QStringLiteral(", ")) + QLatin1Char('\n') + m_run.logTail()));
+    for (int i = 0; i < keys.size(); ++i)
+        QVERIFY2(m_run.waitForPressOutcome(noteKey(i), QStringLiteral("a press acts for alice"), mark),
+                 qPrintable(m_run.logTail()));
+    const QString text = log();
+    QVERIFY2(!text.contains(QStringLiteral("a press does nothing (no account)")), qPrintable(m_run.logTail()));
+    QVERIFY2(text.contains(QStringLiteral("held presses go out for alice")), qPrintable(m_run.logTail()));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(acted(), all);
+    for (const FakeTwitchChat::Line& line : chat.chatLines().mid(linesBefore))
         QCOMPARE(line.text, QStringLiteral("PRIVMSG #alice :hello"));
 }
 

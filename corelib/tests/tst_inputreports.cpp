@@ -7,7 +7,12 @@
 #include "UsbHidDriverHidapi.h"
 #include "ZdSimInput.h"
 
+#include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QtTest>
+
+#include <atomic>
+#include <thread>
 
 using namespace TestSupport;
 using KxSdk::KxCore;
@@ -115,6 +120,8 @@ private slots:
     void controlChannelInput();
     void burstsReachTheSignalsOneByOne_data();
     void burstsReachTheSignalsOneByOne();
+    void pressesAroundTheReadersStartAndPauseAreRead_data();
+    void pressesAroundTheReadersStartAndPauseAreRead();
 
     void zd77KnobValueRepeatsAtEnds();
     void zd77KnobValueMirrorsIntoMixers_data();
@@ -303,6 +310,78 @@ void TestInputReports::burstsReachTheSignalsOneByOne()
         got = got.mid(0, got.indexOf(marker));
         QCOMPARE(got, expected);
     }
+}
+
+void TestInputReports::pressesAroundTheReadersStartAndPauseAreRead_data()
+{
+    // When the presses come: before the event thread starts, while it is
+    // paused (as for the firmware upgrade), or while it is paused and resumed
+    // again and again from another thread.
+    QTest::addColumn<QString>("when");
+    QTest::newRow("before the start") << QStringLiteral("before the start");
+    QTest::newRow("while paused") << QStringLiteral("while paused");
+    QTest::newRow("across pauses and resumes") << QStringLiteral("across pauses");
+}
+
+// Every press and release the controller reports reaches the signals once, in
+// order, however it falls against the event thread's start and pauses; the
+// simulator's input trail shows each report queued and read.
+void TestInputReports::pressesAroundTheReadersStartAndPauseAreRead()
+{
+    QFETCH(QString, when);
+    KxCorePrivate d;
+    auto c = Bus::instance().plug(ZdSim::Model::ZD77, "P1");
+    Seam::arm(d, openHandle("P1"), KxCore::modelOfDeviceId(deviceIdOf(ZdSim::Model::ZD77, "P1")), Seam::NoThreads);
+    SignalLog log(d);
+    constexpr int kPresses = 50;
+    QStringList expected;
+    const auto pressAndRelease = [&](int i) {
+        const quint8 key = quint8(1u << (i % 4));
+        c->injectInput(InputReport().keys(key).bytes());
+        c->injectInput(InputReport().bytes());
+        expected << QStringLiteral("key %1").arg(quint8(0x8 >> (i % 4))) << QStringLiteral("key 0");
+    };
+    const auto stopReader = qScopeGuard([&] {
+        d.input().requestStop();
+        QVERIFY(d.input().waitForStopped());
+    });
+    if (when == QLatin1String("before the start")) {
+        for (int i = 0; i < kPresses; ++i)
+            pressAndRelease(i);
+        d.input().start();
+    } else if (when == QLatin1String("while paused")) {
+        d.input().start();
+        QVERIFY(d.input().pause());
+        for (int i = 0; i < kPresses; ++i)
+            pressAndRelease(i);
+        d.input().resume();
+    } else {
+        d.input().start();
+        std::atomic<bool> done{false};
+        std::thread pauser([&] {
+            while (!done.load()) {
+                if (d.input().pause())
+                    d.input().resume();
+                QThread::usleep(300);
+            }
+        });
+        for (int i = 0; i < kPresses; ++i) {
+            pressAndRelease(i);
+            QThread::usleep(200);
+        }
+        done.store(true);
+        pauser.join();
+        if (!d.input().isRunning())
+            d.input().resume();
+    }
+    QVERIFY2(QTest::qWaitFor([&] { return log.lines().size() >= expected.size(); }, 10000),
+             qPrintable(log.lines().join(QLatin1String(", ")) + QLatin1Char('\n')
+                        + c->inputTrail().join(QLatin1Char('\n'))));
+    QCOMPARE(log.lines(), expected);
+    const QStringList trail = c->inputTrail();
+    QCOMPARE(trail.filter(QRegularExpression(QStringLiteral("^queued "))).size(), 2 * kPresses);
+    QCOMPARE(trail.filter(QRegularExpression(QStringLiteral("^read "))).size(), 2 * kPresses);
+    QCOMPARE(trail.last(), QStringLiteral("frame acknowledgements queued 0 read 0; 0 reports waiting"));
 }
 
 void TestInputReports::gestures_data()

@@ -120,17 +120,73 @@ bool OptivoCameraKeyFace::startPressInTurn(int localId)
     if (m_pressOut)
         return false;
     m_pressOut = true;
+    m_pressNotDone.clear();
+    m_pressSelectId = localId;
+    m_pressTries = 0;
+    selectForPress();
+    return true;
+}
+
+void OptivoCameraKeyFace::selectForPress()
+{
+    ++m_pressTries;
     const int mark = ++m_pressMark;
-    selectCameraInTurn(localId, [this, mark] {
+    selectCameraInTurn(m_pressSelectId, [this, mark] {
         if (!m_pressOut || mark != m_pressMark)
             return false;
         OptivoTimer::afterReplyWait(this, kPressTimeoutMs, [this, mark] {
             if (m_pressOut && mark == m_pressMark)
-                releasePress();
+                failPress(QStringLiteral("the engine did not answer in time"));
         });
         return true;
     });
-    return true;
+}
+
+void OptivoCameraKeyFace::checkPressCamera()
+{
+    if (!m_pressOut)
+        return;
+    m_pressCheckMark = m_pressMark;
+    sendOptivoRequest(QStringLiteral("getCurrentDevice"), QString::number(kPressCameraCheck));
+}
+
+void OptivoCameraKeyFace::onPressCameraCheck(const QJsonObject& reply, bool ok)
+{
+    // Answers come in the order asked on the one link: a check answered
+    // while no check of this press is out is an earlier press's.
+    if (!m_pressOut || m_pressCheckMark != m_pressMark)
+        return;
+    m_pressCheckMark = -1;
+    if (!OptivoCameraSelection::holds(this)) {
+        failPress(QStringLiteral("its turn with the camera ended before it could act"));
+        return;
+    }
+    const QString named = ok ? OptivoCameraSelection::reportedCamera(reply) : QString();
+    if (OptivoCameraSelection::confirms(named, m_deviceId)) {
+        sendPressSwitch();
+        releasePress();
+        notePressReadiness();
+        return;
+    }
+    qCInfo(lcOptivo).noquote() << QStringLiteral("[%1] %2: the engine's current camera is %3")
+                                      .arg(QLatin1String(metaObject()->className()), m_deviceId,
+                                           named.isEmpty() ? QStringLiteral("(none named)") : named);
+    if (m_pressTries >= kPressTries) {
+        failPress(QStringLiteral("another camera stayed the engine's current one"));
+        return;
+    }
+    // A new turn, behind the senders that wait for theirs.
+    OptivoCameraSelection::give(this);
+    selectForPress();
+}
+
+void OptivoCameraKeyFace::failPress(const QString& reason)
+{
+    releasePress();
+    qCWarning(lcOptivo).noquote() << QStringLiteral("[%1] %2: a press not done: %3")
+                                         .arg(QLatin1String(metaObject()->className()), m_deviceId, reason);
+    m_pressNotDone = reason;
+    notePressReadiness();
 }
 
 void OptivoCameraKeyFace::setConnectorNewConnect()
@@ -319,6 +375,8 @@ void OptivoCameraKeyFace::onMessage(QString msg)
                 if (id11 != m_currentDeviceId)
                     m_currentDeviceId = id11;
             }
+        } else if (local == kPressCameraCheck) {
+            onPressCameraCheck(o, ok);
         } else {
             handleOwnReply(local, o, ok);
         }
@@ -464,6 +522,9 @@ void OptivoCameraKeyFace::notePressReadiness()
                           : m_runState == Missing   ? "its camera is missing or cannot do it"
                                                     : "not ready";
         what = userInput() + QStringLiteral(" does nothing (%1)").arg(QLatin1String(why));
+    } else if (!m_pressNotDone.isEmpty()) {
+        // Said until the next press.
+        what = QStringLiteral("the last press was not done (%1); ").arg(m_pressNotDone) + what;
     }
     m_pressNote.note(lcOptivo(), this, usesDevices() ? m_deviceId : QStringLiteral("no camera"), what);
 }

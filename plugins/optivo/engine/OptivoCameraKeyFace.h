@@ -32,6 +32,11 @@ public:
     // A press waiting for the camera switch is released after this long
     // (through OrvClock, at least OptivoTimer::kMinReplyWaitMs).
     static constexpr int kPressTimeoutMs = 2000;
+    // How many times a press selects its camera before it gives up because
+    // another camera stays the engine's current one.
+    static constexpr int kPressTries = 3;
+    // The local id of a press's question which camera is current.
+    static constexpr int kPressCameraCheck = 13;
     // Run states.
     enum RunState : int { NoLink = 0, NotUsable = 1, Ready = 4, Missing = 5 };
     // LED wishes.
@@ -110,11 +115,26 @@ protected:
     // A press of a camera key. Once the face holds the camera selection,
     // its "setCurrentDevice" goes out under `localId`, and a press whose
     // camera switch is never confirmed is ended kPressTimeoutMs later
-    // (releasePress), so it does not lock the key. The time-out runs from
+    // (failPress), so it does not lock the key. The time-out runs from
     // the selection on: the wait for the turn is bounded by the turns
     // before it (another sender's ePTZ switch holds the camera for half a
     // second). False, and nothing asked, while a press is out.
     bool startPressInTurn(int localId);
+    // For a face whose switch names no camera (it acts on the engine's
+    // current one): called on the "ok" answer to its press's selection.
+    // Another sender (the engine's own window, another program) may have made
+    // another camera current before that answer came, so the press asks the
+    // engine which camera is current ("getCurrentDevice", kPressCameraCheck).
+    // When the answer names the face's camera, sendPressSwitch() runs and the
+    // press is released; otherwise the press selects its camera again in a
+    // new turn, kPressTries times at most, and is then reported as not done.
+    void checkPressCamera();
+    // The face's switch, sent once the engine has named the face's camera as
+    // its current one; the press is released after it.
+    virtual void sendPressSwitch() {}
+    // Ends the press that is out and says in the press note that it was not
+    // done, and why, until the next press.
+    void failPress(const QString& reason);
     bool pressOut() const { return m_pressOut; }
     // The mark of the press that is out; a later step of it compares its
     // mark with this one. renewPressMark makes steps scheduled before void.
@@ -202,10 +222,21 @@ private:
     // once each time it changes: "[<face>] <camera>: a press acts".
     void refreshKeyState();
     void notePressReadiness();
+    // One try of the press that is out: its selection in turn, bounded by
+    // kPressTimeoutMs from the selection on.
+    void selectForPress();
+    void onPressCameraCheck(const QJsonObject& reply, bool ok);
     PressOutcomeNote m_pressNote;
     bool m_joined = false;
     bool m_pressOut = false;
     int m_pressMark = 0;
+    int m_pressSelectId = 0;
+    int m_pressTries = 0;
+    // Why the last press was not done (failPress); the press note says so
+    // until the next press.
+    QString m_pressNotDone;
+    // The mark of the press whose camera check is unanswered; -1: none.
+    int m_pressCheckMark = -1;
 };
 
 } // namespace OrvPluginOptivo

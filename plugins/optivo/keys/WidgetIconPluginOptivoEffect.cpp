@@ -224,6 +224,28 @@ void WidgetIconPluginOptivoEffect::releasePress()
         OptivoCameraSelection::give(this);
 }
 
+void WidgetIconPluginOptivoEffect::sendPressSwitch()
+{
+    const auto enable = [this](bool on) {
+        sendOptivoRequest(QStringLiteral("setEnableFaceEffect"), QString::number(kSetEnableFaceEffect),
+                          QJsonObject{{QStringLiteral("enable"), on}});
+    };
+    const bool switchOn = m_iconFun == 2 || (m_iconFun == 1 && !effectOn());
+    const bool switchOff = m_iconFun == 3 || (m_iconFun == 1 && effectOn());
+    m_switchRefused = false;
+    if (switchOn) {
+        m_switchesPending = 2;
+        m_switchTo = true;
+        enable(true);
+        sendOptivoRequest(QStringLiteral("setFaceEffectIndex"), QString::number(kSetFaceEffectIndex),
+                          QJsonObject{{QStringLiteral("index"), m_effectId}});
+    } else if (switchOff) {
+        m_switchesPending = 1;
+        m_switchTo = false;
+        enable(false);
+    }
+}
+
 void WidgetIconPluginOptivoEffect::emitSupport()
 {
     emit replyRequest(indented(QJsonObject{{QStringLiteral("request-type"), QStringLiteral("UpdateSupportFunction")},
@@ -236,31 +258,12 @@ void WidgetIconPluginOptivoEffect::handleOwnReply(int local, const QJsonObject& 
         // Only the answer to this press's selection, in its turn.
         if (!pressOut() || !OptivoCameraSelection::holds(this))
             return;
-        if (ok) {
-            const auto enable = [this](bool on) {
-                sendOptivoRequest(QStringLiteral("setEnableFaceEffect"), QString::number(kSetEnableFaceEffect),
-                                  QJsonObject{{QStringLiteral("enable"), on}});
-            };
-            const auto choose = [this] {
-                sendOptivoRequest(QStringLiteral("setFaceEffectIndex"), QString::number(kSetFaceEffectIndex),
-                                  QJsonObject{{QStringLiteral("index"), m_effectId}});
-            };
-            const bool switchOn = m_iconFun == 2 || (m_iconFun == 1 && !effectOn());
-            const bool switchOff = m_iconFun == 3 || (m_iconFun == 1 && effectOn());
-            m_switchRefused = false;
-            if (switchOn) {
-                m_switchesPending = 2;
-                m_switchTo = true;
-                enable(true);
-                choose();
-            } else if (switchOff) {
-                m_switchesPending = 1;
-                m_switchTo = false;
-                enable(false);
-            }
-        }
-        // Released by any answer: another status ends the press too.
-        releasePress();
+        // The effect switches name no camera: they go out once the engine
+        // names this face's camera as its current one.
+        if (ok)
+            checkPressCamera();
+        else
+            failPress(QStringLiteral("the engine refused to select its camera"));
         return;
     }
     if (local == kSetEnableFaceEffect || local == kSetFaceEffectIndex) {

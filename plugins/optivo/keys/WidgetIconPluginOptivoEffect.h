@@ -87,6 +87,7 @@ protected:
 private:
     void sendRead(const QString& id);
     void releasePress() override;
+    void sendPressSwitch() override;
     void emitSupport();
     bool effectOn() const { return m_switched.value_or(m_stateOn); }
 

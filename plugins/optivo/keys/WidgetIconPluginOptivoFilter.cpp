@@ -207,6 +207,21 @@ void WidgetIconPluginOptivoFilter::releasePress()
         OptivoCameraSelection::give(this);
 }
 
+void WidgetIconPluginOptivoFilter::sendPressSwitch()
+{
+    bool enable = false;
+    switch (m_iconFun) {
+    case 1: enable = !filtersOn(); break;
+    case 2: enable = true; break;
+    case 3: enable = false; break;
+    default: return;
+    }
+    m_switchPending = true;
+    m_switchTo = enable;
+    sendOptivoRequest(QStringLiteral("setEnableFilters"), QString::number(kSetEnableFilters),
+                      QJsonObject{{QStringLiteral("enable"), enable}});
+}
+
 void WidgetIconPluginOptivoFilter::sendGetFiltersValue(const QString& id)
 {
     sendOptivoRequest(QStringLiteral("getFiltersValue"), QString::number(kGetFiltersValue),
@@ -226,24 +241,12 @@ void WidgetIconPluginOptivoFilter::handleOwnReply(int local, const QJsonObject& 
         // answer to an earlier press's never switches.
         if (!pressOut() || !OptivoCameraSelection::holds(this))
             return;
-        if (ok) {
-            bool enable = false;
-            bool send = true;
-            switch (m_iconFun) {
-            case 1: enable = !filtersOn(); break;
-            case 2: enable = true; break;
-            case 3: enable = false; break;
-            default: send = false; break;
-            }
-            if (send) {
-                m_switchPending = true;
-                m_switchTo = enable;
-                sendOptivoRequest(QStringLiteral("setEnableFilters"), QString::number(kSetEnableFilters),
-                                  QJsonObject{{QStringLiteral("enable"), enable}});
-            }
-        }
-        // Released by any answer: another status ends the press too.
-        releasePress();
+        // "setEnableFilters" names no camera: it goes out once the engine
+        // names this face's camera as its current one.
+        if (ok)
+            checkPressCamera();
+        else
+            failPress(QStringLiteral("the engine refused to select its camera"));
         return;
     }
     if (local == kSetEnableFilters) {

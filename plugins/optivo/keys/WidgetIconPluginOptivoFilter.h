@@ -83,6 +83,7 @@ protected:
 private:
     void sendGetFiltersValue(const QString& id);
     void releasePress() override;
+    void sendPressSwitch() override;
     // The filters as a toggle finds them.
     bool filtersOn() const { return m_switched.value_or(m_stateOn); }
 

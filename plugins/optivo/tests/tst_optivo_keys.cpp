@@ -252,10 +252,14 @@ void TestOptivoKeys::pressSwitchesTheFilters()
     int from = m_engine->frameCount();
     QCOMPARE(action.onAppTriggeredEvent({}), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!requests("setEnableFilters").isEmpty(), 3000);
+    // The face's own requests (the connector follows the engine's switch on
+    // the same link): the switch names no camera, so it follows the
+    // engine's word that c1 is current.
     QStringList order;
     for (const auto& f : m_engine->framesFrom(from))
-        order.append(f.requestType());
-    QCOMPARE(order.mid(0, 2), (QStringList{"setCurrentDevice", "setEnableFilters"}));
+        if (f.object.value("message-id").toString().toInt() / 1000 == face->objId())
+            order.append(f.requestType());
+    QCOMPARE(order.mid(0, 3), (QStringList{"setCurrentDevice", "getCurrentDevice", "setEnableFilters"}));
     QCOMPARE(requests("setCurrentDevice").last().object.value("id"), QJsonValue("c1"));
     QCOMPARE(requests("setCurrentDevice").last().object.value("message-id"), QJsonValue(QString::number(face->objId() * 1000 + 12)));
     QCOMPARE(requests("setEnableFilters").last().object.value("enable"), QJsonValue(false));
@@ -771,10 +775,13 @@ void TestOptivoKeys::effectFacePress()
     face.exeAction();
     face.exeAction(); // busy: ignored
     QTRY_VERIFY_WITH_TIMEOUT(!requests("setFaceEffectIndex").isEmpty(), 3000);
+    // The face's own requests, without the connector's.
     QStringList order;
     for (const auto& f : m_engine->framesFrom(from))
-        order.append(f.requestType() + ' ' + f.object.value("message-id").toString());
-    QCOMPARE(order.mid(0, 3), (QStringList{"setCurrentDevice " + QString::number(face.objId() * 1000 + 12),
+        if (f.object.value("message-id").toString().toInt() / 1000 == face.objId())
+            order.append(f.requestType() + ' ' + f.object.value("message-id").toString());
+    QCOMPARE(order.mid(0, 4), (QStringList{"setCurrentDevice " + QString::number(face.objId() * 1000 + 12),
+                                           "getCurrentDevice " + QString::number(face.objId() * 1000 + 13),
                                            "setEnableFaceEffect " + QString::number(face.objId() * 1000 + 22),
                                            "setFaceEffectIndex " + QString::number(face.objId() * 1000 + 25)}));
     QCOMPARE(requests("setEnableFaceEffect").last().object.value("enable"), QJsonValue(true));

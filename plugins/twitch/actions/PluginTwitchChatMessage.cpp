@@ -59,17 +59,13 @@ QStringList PluginTwitchChatMessage::accountEntry(const QJsonObject& params) con
     return {params.value(QStringLiteral("token")).toString(), params.value(QStringLiteral("broadcasterName")).toString()};
 }
 
-int PluginTwitchChatMessage::onAppTriggeredEvent(const QJsonObject& event)
+void PluginTwitchChatMessage::runOwnOperation()
 {
-    qCDebug(lcTwitch).noquote() << signature(QStringLiteral("virtual int %1::onAppTriggeredEvent(const QJsonObject &)"))
-                                << "[APP EVENT][APP Triggered]" << event;
-    if (m_broadcasterId.isEmpty())
-        return 0;
     QString text = messagePanel()->getChatMessage();
     text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     // An empty message posts nothing.
     if (text.isEmpty())
-        return 0;
+        return;
     QString channel = m_broadcasterId;
     QString command = QStringLiteral("PRIVMSG #%1 :%2").arg(channel, text);
     if (!m_unsentReason.isEmpty()) {
@@ -81,8 +77,6 @@ int PluginTwitchChatMessage::onAppTriggeredEvent(const QJsonObject& event)
     } else {
         m_delegate->sendTwitchCommand(channel, command, m_id);
     }
-    notePressReadiness();
-    return 0;
 }
 
 QString PluginTwitchChatMessage::pressOutcome() const

@@ -37,12 +37,13 @@ public:
     explicit PluginTwitchChatMessage(QObject* parent = nullptr);
     ~PluginTwitchChatMessage() override;
 
-    int onAppTriggeredEvent(const QJsonObject& event) override;
     bool isJoined() const { return m_joined; }
     QString channelName() const { return m_broadcasterId; }
 
 protected:
-    void runOwnOperation() override {}
+    // Posts the panel's message: a press, or one held while the account was
+    // renewed.
+    void runOwnOperation() override;
     QStringList accountEntry(const QJsonObject& params) const override;
     bool onOtherTask(const QString& task, const QJsonObject& params) override;
     // The chat service's status messages take the place of token checks.

@@ -22,6 +22,8 @@
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
 
+#include <utility>
+
 namespace {
 
 const QString kFrameTask = QStringLiteral("task");
@@ -64,6 +66,9 @@ TwitchActionFrame::~TwitchActionFrame()
         m_accountTimer->stop();
     delete m_accountTimer;
     m_accountTimer = nullptr;
+    // Presses held for an account renewal go with the action.
+    if (m_renewalTimer)
+        m_renewalTimer->stop();
 }
 
 QString TwitchActionFrame::signature(const QString& shape) const
@@ -178,6 +183,8 @@ void TwitchActionFrame::handleResponse(const QJsonObject& message)
         m_face->showInvalid();
     } else if (task == KxRemoteCommands::kUpdateTwitchToken) {
         if (params.value(QStringLiteral("noAccount")).toBool(false)) {
+            if (accountReady())
+                beginRenewal();
             onNoAccount();
             return;
         }
@@ -189,6 +196,8 @@ void TwitchActionFrame::handleResponse(const QJsonObject& message)
         m_accountTimer->start(int(OrvClock::scaled(kAccountSettleMs)));
         m_accounts.insert(params.value(QStringLiteral("userName")).toString(), accountEntry(params));
     } else if (task == KxRemoteCommands::kClearTwitchAccount) {
+        if (accountReady())
+            beginRenewal();
         m_panel->clearAccount();
         m_accounts.clear();
     } else if (task == KxRemoteCommands::kNotifyTwitchTokenStatus) {
@@ -257,7 +266,60 @@ void TwitchActionFrame::connectTiwtchService()
         useChosenAccount();
     else
         onAccountMissing();
+    endRenewal();
     notePressReadiness();
+}
+
+void TwitchActionFrame::beginRenewal()
+{
+    if (m_renewing)
+        return;
+    m_renewing = true;
+    if (!m_renewalTimer) {
+        m_renewalTimer = new QTimer(this);
+        m_renewalTimer->setSingleShot(true);
+        connect(m_renewalTimer, &QTimer::timeout, this, [this] {
+            endRenewal();
+            notePressReadiness();
+        });
+    }
+    m_renewalTimer->start(int(OrvClock::scaled(kAccountRenewalMs)));
+    qCDebug(lcTwitch).noquote() << signature(QStringLiteral("[%1]")) << m_id << "the account" << m_chosenAccount
+                                << "is being renewed";
+}
+
+void TwitchActionFrame::endRenewal()
+{
+    if (!m_renewing)
+        return;
+    m_renewing = false;
+    m_renewalTimer->stop();
+    const int held = std::exchange(m_heldPresses, 0);
+    if (held == 0)
+        return;
+    if (accountReady()) {
+        qCDebug(lcTwitch).noquote() << signature(QStringLiteral("[%1]")) << m_id << held
+                                    << "held presses go out for" << m_chosenAccount;
+        for (int i = 0; i < held; ++i)
+            runOwnOperation();
+        return;
+    }
+    reportHeldNotDone(held, QStringLiteral("no account"));
+}
+
+void TwitchActionFrame::reportHeldNotDone(int held, const QString& reason)
+{
+    qCWarning(lcTwitch).noquote() << signature(QStringLiteral("[%1]")) << m_id << held
+                                  << "held presses not done:" << reason;
+    m_pressNote.note(lcTwitch(), this, m_id, QStringLiteral("%1 presses were not done (%2)").arg(held).arg(reason));
+}
+
+bool TwitchActionFrame::holdPressForRenewal()
+{
+    if (!m_renewing)
+        return false;
+    ++m_heldPresses;
+    return true;
 }
 
 void TwitchActionFrame::notePressReadiness()
@@ -267,8 +329,13 @@ void TwitchActionFrame::notePressReadiness()
 
 QString TwitchActionFrame::pressOutcome() const
 {
-    return accountReady() ? QStringLiteral("a press acts for %1").arg(m_chosenAccount)
-                          : QStringLiteral("a press does nothing (no account)");
+    if (accountReady())
+        return QStringLiteral("a press acts for %1").arg(m_chosenAccount);
+    if (m_renewing)
+        return QStringLiteral("a press is held until the account %1 is renewed (%2 held)")
+            .arg(m_chosenAccount)
+            .arg(m_heldPresses);
+    return QStringLiteral("a press does nothing (no account)");
 }
 
 void TwitchActionFrame::useChosenAccount()
@@ -334,6 +401,9 @@ void TwitchActionFrame::eventReceived(const QJsonObject& in, QJsonObject& out)
             onAppTriggeredEvent(event);
         else if (type == OrvKxPluginEventType::kUpdateSettingsEvent)
             onSetSettingsEvent(m_payload->toJson());
+        else if (type == OrvKxPluginEventType::kDeviceDidDisconnectEvent && m_heldPresses > 0)
+            // Presses of a controller that left are not made later.
+            reportHeldNotDone(std::exchange(m_heldPresses, 0), QStringLiteral("the controller left"));
     }
     out.insert(QStringLiteral("success"), true);
 }
@@ -369,6 +439,8 @@ int TwitchActionFrame::onAppTriggeredEvent(const QJsonObject& event)
                                 << "[APP EVENT][APP Triggered]" << event;
     if (accountReady())
         runOwnOperation();
+    else
+        holdPressForRenewal();
     notePressReadiness();
     return 0;
 }

@@ -39,6 +39,10 @@ class TwitchActionFrame : public KXPlugin
     Q_OBJECT
 public:
     static constexpr int kAccountSettleMs = 1500;
+    // The longest an account that went away (the application's account list
+    // cleared and sent again, as after every token refresh) is waited for
+    // before a press held meanwhile is reported not done (OrvClock).
+    static constexpr int kAccountRenewalMs = 10000;
     // Bound of one Helix request.
     static constexpr int kHelixTimeoutMs = 30000;
     static inline const QString kInvalidToken = QStringLiteral("Invalid OAuth token");
@@ -165,7 +169,8 @@ protected:
     // after every message of the command server, the account pass, a choice
     // in the panel and a trigger.
     void notePressReadiness();
-    // What a press does now: acts for the chosen account, or nothing.
+    // What a press does now: acts for the chosen account, waits for its
+    // renewal, or nothing.
     virtual QString pressOutcome() const;
 
 private:
@@ -173,7 +178,24 @@ private:
     void onAssetChanged(int index, const QString& asset);
     void onAccountChosen(const QString& name);
 
+    // The account went away while it was in use: the application is
+    // renewing it (or it was removed, which the bound tells).
+    void beginRenewal();
+    // The account pass ended, or the bound passed: held presses run or are
+    // reported not done.
+    void endRenewal();
+    // A press while the account is away: while its renewal is under way the
+    // press is held (true), and its own operation runs once the account is
+    // back, or it is reported not done when the account does not come back
+    // within kAccountRenewalMs. False when no renewal is under way.
+    bool holdPressForRenewal();
+    // Says on the log and in the press note that `held` presses were not done.
+    void reportHeldNotDone(int held, const QString& reason);
+
     QString m_className;
     bool m_handlersConnected = false;
     PressOutcomeNote m_pressNote;
+    bool m_renewing = false;
+    int m_heldPresses = 0;
+    QTimer* m_renewalTimer = nullptr; // child; the renewal's bound
 };

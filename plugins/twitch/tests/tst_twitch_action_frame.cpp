@@ -85,6 +85,8 @@ private slots:
     void settleChoosesFirstAccountOnce();
     void tokenStatus();
     void noAccountAndClearAccount();
+    void pressesHeldWhileTheAccountIsRenewed_data();
+    void pressesHeldWhileTheAccountIsRenewed();
     void storedAccountMissing();
     void panelChoiceChecksAndReports();
     void clearChatRequests();
@@ -270,6 +272,64 @@ void TstTwitchActionFrame::noAccountAndClearAccount()
     action->eventReceived(actionEvent("orv.kx.plugin.event.app.triggered"), out);
     QTest::qWait(200);
     QVERIFY(m_helix.requestsTo("/helix/moderation/chat").isEmpty());
+}
+
+void TstTwitchActionFrame::pressesHeldWhileTheAccountIsRenewed_data()
+{
+    // How the renewal of alice's account ends; the clear-chat requests the
+    // two presses made meanwhile bring; what the press note says of them.
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("the account comes back") << QStringLiteral("back") << 2 << QString();
+    QTest::newRow("the account does not come back")
+        << QStringLiteral("bound") << 0 << QStringLiteral("2 presses were not done (no account)");
+    QTest::newRow("the controller leaves")
+        << QStringLiteral("unplug") << 0 << QStringLiteral("2 presses were not done (the controller left)");
+}
+
+// The application sends its account list again (cleared, then alice): two
+// presses made while it is cleared are held, and act once each when alice is
+// back; or are reported not done when she does not come back within the
+// bound, or when the controller leaves first, and are not made later.
+void TstTwitchActionFrame::pressesHeldWhileTheAccountIsRenewed()
+{
+    QFETCH(QString, ending);
+    QFETCH(int, requests);
+    QFETCH(QString, note);
+    auto rig = withAlice();
+    QVERIFY(rig);
+    PluginTwitchChatClear* action = rig->action.get();
+    QTRY_VERIFY(!action->broadcasterId().isEmpty());
+    const int checks = int(m_checks.size());
+    // The log lines of this row.
+    const qsizetype mark = LogCapture::lines().size();
+    const auto logged = [mark](const QString& part) {
+        return int(LogCapture::lines().mid(mark).filter(part).size());
+    };
+    push(QJsonObject{{"task", KxRemoteCommands::kClearTwitchAccount}, {"params", QJsonObject{}}},
+         KxRemoteSubjects::kSubjectClearTwitchAccountsEvents);
+    push(QJsonObject{{"task", KxRemoteCommands::kUpdateTwitchToken}, {"params", QJsonObject{{"noAccount", true}}}});
+    QTRY_VERIFY(action->broadcasterId().isEmpty());
+    QJsonObject out;
+    for (int i = 0; i < 2; ++i)
+        action->eventReceived(actionEvent("orv.kx.plugin.event.app.triggered"), out);
+    QCOMPARE(logged(QStringLiteral("instance-1: a press is held until the account alice is renewed (2 held)")), 1);
+    if (ending == QLatin1String("unplug"))
+        action->eventReceived(actionEvent("orv.kx.plugin.event.device.did.disconnect"), out);
+    if (ending == QLatin1String("bound"))
+        QTRY_VERIFY_WITH_TIMEOUT(logged(note) == 1, int(OrvClock::scaled(3 * TwitchActionFrame::kAccountRenewalMs)));
+    push(tokenMessage("alice", kAliceToken, "123"));
+    QTRY_VERIFY_WITH_TIMEOUT(int(m_checks.size()) > checks, kWaitMs);
+    QTRY_COMPARE(m_helix.requestsTo("/helix/moderation/chat").size(), requests);
+    if (!note.isEmpty())
+        QCOMPARE(logged(note), 1);
+    // Nothing more comes of them; no note said there was no account while
+    // the renewal was under way.
+    QTest::qWait(int(OrvClock::scaled(1000)));
+    QCOMPARE(m_helix.requestsTo("/helix/moderation/chat").size(), requests);
+    if (ending != QLatin1String("bound"))
+        QCOMPARE(logged(QStringLiteral("instance-1: a press does nothing (no account)")), 0);
 }
 
 void TstTwitchActionFrame::storedAccountMissing()
