@@ -105,12 +105,26 @@ bool overlaps(const Part& a, const Part& b)
 // Who waits for a queued command: a synchronous read has a caller waiting
 // and changes nothing (2), unless no press waits for that caller; a command
 // that answers a user (1); a command the program sends on its own (0).
+constexpr int kUserUrgency = 1;
 int urgencyOf(const KxCommandEngine::CommandData& command)
 {
     const unsigned char target = command.data[0];
     if (!command.noWait && !command.unhurried && target != Target::AudioCore && (target & Target::ReadBit))
         return 2;
-    return command.user ? 1 : 0;
+    return command.user ? kUserUrgency : 0;
+}
+
+// Whether `later` must keep after `earlier`, queued before it, when it goes
+// ahead: to overlapping parts, and of one urgency unless they answer two
+// presses of a user (see KxCommandEngine.h).
+bool keepsAfter(const KxCommandEngine::CommandData& later, const KxCommandEngine::CommandData& earlier)
+{
+    if (overlaps(partOf(later.data), partOf(earlier.data)))
+        return true;
+    const int urgency = urgencyOf(later);
+    if (urgencyOf(earlier) != urgency || earlier.id > later.id)
+        return false;
+    return urgency != kUserUrgency || later.press == 0 || later.press == earlier.press;
 }
 
 thread_local int t_unhurried = 0;
@@ -217,7 +231,16 @@ qint64 KxCommandEngine::msUntilDue() const
         return 0;
     switch (m_handlerState) {
     case Idle: return m_queue.isEmpty() ? -1 : 0;
-    case WaitBeforeSend: return qMax<qint64>(0, preDelayDueLocked() - now);
+    case WaitBeforeSend: {
+        // Its pre-delay's end, or when a command waiting behind it has
+        // waited out its bound and goes ahead of it.
+        qint64 due = preDelayDueLocked();
+        const FirstOf firstOf = firstOfLocked();
+        for (qsizetype i = 1; i < m_queue.size(); ++i)
+            if (const qint64 at = overdueAtLocked(i, firstOf); at >= 0)
+                due = qMin(due, at);
+        return qMax<qint64>(0, due - now);
+    }
     case WaitBeforeRead: {
         // The end of the pause, or a command that goes out in it sooner.
         qint64 due = m_stepTime + m_current.readDelay;
@@ -281,8 +304,10 @@ int KxCommandEngine::commandTransaction(unsigned char* data, qint64 length, bool
     }
     command.noWait = noWait ? 1 : 0;
     command.user = KxUserCommands::active();
+    command.press = command.user ? OrvUserMark::press() : 0;
     command.unhurried = KxUnhurriedReads::active();
     command.id = m_nextId++;
+    command.queuedMs = monotonicMs();
 
     if (noWait) {
         enqueueLocked(command);
@@ -321,33 +346,24 @@ int KxCommandEngine::commandTransaction(unsigned char* data, qint64 length, bool
 
 void KxCommandEngine::enqueueLocked(const CommandData& command) const
 {
+    const qint64 now = command.queuedMs;
+    // A command that waited out its bound goes next, also ahead of a head
+    // that only waits for its pre-delay.
+    promoteOverdueLocked(now);
     // The head stays first once its transfer began or its read or post
     // delay runs; one that is only waiting for its pre-delay has not been
-    // sent and may be passed (it goes out kPassedWaitMs after it began to
-    // wait at the latest, however often it is passed).
+    // sent and may be passed (within its own bound, see overdueLocked).
     const bool headStarted = m_transferring || m_handlerState == WaitBeforeRead || m_handlerState == WaitAfter;
     const qsizetype first = headStarted && !m_queue.isEmpty() ? 1 : 0;
     const int urgency = urgencyOf(command);
-    const qint64 now = monotonicMs();
-    // The first queued command of each urgency; the first of an urgency that
-    // had no turn for kStarvedMs is passed by none (but for the head that
-    // only waits for its pre-delay).
-    qsizetype firstOf[kUrgencies] = {-1, -1, -1};
-    for (qsizetype i = 0; i < m_queue.size(); ++i) {
-        const int u = urgencyOf(m_queue.at(i));
-        if (firstOf[u] < 0)
-            firstOf[u] = i;
-    }
-    if (firstOf[urgency] < 0)
-        m_turnMs[urgency] = now; // the first of its urgency: its wait starts now
+    // Nothing goes ahead of a command that waited out its bound.
     qsizetype barrier = first;
-    for (int u = 0; u < urgency; ++u) {
-        const qsizetype at = firstOf[u];
-        if (at < first || !starvedLocked(u, now))
-            continue;
-        const bool headWaitingForPreDelay = at == 0 && m_handlerState == WaitBeforeSend && !headStarted;
-        if (!headWaitingForPreDelay)
-            barrier = qMax(barrier, at + 1);
+    const FirstOf firstOf = firstOfLocked();
+    for (qsizetype i = m_queue.size() - 1; i >= first; --i) {
+        if (overdueLocked(i, now, firstOf)) {
+            barrier = i + 1;
+            break;
+        }
     }
     // The parts the command, and what it takes along, address; the queued
     // commands it takes along (their places, first to last).
@@ -357,9 +373,16 @@ void KxCommandEngine::enqueueLocked(const CommandData& command) const
     while (place > barrier && !parts.first().whole) {
         const CommandData& queued = m_queue.at(place - 1);
         const Part queuedPart = partOf(queued.data);
-        if (urgencyOf(queued) >= urgency || queuedPart.whole)
+        const int queuedUrgency = urgencyOf(queued);
+        if (queuedUrgency > urgency || queuedPart.whole)
             break;
-        if (std::any_of(parts.cbegin(), parts.cend(), [&](const Part& p) { return overlaps(p, queuedPart); })) {
+        const bool overlapping =
+            std::any_of(parts.cbegin(), parts.cend(), [&](const Part& p) { return overlaps(p, queuedPart); });
+        if (queuedUrgency == urgency) {
+            // Of its own urgency: only another press's command to other parts.
+            if (overlapping || !passesLocked(command, place - 1, now))
+                break;
+        } else if (overlapping) {
             along.prepend(place - 1);
             parts.append(queuedPart);
         }
@@ -373,6 +396,81 @@ void KxCommandEngine::enqueueLocked(const CommandData& command) const
     moved.append(command);
     for (qsizetype k = 0; k < moved.size(); ++k)
         m_queue.insert(place + k, moved.at(k));
+}
+
+bool KxCommandEngine::passesLocked(const CommandData& command, qsizetype at, qint64 now) const
+{
+    const CommandData& queued = m_queue.at(at);
+    if (urgencyOf(command) != kUserUrgency || command.press == 0 || queued.press == command.press)
+        return false;
+    // Out before the queued one could be, so that it waits for the passer
+    // no longer than for its own pacing: a head that waits for its
+    // pre-delay until it is due; another for its pre-delay after whatever
+    // goes before it, and within its bound (passed before) or its pacing
+    // from when it was queued.
+    const qint64 span = qint64(command.readDelay) + command.postDelay;
+    if (at == 0 && m_handlerState == WaitBeforeSend && m_current.id == queued.id)
+        return qMax(now, m_stepTime + command.preDelay) + span < preDelayDueLocked();
+    if (command.preDelay + span >= queued.preDelay)
+        return false;
+    const qint64 since = queued.headSinceMs >= 0 ? queued.headSinceMs : queued.queuedMs;
+    return now + command.preDelay + span < since + qMax<qint64>(queued.preDelay, kPassedWaitMs);
+}
+
+KxCommandEngine::FirstOf KxCommandEngine::firstOfLocked() const
+{
+    FirstOf firstOf;
+    firstOf.fill(-1);
+    for (qsizetype i = 0; i < m_queue.size(); ++i) {
+        qsizetype& at = firstOf[size_t(urgencyOf(m_queue.at(i)))];
+        if (at < 0)
+            at = i;
+    }
+    return firstOf;
+}
+
+bool KxCommandEngine::overdueLocked(qsizetype at, qint64 now, const FirstOf& firstOf) const
+{
+    const CommandData& c = m_queue.at(at);
+    // One that waited as the head for its pre-delay: its own bound.
+    if (c.headSinceMs >= 0)
+        return now >= overdueAtLocked(at, firstOf);
+    // The first queued of its urgency, which had no turn for kStarvedMs.
+    return firstOf[size_t(urgencyOf(c))] == at && now >= overdueAtLocked(at, firstOf);
+}
+
+qint64 KxCommandEngine::overdueAtLocked(qsizetype at, const FirstOf& firstOf) const
+{
+    const CommandData& c = m_queue.at(at);
+    if (c.headSinceMs >= 0)
+        return c.headSinceMs + qMax<qint64>(c.preDelay, kPassedWaitMs);
+    const int urgency = urgencyOf(c);
+    if (firstOf[size_t(urgency)] != at)
+        return -1;
+    return qMax(c.queuedMs, m_turnMs[urgency]) + kStarvedMs;
+}
+
+void KxCommandEngine::promoteOverdueLocked(qint64 now) const
+{
+    // Not once the head's transfer began or its read or post delay runs.
+    if (m_transferring || m_handlerState == WaitBeforeRead || m_handlerState == WaitAfter)
+        return;
+    const FirstOf firstOf = firstOfLocked();
+    QList<bool> overdue(m_queue.size(), false);
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < m_queue.size(); ++i) {
+        overdue[i] = overdueLocked(i, now, firstOf);
+        if (i > 0 && overdue[i] && (at < 0 || m_queue.at(i).id < m_queue.at(at).id))
+            at = i;
+    }
+    if (at < 0)
+        return;
+    // Ahead of what it need not keep after and of no other overdue one.
+    qsizetype place = at;
+    while (place > 0 && !overdue[place - 1] && !keepsAfter(m_queue.at(at), m_queue.at(place - 1)))
+        --place;
+    if (place < at)
+        m_queue.move(at, place);
 }
 
 bool KxCommandEngine::headPassedLocked() const
@@ -409,11 +507,6 @@ qsizetype KxCommandEngine::slipInLocked(qint64 now, qint64* dueMs) const
     if (dueMs)
         *dueMs = due;
     return now >= due ? 1 : -1;
-}
-
-bool KxCommandEngine::starvedLocked(int urgency, qint64 now) const
-{
-    return now - m_turnMs[urgency] >= kStarvedMs;
 }
 
 int KxCommandEngine::commandTransactionAsync(unsigned char* data, qint64 length, quint16 preDelay,
@@ -478,6 +571,8 @@ int KxCommandEngine::sendCoreFrame(quint8 opcode, const unsigned char* params, i
 void KxCommandEngine::finishLocked(int result, const FeatureData& reply)
 {
     m_stepTime = monotonicMs();
+    // Its urgency had the wire until now (its read and post delays too).
+    m_turnMs[urgencyOf(m_current)] = m_stepTime;
     // The head is the in-flight command unless close() dropped the queue meanwhile.
     if (!m_queue.isEmpty() && m_queue.first().id == m_current.id) {
         m_queue.removeFirst();
@@ -515,6 +610,7 @@ void KxCommandEngine::commandHandler()
         // A command went ahead of a head that was waiting for its
         // pre-delay: the new head starts, and the passed one's pre-delay
         // counts again from the finish of the one before it.
+        promoteOverdueLocked(now);
         if (headPassedLocked()) {
             m_handlerState = Idle;
             m_current = CommandData();
