@@ -239,6 +239,12 @@ qint64 KxCommandEngine::msUntilDue() const
         for (qsizetype i = 1; i < m_queue.size(); ++i)
             if (const qint64 at = overdueAtLocked(i, firstOf); at >= 0)
                 due = qMin(due, at);
+        // Or a command behind it that goes out first, inside its pre-delay.
+        qint64 overtakeDue = -1;
+        if (overtakerLocked(now, &overtakeDue) > 0)
+            return 0;
+        if (overtakeDue >= 0)
+            due = qMin(due, overtakeDue);
         return qMax<qint64>(0, due - now);
     }
     case WaitBeforeRead: {
@@ -305,6 +311,11 @@ int KxCommandEngine::commandTransaction(unsigned char* data, qint64 length, bool
     command.noWait = noWait ? 1 : 0;
     command.user = KxUserCommands::active();
     command.press = command.user ? OrvUserMark::press() : 0;
+    if (command.press != 0) {
+        command.followUp = command.press == m_lastWirePress || command.press == m_current.press
+                           || std::any_of(m_queue.cbegin(), m_queue.cend(),
+                                          [&](const CommandData& c) { return c.press == command.press; });
+    }
     command.unhurried = KxUnhurriedReads::active();
     command.id = m_nextId++;
     command.queuedMs = monotonicMs();
@@ -360,34 +371,72 @@ void KxCommandEngine::enqueueLocked(const CommandData& command) const
     qsizetype barrier = first;
     const FirstOf firstOf = firstOfLocked();
     for (qsizetype i = m_queue.size() - 1; i >= first; --i) {
+        // One right behind the head that only waits for its pre-delay goes
+        // next but for what passes that head within the head's own bound.
+        if (i == 1 && first == 0)
+            continue;
         if (overdueLocked(i, now, firstOf)) {
             barrier = i + 1;
             break;
         }
     }
     // The parts the command, and what it takes along, address; the queued
-    // commands it takes along (their places, first to last).
-    QList<Part> parts{partOf(command.data)};
+    // commands it takes along (their places, first to last). Another
+    // answer's commands of its own urgency it passes all or none of, as the
+    // first of them it would pass allows (passesLocked); where one does not,
+    // the walk is made again, up to the last of that answer's.
+    QList<Part> parts;
     QList<qsizetype> along;
     qsizetype place = m_queue.size();
-    while (place > barrier && !parts.first().whole) {
-        const CommandData& queued = m_queue.at(place - 1);
-        const Part queuedPart = partOf(queued.data);
-        const int queuedUrgency = urgencyOf(queued);
-        if (queuedUrgency > urgency || queuedPart.whole)
-            break;
-        const bool overlapping =
-            std::any_of(parts.cbegin(), parts.cend(), [&](const Part& p) { return overlaps(p, queuedPart); });
-        if (queuedUrgency == urgency) {
-            // Of its own urgency: only another press's command to other parts.
-            if (overlapping || !passesLocked(command, place - 1, now))
+    for (qsizetype limit = barrier;;) {
+        parts = {partOf(command.data)};
+        along.clear();
+        place = m_queue.size();
+        // Per answer passed: its first and last place passed.
+        struct Passed
+        {
+            quint64 press;
+            qsizetype first;
+            qsizetype last;
+        };
+        QList<Passed> passed;
+        while (place > limit && !parts.first().whole) {
+            const CommandData& queued = m_queue.at(place - 1);
+            const Part queuedPart = partOf(queued.data);
+            const int queuedUrgency = urgencyOf(queued);
+            if (queuedUrgency > urgency || queuedPart.whole)
                 break;
-        } else if (overlapping) {
-            along.prepend(place - 1);
-            parts.append(queuedPart);
+            const bool overlapping =
+                std::any_of(parts.cbegin(), parts.cend(), [&](const Part& p) { return overlaps(p, queuedPart); });
+            if (queuedUrgency == urgency) {
+                // Of its own urgency: only another answer's commands to other parts.
+                if (overlapping || urgency != kUserUrgency || command.press == 0 || queued.press == 0
+                    || queued.press == command.press)
+                    break;
+                auto it = std::find_if(passed.begin(), passed.end(),
+                                       [&](const Passed& p) { return p.press == queued.press; });
+                if (it == passed.end())
+                    passed.append({queued.press, place - 1, place - 1});
+                else
+                    it->first = place - 1;
+            } else if (overlapping) {
+                along.prepend(place - 1);
+                parts.append(queuedPart);
+            }
+            --place;
         }
-        --place;
+        qsizetype retreat = -1;
+        for (const Passed& p : std::as_const(passed))
+            if (!passesLocked(command, p.first, now))
+                retreat = qMax(retreat, p.last + 1);
+        if (retreat < 0)
+            break;
+        limit = retreat;
     }
+    // Another answer's commands passed now wait, from now on, within their
+    // own bound (as a passed head does).
+    for (qsizetype i = place; i < m_queue.size(); ++i)
+        markPassedLocked(i, urgency, now);
     QList<CommandData> moved;
     for (qsizetype k = along.size() - 1; k >= 0; --k)
         moved.prepend(m_queue.takeAt(along.at(k)));
@@ -400,21 +449,75 @@ void KxCommandEngine::enqueueLocked(const CommandData& command) const
 
 bool KxCommandEngine::passesLocked(const CommandData& command, qsizetype at, qint64 now) const
 {
+    // The shorter first: it is done before the queued one would be (a head
+    // waiting for its pre-delay: from now; another: from the finish of what
+    // goes before it), so that the queued one waits for it no longer than
+    // it would have made it wait. A passed head still goes out within its
+    // own bound (preDelayDueLocked).
     const CommandData& queued = m_queue.at(at);
-    if (urgencyOf(command) != kUserUrgency || command.press == 0 || queued.press == command.press)
-        return false;
-    // Out before the queued one could be, so that it waits for the passer
-    // no longer than for its own pacing: a head that waits for its
-    // pre-delay until it is due; another for its pre-delay after whatever
-    // goes before it, and within its bound (passed before) or its pacing
-    // from when it was queued.
     const qint64 span = qint64(command.readDelay) + command.postDelay;
+    const qint64 queuedSpan = qint64(queued.readDelay) + queued.postDelay;
+    const auto shorter = [&](qint64 mine, qint64 theirs) { return mine < theirs || (mine == theirs && queued.followUp); };
     if (at == 0 && m_handlerState == WaitBeforeSend && m_current.id == queued.id)
-        return qMax(now, m_stepTime + command.preDelay) + span < preDelayDueLocked();
-    if (command.preDelay + span >= queued.preDelay)
-        return false;
-    const qint64 since = queued.headSinceMs >= 0 ? queued.headSinceMs : queued.queuedMs;
-    return now + command.preDelay + span < since + qMax<qint64>(queued.preDelay, kPassedWaitMs);
+        return shorter(qMax(now, m_stepTime + command.preDelay) + span, preDelayDueLocked() + queuedSpan);
+    return shorter(command.preDelay + span, queued.preDelay + queuedSpan);
+}
+
+qsizetype KxCommandEngine::overtakerLocked(qint64 now, qint64* dueMs) const
+{
+    if (dueMs)
+        *dueMs = -1;
+    if (m_handlerState != WaitBeforeSend || m_transferring || m_queue.size() < 2
+        || m_queue.first().id != m_current.id)
+        return -1;
+    const qint64 headDue = preDelayDueLocked();
+    const FirstOf firstOf = firstOfLocked();
+    for (qsizetype i = 1; i < m_queue.size(); ++i) {
+        const CommandData& c = m_queue.at(i);
+        const Part part = partOf(c.data);
+        const qint64 span = qint64(c.readDelay) + c.postDelay;
+        const qint64 sendAt = m_stepTime + c.preDelay;
+        const bool tieGoes = m_queue.first().followUp || urgencyOf(m_queue.first()) < urgencyOf(c);
+        if (part.whole || qMax(now, sendAt) + span > headDue || (qMax(now, sendAt) + span == headDue && !tieGoes))
+            continue;
+        const int urgency = urgencyOf(c);
+        bool clear = true;
+        for (qsizetype j = 0; j < i && clear; ++j) {
+            const CommandData& q = m_queue.at(j);
+            const int queuedUrgency = urgencyOf(q);
+            if (overlaps(part, partOf(q.data)) || overdueLocked(j, now, firstOf) || queuedUrgency > urgency)
+                clear = false;
+            else if (queuedUrgency == urgency)
+            {
+                const qint64 theirs = qint64(q.preDelay) + q.readDelay + q.postDelay;
+                clear = urgency == kUserUrgency && c.press != 0 && q.press != 0 && c.press != q.press
+                        && (j == 0 || c.preDelay + span < theirs || (c.preDelay + span == theirs && q.followUp));
+            }
+        }
+        if (!clear)
+            continue;
+        if (now >= sendAt)
+            return i;
+        if (dueMs && (*dueMs < 0 || sendAt < *dueMs))
+            *dueMs = sendAt;
+    }
+    return -1;
+}
+
+void KxCommandEngine::markPassedLocked(qsizetype at, int passerUrgency, qint64 now) const
+{
+    // Only one that waits for nothing else: none before it of its answer
+    // or to its part.
+    const CommandData& c = m_queue.at(at);
+    if (c.headSinceMs >= 0 || c.preDelay == 0 || urgencyOf(c) != passerUrgency)
+        return;
+    const Part part = partOf(c.data);
+    for (qsizetype i = 0; i < at; ++i) {
+        const CommandData& q = m_queue.at(i);
+        if ((c.press != 0 && q.press == c.press) || overlaps(part, partOf(q.data)))
+            return;
+    }
+    m_queue[at].headSinceMs = now;
 }
 
 KxCommandEngine::FirstOf KxCommandEngine::firstOfLocked() const
@@ -460,14 +563,17 @@ void KxCommandEngine::promoteOverdueLocked(qint64 now) const
     qsizetype at = -1;
     for (qsizetype i = 0; i < m_queue.size(); ++i) {
         overdue[i] = overdueLocked(i, now, firstOf);
-        if (i > 0 && overdue[i] && (at < 0 || m_queue.at(i).id < m_queue.at(at).id))
+        if (i > 1 && overdue[i] && (at < 0 || m_queue.at(i).id < m_queue.at(at).id))
             at = i;
     }
     if (at < 0)
         return;
-    // Ahead of what it need not keep after and of no other overdue one.
+    // Ahead of what it need not keep after and of no other overdue one, but
+    // behind the next command: that one is on its way (its pre-delay counts
+    // from the last finish), and a command put before it would make it wait
+    // its pre-delay again.
     qsizetype place = at;
-    while (place > 0 && !overdue[place - 1] && !keepsAfter(m_queue.at(at), m_queue.at(place - 1)))
+    while (place > 1 && !overdue[place - 1] && !keepsAfter(m_queue.at(at), m_queue.at(place - 1)))
         --place;
     if (place < at)
         m_queue.move(at, place);
@@ -611,6 +717,12 @@ void KxCommandEngine::commandHandler()
         // pre-delay: the new head starts, and the passed one's pre-delay
         // counts again from the finish of the one before it.
         promoteOverdueLocked(now);
+        if (const qsizetype ahead = overtakerLocked(now, nullptr); ahead > 0) {
+            const int urgency = urgencyOf(m_queue.at(ahead));
+            for (qsizetype j = 0; j < ahead; ++j)
+                markPassedLocked(j, urgency, now);
+            m_queue.move(ahead, 0);
+        }
         if (headPassedLocked()) {
             m_handlerState = Idle;
             m_current = CommandData();
@@ -663,8 +775,10 @@ void KxCommandEngine::commandHandler()
             if (stage == Stage::Send)
                 m_turnMs[urgencyOf(command)] = now;
         }
-        if (stage != Stage::Read)
+        if (stage != Stage::Read) {
             m_lastWireMs = now;
+            m_lastWirePress = command.press;
+        }
     }
 
     if (stage == Stage::SlipIn) {

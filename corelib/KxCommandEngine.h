@@ -20,11 +20,14 @@
 // own urgency it passes none, but for a user's command: the answers to a
 // user's presses (OrvUserMark::press) are independent of each other where
 // their parts do not overlap, so a user's command goes ahead of another
-// answer's queued commands to other parts when it is out before they could
-// be (a volume write, paced 100 ms, ahead of a mute paced 500 ms), and the
-// passed one still goes out within its own pacing from when it was queued
-// (or began to wait). The commands of one answer keep their order, parts or
-// not (a re-sync's knobs off, mixes and knobs on). So neither a press nor the
+// answer's queued commands to other parts when it is done before the first
+// of them would be (a volume write, paced 100 ms, ahead of a mute paced
+// 500 ms and what that press sends after it), or as soon, when that one only
+// follows up what its answer sent before (the press a user waits for goes
+// first), and a passed head still goes
+// out within its own bound (below). The commands of one answer keep their
+// order, parts or not (a mute and the knob settings after it, a re-sync's
+// knobs off, mixes and knobs on). So neither a press nor the
 // GUI thread waits seconds behind a paced batch of settings (LED writes
 // 250 ms apart, audio-core frames 200 ms each), nor a press behind another
 // press's paced command, while every part of the controller still gets its
@@ -98,10 +101,11 @@ public:
         quint16 postDelay = 0;
         quint8 noWait = 0;
         quint64 id = 0;                          // order of arrival, never 0 once queued
-        qint64 headSinceMs = -1;                 // when it first became the head waiting to be sent
+        qint64 headSinceMs = -1;                 // when it first waited as the head, or was passed by its urgency
         qint64 queuedMs = 0;                     // when it was queued (monotonicMs)
         bool user = false;                       // queued inside KxUserCommands
         quint64 press = 0;                       // the user's answer it belongs to (OrvUserMark::press)
+        bool followUp = false;                   // its answer's commands were queued or sent before it
         bool unhurried = false;                  // queued inside KxUnhurriedReads
         std::shared_ptr<Completion> completion;  // set for synchronous commands
     };
@@ -189,10 +193,21 @@ private:
     // that it need not keep after, unless the head already began; called
     // when the next command is chosen and when one is queued. m_mutex held.
     void promoteOverdueLocked(qint64 now) const;
+    // While the head waits for its pre-delay: the queued command that goes
+    // ahead of it now, as one queued now would (more urgent, or another
+    // answer's and shorter, than each before it, to none of their parts,
+    // passing none that is overdue), because it is due and done before the
+    // head is due; or -1. dueMs, when given, gets when the next such one
+    // becomes due (-1: none). m_mutex held.
+    qsizetype overtakerLocked(qint64 now, qint64* dueMs) const;
+    // A queued command of the passer's urgency that it went ahead of waits
+    // within its own bound from now on, as a passed head does (headSinceMs).
+    // m_mutex held.
+    void markPassedLocked(qsizetype at, int passerUrgency, qint64 now) const;
     // Whether `command`, a user's, goes ahead of the queued command of its
-    // own urgency at `at`, another answer's, when their parts do not
-    // overlap: it is out before that one could be, and that one still goes
-    // out within its own pacing. m_mutex held.
+    // own urgency at `at`, the first it would pass of another answer's, when
+    // their parts do not overlap: it is done before that one would be.
+    // m_mutex held.
     bool passesLocked(const CommandData& command, qsizetype at, qint64 now) const;
 
     int setCommand(CommandData& command);
@@ -232,8 +247,10 @@ private:
     // Per urgency (see urgencyOf): when one of its commands last went on the
     // wire or finished (monotonicMs).
     mutable qint64 m_turnMs[kUrgencies] = {0, 0, 0};
-    // When the last report was sent (monotonicMs).
+    // When the last report was sent (monotonicMs), and the user's answer it
+    // belonged to (0: none).
     qint64 m_lastWireMs = 0;
+    quint64 m_lastWirePress = 0;
     static constexpr int kBatchCommands = 3;
 
     // Render thread only: the time of the last transfer, for the log lines.
