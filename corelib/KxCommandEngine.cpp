@@ -358,8 +358,7 @@ int KxCommandEngine::commandTransaction(unsigned char* data, qint64 length, bool
 void KxCommandEngine::enqueueLocked(const CommandData& command) const
 {
     const qint64 now = command.queuedMs;
-    // A command that waited out its bound goes next, also ahead of a head
-    // that only waits for its pre-delay.
+    // A command that waited out its bound goes next but for the one already next.
     promoteOverdueLocked(now);
     // The head stays first once its transfer began or its read or post
     // delay runs; one that is only waiting for its pre-delay has not been
@@ -370,10 +369,11 @@ void KxCommandEngine::enqueueLocked(const CommandData& command) const
     // Nothing goes ahead of a command that waited out its bound.
     qsizetype barrier = first;
     const FirstOf firstOf = firstOfLocked();
+    // One right behind a head that is not yet sent goes next, but for what
+    // passes that head too (within the head's own bound).
+    const bool overdueNext = first == 0 && m_queue.size() > 1 && overdueLocked(1, now, firstOf);
     for (qsizetype i = m_queue.size() - 1; i >= first; --i) {
-        // One right behind the head that only waits for its pre-delay goes
-        // next but for what passes that head within the head's own bound.
-        if (i == 1 && first == 0)
+        if (i == 1 && overdueNext)
             continue;
         if (overdueLocked(i, now, firstOf)) {
             barrier = i + 1;
@@ -429,9 +429,11 @@ void KxCommandEngine::enqueueLocked(const CommandData& command) const
         for (const Passed& p : std::as_const(passed))
             if (!passesLocked(command, p.first, now))
                 retreat = qMax(retreat, p.last + 1);
+        if (retreat < 0 && place == 1 && overdueNext)
+            retreat = 2;
         if (retreat < 0)
             break;
-        limit = retreat;
+        limit = qMax(limit, retreat);
     }
     // Another answer's commands passed now wait, from now on, within their
     // own bound (as a passed head does).
@@ -457,7 +459,9 @@ bool KxCommandEngine::passesLocked(const CommandData& command, qsizetype at, qin
     const CommandData& queued = m_queue.at(at);
     const qint64 span = qint64(command.readDelay) + command.postDelay;
     const qint64 queuedSpan = qint64(queued.readDelay) + queued.postDelay;
-    const auto shorter = [&](qint64 mine, qint64 theirs) { return mine < theirs || (mine == theirs && queued.followUp); };
+    const auto shorter = [&](qint64 mine, qint64 theirs) {
+        return mine < theirs || (mine == theirs && queued.followUp);
+    };
     if (at == 0 && m_handlerState == WaitBeforeSend && m_current.id == queued.id)
         return shorter(qMax(now, m_stepTime + command.preDelay) + span, preDelayDueLocked() + queuedSpan);
     return shorter(command.preDelay + span, queued.preDelay + queuedSpan);
@@ -487,8 +491,7 @@ qsizetype KxCommandEngine::overtakerLocked(qint64 now, qint64* dueMs) const
             const int queuedUrgency = urgencyOf(q);
             if (overlaps(part, partOf(q.data)) || overdueLocked(j, now, firstOf) || queuedUrgency > urgency)
                 clear = false;
-            else if (queuedUrgency == urgency)
-            {
+            else if (queuedUrgency == urgency) {
                 const qint64 theirs = qint64(q.preDelay) + q.readDelay + q.postDelay;
                 clear = urgency == kUserUrgency && c.press != 0 && q.press != 0 && c.press != q.press
                         && (j == 0 || c.preDelay + span < theirs || (c.preDelay + span == theirs && q.followUp));
@@ -713,9 +716,9 @@ void KxCommandEngine::commandHandler()
         QMutexLocker lock(&m_mutex);
         const qint64 now = monotonicMs();
         const qint64 elapsed = now - m_stepTime;
-        // A command went ahead of a head that was waiting for its
-        // pre-delay: the new head starts, and the passed one's pre-delay
-        // counts again from the finish of the one before it.
+        // What waited out its bound goes next; a command that is due goes
+        // ahead of a head still waiting for its pre-delay when it is done
+        // before that head is due.
         promoteOverdueLocked(now);
         if (const qsizetype ahead = overtakerLocked(now, nullptr); ahead > 0) {
             const int urgency = urgencyOf(m_queue.at(ahead));
@@ -723,6 +726,9 @@ void KxCommandEngine::commandHandler()
                 markPassedLocked(j, urgency, now);
             m_queue.move(ahead, 0);
         }
+        // A command went ahead of a head that was waiting for its
+        // pre-delay: the new head starts, and the passed one's pre-delay
+        // counts again from the finish of the one before it.
         if (headPassedLocked()) {
             m_handlerState = Idle;
             m_current = CommandData();

@@ -47,9 +47,11 @@
 // one is queued: a head waiting for its pre-delay goes out at most
 // kPassedWaitMs after it first began to wait (or after its own pre-delay,
 // when that is longer); and the first queued command of an urgency that had
-// no turn on the wire for kStarvedMs, counted from when that command was
-// queued when that is later, is passed by none and goes next, ahead of the
-// more urgent commands queued before it too, but for those to its own part.
+// no turn on the wire for kStarvedMs (its command on the wire or in its read
+// or post delay), counted from when that command was queued when that is
+// later, is passed by none and goes next, ahead of the more urgent commands
+// queued before it too (but for those to its own part, and for the one
+// already next, whose pre-delay already counts).
 //
 // An audio-core frame reads nothing back: the 200 ms after it are the audio
 // core's pause. A more urgent command to another part that is one transfer

@@ -363,13 +363,14 @@ RunningAppHarness::KeyAction TestRunningAppEarlyPress::cellAction(const QString&
 qint64 TestRunningAppEarlyPress::touchCell(RunningAppHarness& run, int column)
 {
     const QPoint at = cellBlock(column, 0, 1, 1).center();
-    const QStringList offered =
-        run.command(QStringLiteral("input-timed ") + kSerial + QLatin1Char(' ')
-                    + QString::fromLatin1(ZdSim::InputReport().touch(quint16(at.x()), quint16(at.y())).bytes().toHex()));
+    const QStringList offered = run.command(
+        QStringLiteral("input-timed ") + kSerial + QLatin1Char(' ')
+        + QString::fromLatin1(ZdSim::InputReport().touch(quint16(at.x()), quint16(at.y())).bytes().toHex()));
     if (offered.value(0).section(QLatin1Char(' '), 0, 0) != QLatin1String("ok"))
         return -1;
     const QString released = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
-    if (run.command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + released) != QStringList{QStringLiteral("ok")})
+    if (run.command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + released)
+        != QStringList{QStringLiteral("ok")})
         return -1;
     return offered.value(0).section(QLatin1Char(' '), 1, 1).toLongLong();
 }
@@ -377,7 +378,8 @@ qint64 TestRunningAppEarlyPress::touchCell(RunningAppHarness& run, int column)
 // The register bytes on the virtual controller now, as hex.
 QString TestRunningAppEarlyPress::registersNow(RunningAppHarness& run, int reg, int length)
 {
-    const QString answer = run.command(QStringLiteral("registers %1 0x10 %2 %3").arg(kSerial).arg(reg).arg(length)).value(0);
+    const QString answer =
+        run.command(QStringLiteral("registers %1 0x10 %2 %3").arg(kSerial).arg(reg).arg(length)).value(0);
     return answer.startsWith(QLatin1String("ok ")) ? answer.mid(3) : answer;
 }
 
@@ -392,11 +394,11 @@ void TestRunningAppEarlyPress::volumeMuteVolumeFromAQuietProgram()
     if (!run.setUpForTest())
         return;
     const QString volume = QStringLiteral("com.orvane.mixer.volume");
-    QVERIFY(run.storeActions(
-        {cellAction(QStringLiteral("vm-volume0"), volume, {{"version", 1}, {"deck", 0}, {"channel", 0}, {"volume", 30}}, 0),
-         cellAction(QStringLiteral("vm-mute"), kMute, {{"version", 1}, {"muteAll", true}}, 1),
-         cellAction(QStringLiteral("vm-volume1"), volume, {{"version", 1}, {"deck", 0}, {"channel", 1}, {"volume", 60}},
-                    2)}));
+    QVERIFY(run.storeActions({cellAction(QStringLiteral("vm-volume0"), volume,
+                                         {{"version", 1}, {"deck", 0}, {"channel", 0}, {"volume", 30}}, 0),
+                              cellAction(QStringLiteral("vm-mute"), kMute, {{"version", 1}, {"muteAll", true}}, 1),
+                              cellAction(QStringLiteral("vm-volume1"), volume,
+                                         {{"version", 1}, {"deck", 0}, {"channel", 1}, {"volume", 60}}, 2)}));
     TimedLog transfers{run};
     startToFirstPicture(transfers);
     if (QTest::currentTestFailed())
@@ -468,12 +470,11 @@ void TestRunningAppEarlyPress::aStreamOfVolumeAndMutePresses()
     if (!run.setUpForTest())
         return;
     const QString volume = QStringLiteral("com.orvane.mixer.volume");
-    QVERIFY(run.storeActions(
-        {cellAction(QStringLiteral("vs-volume30"), volume, {{"version", 1}, {"deck", 0}, {"channel", 0}, {"volume", 30}},
-                    0),
-         cellAction(QStringLiteral("vs-volume70"), volume, {{"version", 1}, {"deck", 0}, {"channel", 0}, {"volume", 70}},
-                    1),
-         cellAction(QStringLiteral("vs-mute"), kMute, {{"version", 1}, {"muteAll", true}}, 2)}));
+    QVERIFY(run.storeActions({cellAction(QStringLiteral("vs-volume30"), volume,
+                                         {{"version", 1}, {"deck", 0}, {"channel", 0}, {"volume", 30}}, 0),
+                              cellAction(QStringLiteral("vs-volume70"), volume,
+                                         {{"version", 1}, {"deck", 0}, {"channel", 0}, {"volume", 70}}, 1),
+                              cellAction(QStringLiteral("vs-mute"), kMute, {{"version", 1}, {"muteAll", true}}, 2)}));
     TimedLog transfers{run};
     startToFirstPicture(transfers);
     if (QTest::currentTestFailed())
@@ -552,12 +553,13 @@ void TestRunningAppEarlyPress::aStreamOfVolumeAndMutePresses()
                              .arg(worstVolumeMs)
                              .arg(muteNs.size())
                              .arg(worstMuteLateMs);
-    QVERIFY2(worstVolumeMs <= atOnceNow(),
-             qPrintable(QStringLiteral("volume press %1 (%2 ms after the first picture) reached the wire after %3 ms:\n%4")
-                            .arg(worstVolume)
-                            .arg((volumeNs.at(worstVolume) - firstPictureNs) / 1000000)
-                            .arg(worstVolumeMs)
-                            .arg(commandsAround(timed, volumeNs.at(worstVolume)))));
+    QVERIFY2(
+        worstVolumeMs <= atOnceNow(),
+        qPrintable(QStringLiteral("volume press %1 (%2 ms after the first picture) reached the wire after %3 ms:\n%4")
+                       .arg(worstVolume)
+                       .arg((volumeNs.at(worstVolume) - firstPictureNs) / 1000000)
+                       .arg(worstVolumeMs)
+                       .arg(commandsAround(timed, volumeNs.at(worstVolume)))));
     QVERIFY2(worstMuteLateMs <= atOnceNow(),
              qPrintable(QStringLiteral("mute press %1 (%2 ms after the first picture) reached the wire %3 ms past its "
                                        "pacing:\n%4")
