@@ -105,12 +105,26 @@ bool overlaps(const Part& a, const Part& b)
 // Who waits for a queued command: a synchronous read has a caller waiting
 // and changes nothing (2), unless no press waits for that caller; a command
 // that answers a user (1); a command the program sends on its own (0).
+constexpr int kUserUrgency = 1;
 int urgencyOf(const KxCommandEngine::CommandData& command)
 {
     const unsigned char target = command.data[0];
     if (!command.noWait && !command.unhurried && target != Target::AudioCore && (target & Target::ReadBit))
         return 2;
-    return command.user ? 1 : 0;
+    return command.user ? kUserUrgency : 0;
+}
+
+// Whether `later` must keep after `earlier`, queued before it, when it goes
+// ahead: to overlapping parts, and of one urgency unless they answer two
+// presses of a user (see KxCommandEngine.h).
+bool keepsAfter(const KxCommandEngine::CommandData& later, const KxCommandEngine::CommandData& earlier)
+{
+    if (overlaps(partOf(later.data), partOf(earlier.data)))
+        return true;
+    const int urgency = urgencyOf(later);
+    if (urgencyOf(earlier) != urgency || earlier.id > later.id)
+        return false;
+    return urgency != kUserUrgency || later.press == 0 || later.press == earlier.press;
 }
 
 thread_local int t_unhurried = 0;
@@ -278,7 +292,22 @@ qint64 KxCommandEngine::msUntilDue() const
         return 0;
     switch (m_handlerState) {
     case Idle: return m_queue.isEmpty() ? -1 : 0;
-    case WaitBeforeSend: return qMax<qint64>(0, preDelayDueLocked() - now);
+    case WaitBeforeSend: {
+        // Its pre-delay's end, or when a command waiting behind it has
+        // waited out its bound and goes ahead of it.
+        qint64 due = preDelayDueLocked();
+        const FirstOf firstOf = firstOfLocked();
+        for (qsizetype i = 1; i < m_queue.size(); ++i)
+            if (const qint64 at = overdueAtLocked(i, firstOf); at >= 0)
+                due = qMin(due, at);
+        // Or a command behind it that goes out first, inside its pre-delay.
+        qint64 overtakeDue = -1;
+        if (overtakerLocked(now, &overtakeDue) > 0)
+            return 0;
+        if (overtakeDue >= 0)
+            due = qMin(due, overtakeDue);
+        return qMax<qint64>(0, due - now);
+    }
     case WaitBeforeRead: {
         // The end of the pause, or a command that goes out in it sooner.
         qint64 due = m_stepTime + m_current.readDelay;
@@ -348,8 +377,15 @@ int KxCommandEngine::commandTransaction(unsigned char* data, qint64 length, bool
     }
     command.noWait = noWait ? 1 : 0;
     command.user = KxUserCommands::active();
+    command.press = command.user ? OrvUserMark::press() : 0;
+    if (command.press != 0) {
+        command.followUp = command.press == m_lastWirePress || command.press == m_current.press
+                           || std::any_of(m_queue.cbegin(), m_queue.cend(),
+                                          [&](const CommandData& c) { return c.press == command.press; });
+    }
     command.unhurried = KxUnhurriedReads::active();
     command.id = m_nextId++;
+    command.queuedMs = monotonicMs();
 
     if (noWait) {
         enqueueLocked(command);
@@ -388,50 +424,88 @@ int KxCommandEngine::commandTransaction(unsigned char* data, qint64 length, bool
 
 void KxCommandEngine::enqueueLocked(const CommandData& command) const
 {
+    const qint64 now = command.queuedMs;
+    // A command that waited out its bound goes next but for the one already next.
+    promoteOverdueLocked(now);
     // The head stays first once its transfer began or its read or post
     // delay runs; one that is only waiting for its pre-delay has not been
-    // sent and may be passed (it goes out kPassedWaitMs after it began to
-    // wait at the latest, however often it is passed).
+    // sent and may be passed (within its own bound, see overdueLocked).
     const bool headStarted = m_transferring || m_handlerState == WaitBeforeRead || m_handlerState == WaitAfter;
     const qsizetype first = headStarted && !m_queue.isEmpty() ? 1 : 0;
     const int urgency = urgencyOf(command);
-    const qint64 now = monotonicMs();
-    // The first queued command of each urgency; the first of an urgency that
-    // had no turn for kStarvedMs is passed by none (but for the head that
-    // only waits for its pre-delay).
-    qsizetype firstOf[kUrgencies] = {-1, -1, -1};
-    for (qsizetype i = 0; i < m_queue.size(); ++i) {
-        const int u = urgencyOf(m_queue.at(i));
-        if (firstOf[u] < 0)
-            firstOf[u] = i;
-    }
-    if (firstOf[urgency] < 0)
-        m_turnMs[urgency] = now; // the first of its urgency: its wait starts now
+    // Nothing goes ahead of a command that waited out its bound.
     qsizetype barrier = first;
-    for (int u = 0; u < urgency; ++u) {
-        const qsizetype at = firstOf[u];
-        if (at < first || !starvedLocked(u, now))
+    const FirstOf firstOf = firstOfLocked();
+    // One right behind a head that is not yet sent goes next, but for what
+    // passes that head too (within the head's own bound).
+    const bool overdueNext = first == 0 && m_queue.size() > 1 && overdueLocked(1, now, firstOf);
+    for (qsizetype i = m_queue.size() - 1; i >= first; --i) {
+        if (i == 1 && overdueNext)
             continue;
-        const bool headWaitingForPreDelay = at == 0 && m_handlerState == WaitBeforeSend && !headStarted;
-        if (!headWaitingForPreDelay)
-            barrier = qMax(barrier, at + 1);
+        if (overdueLocked(i, now, firstOf)) {
+            barrier = i + 1;
+            break;
+        }
     }
     // The parts the command, and what it takes along, address; the queued
-    // commands it takes along (their places, first to last).
-    QList<Part> parts{partOf(command.data)};
+    // commands it takes along (their places, first to last). Another
+    // answer's commands of its own urgency it passes all or none of, as the
+    // first of them it would pass allows (passesLocked); where one does not,
+    // the walk is made again, up to the last of that answer's.
+    QList<Part> parts;
     QList<qsizetype> along;
     qsizetype place = m_queue.size();
-    while (place > barrier && !parts.first().whole) {
-        const CommandData& queued = m_queue.at(place - 1);
-        const Part queuedPart = partOf(queued.data);
-        if (urgencyOf(queued) >= urgency || queuedPart.whole)
-            break;
-        if (std::any_of(parts.cbegin(), parts.cend(), [&](const Part& p) { return overlaps(p, queuedPart); })) {
-            along.prepend(place - 1);
-            parts.append(queuedPart);
+    for (qsizetype limit = barrier;;) {
+        parts = {partOf(command.data)};
+        along.clear();
+        place = m_queue.size();
+        // Per answer passed: its first and last place passed.
+        struct Passed
+        {
+            quint64 press;
+            qsizetype first;
+            qsizetype last;
+        };
+        QList<Passed> passed;
+        while (place > limit && !parts.first().whole) {
+            const CommandData& queued = m_queue.at(place - 1);
+            const Part queuedPart = partOf(queued.data);
+            const int queuedUrgency = urgencyOf(queued);
+            if (queuedUrgency > urgency || queuedPart.whole)
+                break;
+            const bool overlapping =
+                std::any_of(parts.cbegin(), parts.cend(), [&](const Part& p) { return overlaps(p, queuedPart); });
+            if (queuedUrgency == urgency) {
+                // Of its own urgency: only another answer's commands to other parts.
+                if (overlapping || urgency != kUserUrgency || command.press == 0 || queued.press == 0
+                    || queued.press == command.press)
+                    break;
+                auto it = std::find_if(passed.begin(), passed.end(),
+                                       [&](const Passed& p) { return p.press == queued.press; });
+                if (it == passed.end())
+                    passed.append({queued.press, place - 1, place - 1});
+                else
+                    it->first = place - 1;
+            } else if (overlapping) {
+                along.prepend(place - 1);
+                parts.append(queuedPart);
+            }
+            --place;
         }
-        --place;
+        qsizetype retreat = -1;
+        for (const Passed& p : std::as_const(passed))
+            if (!passesLocked(command, p.first, now))
+                retreat = qMax(retreat, p.last + 1);
+        if (retreat < 0 && place == 1 && overdueNext)
+            retreat = 2;
+        if (retreat < 0)
+            break;
+        limit = qMax(limit, retreat);
     }
+    // Another answer's commands passed now wait, from now on, within their
+    // own bound (as a passed head does).
+    for (qsizetype i = place; i < m_queue.size(); ++i)
+        markPassedLocked(i, urgency, now);
     QList<CommandData> moved;
     for (qsizetype k = along.size() - 1; k >= 0; --k)
         moved.prepend(m_queue.takeAt(along.at(k)));
@@ -440,6 +514,139 @@ void KxCommandEngine::enqueueLocked(const CommandData& command) const
     moved.append(command);
     for (qsizetype k = 0; k < moved.size(); ++k)
         m_queue.insert(place + k, moved.at(k));
+}
+
+bool KxCommandEngine::passesLocked(const CommandData& command, qsizetype at, qint64 now) const
+{
+    // The shorter first: it is done before the queued one would be (a head
+    // waiting for its pre-delay: from now; another: from the finish of what
+    // goes before it), so that the queued one waits for it no longer than
+    // it would have made it wait. A passed head still goes out within its
+    // own bound (preDelayDueLocked).
+    const CommandData& queued = m_queue.at(at);
+    const qint64 span = qint64(command.readDelay) + command.postDelay;
+    const qint64 queuedSpan = qint64(queued.readDelay) + queued.postDelay;
+    const auto shorter = [&](qint64 mine, qint64 theirs) {
+        return mine < theirs || (mine == theirs && queued.followUp);
+    };
+    if (at == 0 && m_handlerState == WaitBeforeSend && m_current.id == queued.id)
+        return shorter(qMax(now, m_stepTime + command.preDelay) + span, preDelayDueLocked() + queuedSpan);
+    return shorter(command.preDelay + span, queued.preDelay + queuedSpan);
+}
+
+qsizetype KxCommandEngine::overtakerLocked(qint64 now, qint64* dueMs) const
+{
+    if (dueMs)
+        *dueMs = -1;
+    if (m_handlerState != WaitBeforeSend || m_transferring || m_queue.size() < 2
+        || m_queue.first().id != m_current.id)
+        return -1;
+    const qint64 headDue = preDelayDueLocked();
+    const FirstOf firstOf = firstOfLocked();
+    for (qsizetype i = 1; i < m_queue.size(); ++i) {
+        const CommandData& c = m_queue.at(i);
+        const Part part = partOf(c.data);
+        const qint64 span = qint64(c.readDelay) + c.postDelay;
+        const qint64 sendAt = m_stepTime + c.preDelay;
+        const bool tieGoes = m_queue.first().followUp || urgencyOf(m_queue.first()) < urgencyOf(c);
+        if (part.whole || qMax(now, sendAt) + span > headDue || (qMax(now, sendAt) + span == headDue && !tieGoes))
+            continue;
+        const int urgency = urgencyOf(c);
+        bool clear = true;
+        for (qsizetype j = 0; j < i && clear; ++j) {
+            const CommandData& q = m_queue.at(j);
+            const int queuedUrgency = urgencyOf(q);
+            if (overlaps(part, partOf(q.data)) || overdueLocked(j, now, firstOf) || queuedUrgency > urgency)
+                clear = false;
+            else if (queuedUrgency == urgency) {
+                const qint64 theirs = qint64(q.preDelay) + q.readDelay + q.postDelay;
+                clear = urgency == kUserUrgency && c.press != 0 && q.press != 0 && c.press != q.press
+                        && (j == 0 || c.preDelay + span < theirs || (c.preDelay + span == theirs && q.followUp));
+            }
+        }
+        if (!clear)
+            continue;
+        if (now >= sendAt)
+            return i;
+        if (dueMs && (*dueMs < 0 || sendAt < *dueMs))
+            *dueMs = sendAt;
+    }
+    return -1;
+}
+
+void KxCommandEngine::markPassedLocked(qsizetype at, int passerUrgency, qint64 now) const
+{
+    // Only one that waits for nothing else: none before it of its answer
+    // or to its part.
+    const CommandData& c = m_queue.at(at);
+    if (c.headSinceMs >= 0 || c.preDelay == 0 || urgencyOf(c) != passerUrgency)
+        return;
+    const Part part = partOf(c.data);
+    for (qsizetype i = 0; i < at; ++i) {
+        const CommandData& q = m_queue.at(i);
+        if ((c.press != 0 && q.press == c.press) || overlaps(part, partOf(q.data)))
+            return;
+    }
+    m_queue[at].headSinceMs = now;
+}
+
+KxCommandEngine::FirstOf KxCommandEngine::firstOfLocked() const
+{
+    FirstOf firstOf;
+    firstOf.fill(-1);
+    for (qsizetype i = 0; i < m_queue.size(); ++i) {
+        qsizetype& at = firstOf[size_t(urgencyOf(m_queue.at(i)))];
+        if (at < 0)
+            at = i;
+    }
+    return firstOf;
+}
+
+bool KxCommandEngine::overdueLocked(qsizetype at, qint64 now, const FirstOf& firstOf) const
+{
+    const CommandData& c = m_queue.at(at);
+    // One that waited as the head for its pre-delay: its own bound.
+    if (c.headSinceMs >= 0)
+        return now >= overdueAtLocked(at, firstOf);
+    // The first queued of its urgency, which had no turn for kStarvedMs.
+    return firstOf[size_t(urgencyOf(c))] == at && now >= overdueAtLocked(at, firstOf);
+}
+
+qint64 KxCommandEngine::overdueAtLocked(qsizetype at, const FirstOf& firstOf) const
+{
+    const CommandData& c = m_queue.at(at);
+    if (c.headSinceMs >= 0)
+        return c.headSinceMs + qMax<qint64>(c.preDelay, kPassedWaitMs);
+    const int urgency = urgencyOf(c);
+    if (firstOf[size_t(urgency)] != at)
+        return -1;
+    return qMax(c.queuedMs, m_turnMs[urgency]) + kStarvedMs;
+}
+
+void KxCommandEngine::promoteOverdueLocked(qint64 now) const
+{
+    // Not once the head's transfer began or its read or post delay runs.
+    if (m_transferring || m_handlerState == WaitBeforeRead || m_handlerState == WaitAfter)
+        return;
+    const FirstOf firstOf = firstOfLocked();
+    QList<bool> overdue(m_queue.size(), false);
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < m_queue.size(); ++i) {
+        overdue[i] = overdueLocked(i, now, firstOf);
+        if (i > 1 && overdue[i] && (at < 0 || m_queue.at(i).id < m_queue.at(at).id))
+            at = i;
+    }
+    if (at < 0)
+        return;
+    // Ahead of what it need not keep after and of no other overdue one, but
+    // behind the next command: that one is on its way (its pre-delay counts
+    // from the last finish), and a command put before it would make it wait
+    // its pre-delay again.
+    qsizetype place = at;
+    while (place > 1 && !overdue[place - 1] && !keepsAfter(m_queue.at(at), m_queue.at(place - 1)))
+        --place;
+    if (place < at)
+        m_queue.move(at, place);
 }
 
 bool KxCommandEngine::headPassedLocked() const
@@ -476,11 +683,6 @@ qsizetype KxCommandEngine::slipInLocked(qint64 now, qint64* dueMs) const
     if (dueMs)
         *dueMs = due;
     return now >= due ? 1 : -1;
-}
-
-bool KxCommandEngine::starvedLocked(int urgency, qint64 now) const
-{
-    return now - m_turnMs[urgency] >= kStarvedMs;
 }
 
 int KxCommandEngine::commandTransactionAsync(unsigned char* data, qint64 length, quint16 preDelay,
@@ -545,6 +747,8 @@ int KxCommandEngine::sendCoreFrame(quint8 opcode, const unsigned char* params, i
 void KxCommandEngine::finishLocked(int result, const FeatureData& reply)
 {
     m_stepTime = monotonicMs();
+    // Its urgency had the wire until now (its read and post delays too).
+    m_turnMs[urgencyOf(m_current)] = m_stepTime;
     // The head is the in-flight command unless close() dropped the queue meanwhile.
     if (!m_queue.isEmpty() && m_queue.first().id == m_current.id) {
         m_queue.removeFirst();
@@ -579,6 +783,16 @@ void KxCommandEngine::commandHandler()
         QMutexLocker lock(&m_mutex);
         const qint64 now = monotonicMs();
         const qint64 elapsed = now - m_stepTime;
+        // What waited out its bound goes next; a command that is due goes
+        // ahead of a head still waiting for its pre-delay when it is done
+        // before that head is due.
+        promoteOverdueLocked(now);
+        if (const qsizetype ahead = overtakerLocked(now, nullptr); ahead > 0) {
+            const int urgency = urgencyOf(m_queue.at(ahead));
+            for (qsizetype j = 0; j < ahead; ++j)
+                markPassedLocked(j, urgency, now);
+            m_queue.move(ahead, 0);
+        }
         // A command went ahead of a head that was waiting for its
         // pre-delay: the new head starts, and the passed one's pre-delay
         // counts again from the finish of the one before it.
@@ -634,8 +848,10 @@ void KxCommandEngine::commandHandler()
             if (stage == Stage::Send)
                 m_turnMs[urgencyOf(command)] = now;
         }
-        if (stage != Stage::Read)
+        if (stage != Stage::Read) {
             m_lastWireMs = now;
+            m_lastWirePress = command.press;
+        }
     }
 
     if (stage == Stage::SlipIn) {

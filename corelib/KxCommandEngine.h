@@ -15,23 +15,43 @@
 // goes ahead of the queued commands of lower urgency, and takes along those
 // of them that address its own part (and what addresses theirs before them),
 // in their order. It never goes ahead of the command on the wire or of one of
-// its own urgency or higher; a command to the whole controller (saving to
-// flash, resets, power and update switches, ISP) passes none and is passed by
-// none. So neither a press nor the GUI thread waits seconds behind a paced
-// batch of settings (LED writes 250 ms apart, audio-core frames 200 ms each),
-// while every part of the controller still gets its commands in the order
-// they were asked for, the program's sequences (knobs off, their lights, the
-// mixes, knobs on) and a user's keep their order but for what a more urgent
-// command takes along, and each command keeps its pacing: the pre-delay of a
-// command that was passed while it waited counts again from the finish of
-// the one that went ahead.
+// higher urgency; a command to the whole controller (saving to flash, resets,
+// power and update switches, ISP) passes none and is passed by none. Of its
+// own urgency it passes none, but for a user's command: the answers to a
+// user's presses (OrvUserMark::press) are independent of each other where
+// their parts do not overlap, so a user's command goes ahead of another
+// answer's queued commands to other parts when it is done before the first
+// of them would be (a volume write, paced 100 ms, ahead of a mute paced
+// 500 ms and what that press sends after it), or as soon, when that one only
+// follows up what its answer sent before (the press a user waits for goes
+// first), and a passed head still goes
+// out within its own bound (below). The commands of one answer keep their
+// order, parts or not (a mute and the knob settings after it, a re-sync's
+// knobs off, mixes and knobs on). So neither a press nor the
+// GUI thread waits seconds behind a paced batch of settings (LED writes
+// 250 ms apart, audio-core frames 200 ms each), nor a press behind another
+// press's paced command, while every part of the controller still gets its
+// commands in the order they were asked for, the program's sequences (knobs
+// off, their lights, the mixes, knobs on) keep their order but for what a
+// more urgent command takes along, and each command keeps its pacing: the
+// pre-delay of a command that was passed while it waited counts again from
+// the finish of the one that went ahead. A pre-delay paces its command after
+// the ones before it (a mute's 500 ms, an LED write's 250 ms); nothing asks
+// the controller to hear nothing meanwhile, and a more urgent command has
+// always gone to another part inside the program's own paced commands'
+// pre-delays.
 //
 // The less urgent still get their share of the wire, bounded by time and not
 // by how often they were passed (a whole batch would reach such a count at
-// once): a head waiting for its pre-delay goes out at most kPassedWaitMs after
-// it first began to wait (later passers no longer count its pre-delay again),
-// and once the commands of one urgency have had no turn on the wire for
-// kStarvedMs, the first of them is passed by none until it had its turn.
+// once), and looked at whenever the next command is chosen, not only when
+// one is queued: a head waiting for its pre-delay goes out at most
+// kPassedWaitMs after it first began to wait (or after its own pre-delay,
+// when that is longer); and the first queued command of an urgency that had
+// no turn on the wire for kStarvedMs (its command on the wire or in its read
+// or post delay), counted from when that command was queued when that is
+// later, is passed by none and goes next, ahead of the more urgent commands
+// queued before it too (but for those to its own part, and for the one
+// already next, whose pre-delay already counts).
 //
 // An audio-core frame reads nothing back: the 200 ms after it are the audio
 // core's pause. A more urgent command to another part that is one transfer
@@ -53,6 +73,7 @@
 #include <QtCore/QMutex>
 #include <QtCore/QString>
 #include <QtCore/QWaitCondition>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -90,8 +111,11 @@ public:
         quint16 postDelay = 0;
         quint8 noWait = 0;
         quint64 id = 0;                          // order of arrival, never 0 once queued
-        qint64 headSinceMs = -1;                 // when it first became the head waiting to be sent
+        qint64 headSinceMs = -1;                 // when it first waited as the head, or was passed by its urgency
+        qint64 queuedMs = 0;                     // when it was queued (monotonicMs)
         bool user = false;                       // queued inside KxUserCommands
+        quint64 press = 0;                       // the user's answer it belongs to (OrvUserMark::press)
+        bool followUp = false;                   // its answer's commands were queued or sent before it
         bool unhurried = false;                  // queued inside KxUnhurriedReads
         std::shared_ptr<Completion> completion;  // set for synchronous commands
     };
@@ -171,15 +195,43 @@ private:
     // frame (see the top), or -1; m_mutex held. dueMs, when given, gets when
     // the next command could go out in the pause (-1: it cannot).
     qsizetype slipInLocked(qint64 now, qint64* dueMs) const;
-    // Whether the queued commands of this urgency had no turn for
-    // kStarvedMs; m_mutex held.
-    bool starvedLocked(int urgency, qint64 now) const;
     // Whether a command queued now is refused because the engine closes (it
     // is not one of the closing commands); m_mutex held.
     bool refusedWhileClosingLocked() const;
     // Whether the queued command at `index` has begun (its transfer, read
     // delay or post delay); m_mutex held.
     bool hasBegunLocked(qsizetype index) const;
+    // Whether the queued command at `at` waited out its bound (see the top):
+    // the head's bound of kPassedWaitMs, or the first of an urgency that had
+    // no turn for kStarvedMs; such a command is passed by none and goes
+    // next. m_mutex held.
+    static constexpr int kUrgencies = 3;
+    // Per urgency (see urgencyOf), the place of its first queued command, or -1.
+    using FirstOf = std::array<qsizetype, kUrgencies>;
+    FirstOf firstOfLocked() const;
+    bool overdueLocked(qsizetype at, qint64 now, const FirstOf& firstOf) const;
+    // When that command's bound runs out, or -1 (it has none now); m_mutex held.
+    qint64 overdueAtLocked(qsizetype at, const FirstOf& firstOf) const;
+    // Moves the earliest queued overdue command ahead of the ones before it
+    // that it need not keep after, unless the head already began; called
+    // when the next command is chosen and when one is queued. m_mutex held.
+    void promoteOverdueLocked(qint64 now) const;
+    // While the head waits for its pre-delay: the queued command that goes
+    // ahead of it now, as one queued now would (more urgent, or another
+    // answer's and shorter, than each before it, to none of their parts,
+    // passing none that is overdue), because it is due and done before the
+    // head is due; or -1. dueMs, when given, gets when the next such one
+    // becomes due (-1: none). m_mutex held.
+    qsizetype overtakerLocked(qint64 now, qint64* dueMs) const;
+    // A queued command of the passer's urgency that it went ahead of waits
+    // within its own bound from now on, as a passed head does (headSinceMs).
+    // m_mutex held.
+    void markPassedLocked(qsizetype at, int passerUrgency, qint64 now) const;
+    // Whether `command`, a user's, goes ahead of the queued command of its
+    // own urgency at `at`, the first it would pass of another answer's, when
+    // their parts do not overlap: it is done before that one would be.
+    // m_mutex held.
+    bool passesLocked(const CommandData& command, qsizetype at, qint64 now) const;
 
     int setCommand(CommandData& command);
     void wakeUpLocked() const;
@@ -217,11 +269,12 @@ private:
     };
     mutable Batch m_sinceEmpty;
     // Per urgency (see urgencyOf): when one of its commands last went on the
-    // wire, or began to wait when none of them was queued (monotonicMs).
-    static constexpr int kUrgencies = 3;
+    // wire or finished (monotonicMs).
     mutable qint64 m_turnMs[kUrgencies] = {0, 0, 0};
-    // When the last report was sent (monotonicMs).
+    // When the last report was sent (monotonicMs), and the user's answer it
+    // belonged to (0: none).
     qint64 m_lastWireMs = 0;
+    quint64 m_lastWirePress = 0;
     static constexpr int kBatchCommands = 3;
 
     // Render thread only: the time of the last transfer, for the log lines.

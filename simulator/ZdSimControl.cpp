@@ -29,6 +29,9 @@
 //                              one a line with its bus time in ms, then the
 //                              frame acknowledgements counted and the reports
 //                              waiting, and "end"
+//     registers <serial> <bank> <address> <length>  answers "ok <hex bytes>",
+//                              that controller's register bytes now (bank
+//                              0x10 or 0x11; numbers as C literals)
 // Every other command answers "ok" or "error <reason>". When the program
 // ends, the channel sends "exit", every transfer of the run as
 // "<kind> <serial> <result> <hex bytes>", and "end", so a test sees what
@@ -189,6 +192,26 @@ QString inputCommand(const QStringList& words)
     return QStringLiteral("ok");
 }
 
+QString registersCommand(const QStringList& words)
+{
+    if (words.size() != 5)
+        return QStringLiteral("error usage: registers <serial> <bank> <address> <length>");
+    const ControllerPtr controller = Bus::instance().find(words.at(1));
+    if (!controller)
+        return QStringLiteral("error no such controller");
+    bool okBank = false;
+    bool okAddress = false;
+    bool okLength = false;
+    const int bank = words.at(2).toInt(&okBank, 0);
+    const int address = words.at(3).toInt(&okAddress, 0);
+    const int length = words.at(4).toInt(&okLength, 0);
+    if (!okBank || !okAddress || !okLength || (bank != 0x10 && bank != 0x11) || address < 0 || length < 1
+        || address + length > 256)
+        return QStringLiteral("error bad register range");
+    return QStringLiteral("ok ")
+           + QString::fromLatin1(controller->registers(quint8(bank), quint8(address), length).toHex());
+}
+
 // The audio function of a plugged ZD77, or the error answer.
 UsbAudioFunction* audioOf(const QString& serial, QString* error)
 {
@@ -316,6 +339,8 @@ QString handle(const QString& line)
             return QStringLiteral("error no such controller");
         return (controller->inputTrail() << QStringLiteral("end")).join(QLatin1Char('\n'));
     }
+    if (command == QLatin1String("registers"))
+        return registersCommand(words);
     if (command.startsWith(QLatin1String("audio-")))
         return audioCommand(words);
     if (command == QLatin1String("log-clear")) {

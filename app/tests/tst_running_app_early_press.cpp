@@ -48,6 +48,21 @@ constexpr int kShortestGapMs = 120;
 constexpr int kLongestGapMs = 300;
 // The set-up's last paced settings: the surrounding lights.
 const QString kAuraWrite = QStringLiteral("0110e00a");
+// The mixer mute action, its write of the three mute records, and its pacing.
+const QString kMute = QStringLiteral("com.orvane.orvaneMixer.muteAudioChannel");
+const QString kMuteWrite = QStringLiteral("01101103");
+constexpr qint64 kMutePacingMs = 500;
+// A mixer volume of the creator mix's line-in channel; the register bytes of
+// the volumes 30, 60 and 70, and of every channel muted.
+const QString kMixerVolumeChannel1 = QStringLiteral("01102f01");
+const QString kVolume30 = QStringLiteral("06");
+const QString kVolume60 = QStringLiteral("0c");
+const QString kVolume70 = QStringLiteral("0e");
+const QString kAllMuted = QStringLiteral("3f3f01");
+// The gap between the volume, mute and volume presses; the length of the
+// stream of volume and mute presses.
+constexpr int kVolumeMuteGapMs = 150;
+constexpr qint64 kVolumeStreamMs = 15000;
 
 // A timed transfer line: "<kind> <result> <ns> <hex bytes>".
 qint64 timeOf(const QString& line)
@@ -98,6 +113,8 @@ private slots:
     void pressedAsThePageShows_data();
     void pressedAsThePageShows();
     void aStreamOfPressesFromTheFirstPage();
+    void volumeMuteVolumeFromAQuietProgram();
+    void aStreamOfVolumeAndMutePresses();
     void cleanup() { RunningAppHarness::killIfRunning(m_app); }
 
 private:
@@ -111,6 +128,10 @@ private:
         void take() { lines += run.command(QStringLiteral("log-take-timed ") + kSerial); }
     };
     void startToFirstPicture(TimedLog& transfers);
+    static RunningAppHarness::KeyAction cellAction(const QString& id, const QString& category,
+                                                   const QJsonObject& payload, int column);
+    static qint64 touchCell(RunningAppHarness& run, int column);
+    static QString registersNow(RunningAppHarness& run, int reg, int length);
 
     QProcess m_app;
 };
@@ -323,6 +344,240 @@ void TestRunningAppEarlyPress::aStreamOfPressesFromTheFirstPage()
                                                     .arg((pressedNs.at(worst) - firstPictureNs) / 1000000)
                                                     .arg(worstMs)
                                                     .arg(commandsAround(timed, pressedNs.at(worst)))));
+    int exitCode = -1;
+    QVERIFY(run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
+// A cell of the page the panel shows first, at column `column` of its first row.
+RunningAppHarness::KeyAction TestRunningAppEarlyPress::cellAction(const QString& id, const QString& category,
+                                                                  const QJsonObject& payload, int column)
+{
+    RunningAppHarness::KeyAction a{id, category, payload, column};
+    a.slot = QStringLiteral("widget");
+    a.page = 2;
+    return a;
+}
+
+// Touches the cell at `column` and lets go; the bus time of the touch, or -1.
+qint64 TestRunningAppEarlyPress::touchCell(RunningAppHarness& run, int column)
+{
+    const QPoint at = cellBlock(column, 0, 1, 1).center();
+    const QStringList offered = run.command(
+        QStringLiteral("input-timed ") + kSerial + QLatin1Char(' ')
+        + QString::fromLatin1(ZdSim::InputReport().touch(quint16(at.x()), quint16(at.y())).bytes().toHex()));
+    if (offered.value(0).section(QLatin1Char(' '), 0, 0) != QLatin1String("ok"))
+        return -1;
+    const QString released = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
+    if (run.command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + released)
+        != QStringList{QStringLiteral("ok")})
+        return -1;
+    return offered.value(0).section(QLatin1Char(' '), 1, 1).toLongLong();
+}
+
+// The register bytes on the virtual controller now, as hex.
+QString TestRunningAppEarlyPress::registersNow(RunningAppHarness& run, int reg, int length)
+{
+    const QString answer =
+        run.command(QStringLiteral("registers %1 0x10 %2 %3").arg(kSerial).arg(reg).arg(length)).value(0);
+    return answer.startsWith(QLatin1String("ok ")) ? answer.mid(3) : answer;
+}
+
+// A volume cell, the mute cell (every channel) 150 ms later and a volume
+// cell of another channel 150 ms after that, once the set-up and its volume
+// check are over: each volume on the wire at once, though the mute before
+// the second one waits out its 500 ms; the mute at its own pacing, 500 ms
+// after the volume before it; and the controller's registers as asked.
+void TestRunningAppEarlyPress::volumeMuteVolumeFromAQuietProgram()
+{
+    RunningAppHarness run;
+    if (!run.setUpForTest())
+        return;
+    const QString volume = QStringLiteral("com.orvane.mixer.volume");
+    QVERIFY(run.storeActions({cellAction(QStringLiteral("vm-volume0"), volume,
+                                         {{"version", 1}, {"deck", 0}, {"channel", 0}, {"volume", 30}}, 0),
+                              cellAction(QStringLiteral("vm-mute"), kMute, {{"version", 1}, {"muteAll", true}}, 1),
+                              cellAction(QStringLiteral("vm-volume1"), volume,
+                                         {{"version", 1}, {"deck", 0}, {"channel", 1}, {"volume", 60}}, 2)}));
+    TimedLog transfers{run};
+    startToFirstPicture(transfers);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList& timed = transfers.lines;
+    // Quiet: the set-up's last paced settings are out and its volume check is over.
+    QVERIFY2(LoadWait::until(
+                 [&] {
+                     transfers.take();
+                     return !writesFrom(timed, kAuraWrite, transfers.firstPictureNs).isEmpty();
+                 },
+                 30000),
+             qPrintable(run.logTail()));
+    QVERIFY2(run.waitForLog(QStringLiteral("Headphone Volume Finish"), 30000), qPrintable(run.logTail()));
+
+    // The three writes: the volume of channel 0, the mutes, the volume of channel 1.
+    const QStringList commands{kMixerVolume, kMuteWrite, kMixerVolumeChannel1};
+    QList<qint64> pressedNs;
+    for (int column = 0; column < 3; ++column) {
+        if (column > 0)
+            QTest::qWait(kVolumeMuteGapMs);
+        pressedNs << touchCell(run, column);
+        QVERIFY(pressedNs.last() >= 0);
+    }
+    const auto answer = [&](int i) {
+        const QList<qint64> at = writesFrom(timed, commands.at(i), pressedNs.at(i));
+        return at.isEmpty() ? -1 : at.first();
+    };
+    QVERIFY2(LoadWait::until(
+                 [&] {
+                     transfers.take();
+                     return answer(0) >= 0 && answer(1) >= 0 && answer(2) >= 0;
+                 },
+                 10000),
+             qPrintable(commandsAround(timed, pressedNs.first()) + QLatin1Char('\n') + run.logTail()));
+    const auto tookMs = [&](int i) { return (answer(i) - pressedNs.at(i)) / 1000000; };
+    const QString figures = QStringLiteral("volume %1 ms, mute %2 ms, volume %3 ms after its press:\n%4")
+                                .arg(tookMs(0))
+                                .arg(tookMs(1))
+                                .arg(tookMs(2))
+                                .arg(commandsAround(timed, pressedNs.first()));
+    qInfo().noquote() << figures.section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(tookMs(0) <= atOnceNow(), qPrintable(figures));
+    QVERIFY2(tookMs(2) <= atOnceNow(), qPrintable(figures));
+    // The mute as its pacing allows: 500 ms after the volume before it, and
+    // no later than that pacing and what a user takes for at once.
+    QVERIFY2((answer(1) - answer(0)) / 1000000 >= kMutePacingMs - 1, qPrintable(figures));
+    QVERIFY2(tookMs(1) <= kMutePacingMs + atOnceNow(), qPrintable(figures));
+    // The controller holds what was asked last.
+    QCOMPARE(registersNow(run, 0x35, 1), kVolume30);
+    QCOMPARE(registersNow(run, 0x2F, 1), kVolume60);
+    QCOMPARE(registersNow(run, 0x11, 3), kAllMuted);
+    int exitCode = -1;
+    QVERIFY(run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
+// Two volume cells of one channel (30 and 70) and the mute cell, pressed at
+// random in turn at gaps of 120-300 ms for 15 s from the first panel picture
+// on, while the set-up's paced settings go out: each volume press on the
+// wire at once, each mute as its pacing allows (500 ms after its press or
+// after the command before it that is not a volume press's), one mute write
+// a mute press; the set-up's
+// settings all go out; and the controller ends with the volume of the last
+// volume press and the mutes of the last mute write.
+void TestRunningAppEarlyPress::aStreamOfVolumeAndMutePresses()
+{
+    RunningAppHarness run;
+    if (!run.setUpForTest())
+        return;
+    const QString volume = QStringLiteral("com.orvane.mixer.volume");
+    QVERIFY(run.storeActions({cellAction(QStringLiteral("vs-volume30"), volume,
+                                         {{"version", 1}, {"deck", 0}, {"channel", 0}, {"volume", 30}}, 0),
+                              cellAction(QStringLiteral("vs-volume70"), volume,
+                                         {{"version", 1}, {"deck", 0}, {"channel", 0}, {"volume", 70}}, 1),
+                              cellAction(QStringLiteral("vs-mute"), kMute, {{"version", 1}, {"muteAll", true}}, 2)}));
+    TimedLog transfers{run};
+    startToFirstPicture(transfers);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList& timed = transfers.lines;
+    const qint64 firstPictureNs = transfers.firstPictureNs;
+
+    QRandomGenerator pick(191);
+    QList<qint64> volumeNs;
+    QList<qint64> muteNs;
+    int lastVolumeColumn = -1;
+    qint64 nowNs = firstPictureNs;
+    while (nowNs - firstPictureNs < kVolumeStreamMs * 1000000LL) {
+        const int column = pick.bounded(3);
+        nowNs = touchCell(run, column);
+        QVERIFY(nowNs >= 0);
+        if (column == 2) {
+            muteNs << nowNs;
+        } else {
+            volumeNs << nowNs;
+            lastVolumeColumn = column;
+        }
+        transfers.take();
+        QTest::qWait(pick.bounded(kShortestGapMs, kLongestGapMs + 1));
+    }
+    QVERIFY(!volumeNs.isEmpty() && !muteNs.isEmpty());
+    const qint64 firstPressNs = qMin(volumeNs.first(), muteNs.first());
+    // Every mute press answered, the last volume press too, and the set-up's
+    // last settings out.
+    const auto lastVolumeAnswered = [&] { return !writesFrom(timed, kMixerVolume, volumeNs.last()).isEmpty(); };
+    QVERIFY2(LoadWait::until(
+                 [&] {
+                     transfers.take();
+                     return lastVolumeAnswered() && writesFrom(timed, kMuteWrite, firstPressNs).size() >= muteNs.size()
+                            && !writesFrom(timed, kAuraWrite, firstPictureNs).isEmpty();
+                 },
+                 30000),
+             qPrintable(QStringLiteral("%1 mute presses, %2 mute writes, %3 surrounding-light writes\n%4")
+                            .arg(muteNs.size())
+                            .arg(writesFrom(timed, kMuteWrite, firstPressNs).size())
+                            .arg(writesFrom(timed, kAuraWrite, firstPictureNs).size())
+                            .arg(run.logTail())));
+    qint64 worstVolumeMs = 0;
+    int worstVolume = 0;
+    for (int i = 0; i < volumeNs.size(); ++i) {
+        const qint64 tookMs = (writesFrom(timed, kMixerVolume, volumeNs.at(i)).first() - volumeNs.at(i)) / 1000000;
+        if (tookMs > worstVolumeMs) {
+            worstVolumeMs = tookMs;
+            worstVolume = i;
+        }
+    }
+    // A mute is paced after the command before it: the mute press's own
+    // writes (the mutes, the knob control, a volume of the mix set again) or
+    // the set-up's; the volume presses go ahead of it without holding it.
+    const QList<qint64> muteWrites = writesFrom(timed, kMuteWrite, firstPressNs);
+    const auto lastOfAMuteBefore = [&](qint64 ns) {
+        qint64 last = -1;
+        for (const QString& line : timed)
+            if (line.startsWith(QLatin1String("set-feature ")) && !isWrite(line, kMixerVolume) && timeOf(line) < ns)
+                last = qMax(last, timeOf(line));
+        return last;
+    };
+    qint64 worstMuteLateMs = 0;
+    int worstMute = 0;
+    for (int i = 0; i < muteNs.size(); ++i) {
+        const qint64 pacedFromNs = qMax(muteNs.at(i), lastOfAMuteBefore(muteWrites.at(i)));
+        const qint64 lateMs = (muteWrites.at(i) - pacedFromNs) / 1000000 - kMutePacingMs;
+        if (lateMs > worstMuteLateMs) {
+            worstMuteLateMs = lateMs;
+            worstMute = i;
+        }
+    }
+    qInfo().noquote() << QStringLiteral("%1 volume presses, the slowest on the wire after %2 ms; %3 mute presses, "
+                                        "the latest %4 ms past its pacing")
+                             .arg(volumeNs.size())
+                             .arg(worstVolumeMs)
+                             .arg(muteNs.size())
+                             .arg(worstMuteLateMs);
+    QVERIFY2(
+        worstVolumeMs <= atOnceNow(),
+        qPrintable(QStringLiteral("volume press %1 (%2 ms after the first picture) reached the wire after %3 ms:\n%4")
+                       .arg(worstVolume)
+                       .arg((volumeNs.at(worstVolume) - firstPictureNs) / 1000000)
+                       .arg(worstVolumeMs)
+                       .arg(commandsAround(timed, volumeNs.at(worstVolume)))));
+    QVERIFY2(worstMuteLateMs <= atOnceNow(),
+             qPrintable(QStringLiteral("mute press %1 (%2 ms after the first picture) reached the wire %3 ms past its "
+                                       "pacing:\n%4")
+                            .arg(worstMute)
+                            .arg((muteNs.at(worstMute) - firstPictureNs) / 1000000)
+                            .arg(worstMuteLateMs)
+                            .arg(commandsAround(timed, muteNs.at(worstMute)))));
+    // One mute write a mute press, and the controller as asked last.
+    QCOMPARE(muteWrites.size(), muteNs.size());
+    QCOMPARE(registersNow(run, 0x35, 1), lastVolumeColumn == 0 ? kVolume30 : kVolume70);
+    const QString lastMute = [&] {
+        QString bytes;
+        for (const QString& line : timed)
+            if (isWrite(line, kMuteWrite))
+                bytes = line.section(QLatin1Char(' '), 3, 3).mid(8, 6);
+        return bytes;
+    }();
+    QCOMPARE(registersNow(run, 0x11, 3), lastMute);
     int exitCode = -1;
     QVERIFY(run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);

@@ -3,7 +3,9 @@
 // thread, every command that thread queues to a controller (an action's
 // command after a press, through the command server) goes ahead of the queued
 // commands the program sends on its own (a connection's paced settings) to
-// other parts of the controller; among themselves they keep their order
+// other parts of the controller; the commands of one answer (the outermost
+// scope, OrvUserMark::press) keep their order, and a later answer's command
+// to other parts may go ahead of an earlier one's paced commands
 // (KxCommandEngine.h). They nest. The mark is OrvUserMark's: it rides along
 // timers armed through OrvClock and the program's other hand-offs.
 

@@ -2,6 +2,7 @@
 
 #include "KxCoreTestSeam.h"
 #include "KxUserCommands.h"
+#include "LoadWait.h"
 #include "ZdSimTestSupport.h"
 
 #include <QtCore/QElapsedTimer>
@@ -68,6 +69,7 @@ struct Queued
     bool user = false;
     bool waited = false;
     bool unhurried = false; // read inside KxUnhurriedReads
+    bool samePress = false; // queued in the answer to the press of the one before
 };
 
 Queued byUser(Queued q)
@@ -88,6 +90,17 @@ Queued unhurried(Queued q)
     return q;
 }
 
+Queued ofTheSamePress(Queued q)
+{
+    q.user = true;
+    q.samePress = true;
+    return q;
+}
+
+// Queues the commands in turn, each of a user's in the answer to a press of
+// its own unless it is of the same press as the one before.
+int queueAll(KxCorePrivate& d, const QList<Queued>& commands);
+
 // Queues the command (a waited one blocks until it is done).
 int queue(KxCorePrivate& d, const Queued& q)
 {
@@ -100,6 +113,20 @@ int queue(KxCorePrivate& d, const Queued& q)
     FeatureData f = report(q.report);
     return q.waited ? d.engine().commandTransaction(f.data(), 64, false, 0, 0)
                     : d.engine().commandTransactionAsync(f.data(), 64, q.preDelay, 0);
+}
+
+int queueAll(KxCorePrivate& d, const QList<Queued>& commands)
+{
+    std::optional<KxSdk::KxUserCommands> press;
+    for (const Queued& q : commands) {
+        if (!q.samePress)
+            press.reset();
+        if (q.user && !press)
+            press.emplace();
+        if (const int r = queue(d, q); r != 0)
+            return r;
+    }
+    return 0;
 }
 
 // Puts a first command on the wire and into a post-delay of 0.6 s: nothing
@@ -155,6 +182,10 @@ private slots:
     void audioCorePause();
     void aStarvedCommandGetsItsTurn();
     void aHeadPassedAgainAndAgainGoesOut();
+    void aPressBesideAnotherPressesMute_data();
+    void aPressBesideAnotherPressesMute();
+    void theProgramsCommandsKeepTheirShare_data();
+    void theProgramsCommandsKeepTheirShare();
     void passedHeadWaitsItsPreDelayAgain();
 
     void faults_data();
@@ -410,6 +441,14 @@ void TestCommandEngine::queueOrder_data()
         << QStringList{"muteAll", "led0", "core85", "led1"};
     QTest::newRow("a user's commands keep their order")
         << QList<Queued>{byUser(volume), led(0)} << byUser(muteAll) << QStringList{"volume", "muteAll", "led0"};
+    QTest::newRow("a press passes another press's paced command to another part")
+        << QList<Queued>{led(0), byUser(muteAll), led(1)} << byUser(volume)
+        << QStringList{"volume", "muteAll", "led0", "led1"};
+    QTest::newRow("the commands of one press keep their order")
+        << QList<Queued>{byUser(muteAll)} << ofTheSamePress(volume) << QStringList{"muteAll", "volume"};
+    const Queued unmuteAll{QStringLiteral("unmuteAll"), wire(command({0x01, 0x10, 0x11, 1, 0x00}))};
+    QTest::newRow("a press keeps after another press's command to its part")
+        << QList<Queued>{byUser(muteAll)} << byUser(unmuteAll) << QStringList{"muteAll", "unmuteAll"};
     QTest::newRow("the program's commands keep their order")
         << QList<Queued>{led(0), frame85} << muteAll << QStringList{"led0", "core85", "muteAll"};
     QTest::newRow("the program's waited write keeps its place")
@@ -430,9 +469,7 @@ void TestCommandEngine::queueOrder()
     KxCorePrivate d;
     startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E5"));
     holdEngine(d);
-    for (const Queued& q : std::as_const(queued))
-        QCOMPARE(queue(d, q), 0);
-    QCOMPARE(queue(d, last), 0);
+    QCOMPARE(queueAll(d, queued + QList<Queued>{last}), 0);
     QTRY_COMPARE_WITH_TIMEOUT(Bus::instance().log(TransferRecord::SetFeature).size(), int(queued.size()) + 2, 10000);
     QCOMPARE(namesOnTheWire(queued + QList<Queued>{last}), order);
 }
@@ -526,6 +563,151 @@ void TestCommandEngine::aHeadPassedAgainAndAgainGoesOut()
     QTRY_COMPARE_WITH_TIMEOUT(Bus::instance().log(TransferRecord::SetFeature).size(), kPresses + 2, 5000);
     const QStringList order = namesOnTheWire(presses + QList<Queued>{led});
     QVERIFY2(order.indexOf(QStringLiteral("led")) < order.size() - 1, qPrintable(order.join(QLatin1Char(' '))));
+}
+
+// Presses 150 ms apart on a quiet engine: a volume, a mute (paced 500 ms), a
+// volume of another channel. The second volume, another press's command to
+// another part, goes out at its own pacing, ahead of the mute, and the mute
+// at its own: 500 ms after the command before it, and no later than 500 ms
+// after it was queued. Of the mute's own press it keeps after the mute.
+void TestCommandEngine::aPressBesideAnotherPressesMute_data()
+{
+    QTest::addColumn<bool>("samePress");
+    QTest::newRow("another press") << false;
+    QTest::newRow("the same press") << true;
+}
+
+void TestCommandEngine::aPressBesideAnotherPressesMute()
+{
+    QFETCH(bool, samePress);
+    KxCorePrivate d;
+    startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E9"));
+    const Queued volume = byUser({QStringLiteral("volume"), wire(command({0x01, 0x10, 0x35, 1, 30})), 100});
+    const Queued mute = byUser({QStringLiteral("mute"), wire(command({0x01, 0x10, 0x11, 1, 0x3F})), 500});
+    const Queued volumeAgain = byUser({QStringLiteral("volumeAgain"), wire(command({0x01, 0x10, 0x36, 1, 40})), 100});
+    constexpr qint64 kGapMs = 150;
+    const auto writes = [] { return Bus::instance().log(TransferRecord::SetFeature); };
+    QCOMPARE(queue(d, volume), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(writes().size(), 1, 5000);
+    const qint64 volumeNs = writes().first().timeNs;
+    QTest::qWait(kGapMs);
+    std::optional<KxSdk::KxUserCommands> mutePress;
+    mutePress.emplace();
+    const qint64 muteQueuedNs = Bus::instance().nowNs();
+    QCOMPARE(queue(d, mute), 0);
+    if (!samePress)
+        mutePress.reset();
+    QTest::qWait(kGapMs);
+    const qint64 againQueuedNs = Bus::instance().nowNs();
+    QCOMPARE(queue(d, volumeAgain), 0);
+    mutePress.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(writes().size(), 3, 5000);
+    const QList<TransferRecord> sent = writes();
+    QStringList order;
+    for (const TransferRecord& r : sent)
+        for (const Queued& q : {volume, mute, volumeAgain})
+            if (r.data == q.report)
+                order << q.name;
+    const qint64 slackMs = qint64(50 * LoadWait::slowdown());
+    const auto msOf = [&](const QString& name) { return sent.at(order.indexOf(name)).timeNs; };
+    const qint64 muteAfterVolume = (msOf(QStringLiteral("mute")) - volumeNs) / 1000000;
+    const qint64 muteWaited = (msOf(QStringLiteral("mute")) - muteQueuedNs) / 1000000;
+    const qint64 againWaited = (msOf(QStringLiteral("volumeAgain")) - againQueuedNs) / 1000000;
+    const QString figures = QStringLiteral("%1; mute %2 ms after the volume, %3 ms after it was queued; the second "
+                                           "volume %4 ms after it was queued")
+                                .arg(order.join(QLatin1Char(' ')))
+                                .arg(muteAfterVolume)
+                                .arg(muteWaited)
+                                .arg(againWaited);
+    qInfo().noquote() << figures;
+    // The mute's pacing either way.
+    QVERIFY2(muteAfterVolume >= mute.preDelay - 1, qPrintable(figures));
+    QVERIFY2(muteWaited <= mute.preDelay + slackMs, qPrintable(figures));
+    if (samePress) {
+        QCOMPARE(order, (QStringList{"volume", "mute", "volumeAgain"}));
+        QVERIFY2((msOf(QStringLiteral("volumeAgain")) - msOf(QStringLiteral("mute"))) / 1000000
+                     >= volumeAgain.preDelay - 1,
+                 qPrintable(figures));
+    } else {
+        QCOMPARE(order, (QStringList{"volume", "volumeAgain", "mute"}));
+        QVERIFY2(againWaited <= volumeAgain.preDelay + slackMs, qPrintable(figures));
+    }
+}
+
+// The program's paced lights beside a user's commands that fill the wire:
+// 48 of them queued at once ahead of the lights, or one every 30 ms from
+// 0.5 s before the lights on. Each light goes out at most kStarvedMs and its
+// own pacing after it was queued, or after the light before it went out
+// (its urgency's turn), while the user's commands all go out too.
+void TestCommandEngine::theProgramsCommandsKeepTheirShare_data()
+{
+    QTest::addColumn<int>("burst");
+    QTest::addColumn<int>("everyMs");
+    QTest::newRow("48 user volumes queued at once ahead of the lights") << 48 << 0;
+    QTest::newRow("a user's change every 30 ms") << 0 << 30;
+}
+
+void TestCommandEngine::theProgramsCommandsKeepTheirShare()
+{
+    QFETCH(int, burst);
+    QFETCH(int, everyMs);
+    KxCorePrivate d;
+    startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E10"));
+    std::atomic<int> userQueued{0};
+    std::atomic<int> failed{0};
+    const auto userVolume = [&] {
+        const KxSdk::KxUserCommands press;
+        FeatureData f = command({0x01, 0x10, 0x3C, 1, userQueued.fetch_add(1) & 0x7F});
+        if (d.engine().commandTransactionAsync(f.data(), 64, 75, 0) != 0)
+            ++failed;
+    };
+    for (int i = 0; i < burst; ++i)
+        userVolume();
+    std::atomic<bool> stop{false};
+    std::thread stream;
+    if (everyMs > 0) {
+        stream = std::thread([&] {
+            while (!stop) {
+                userVolume();
+                std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
+            }
+        });
+        QTest::qWait(500);
+    }
+    constexpr quint16 kLightPace = 250;
+    QList<Queued> lights;
+    for (int i = 0; i < 3; ++i)
+        lights << Queued{QStringLiteral("light%1").arg(i),
+                         wire(command({0x01, 0x10, 0xC0, 0x0A, 0x00, i, 0x01, 0xFF, 0, 0, 0, 0, 0x80})), kLightPace};
+    const qint64 queuedNs = Bus::instance().nowNs();
+    QCOMPARE(queueAll(d, lights), 0);
+    const auto sentAt = [&](const Queued& light) -> qint64 {
+        for (const TransferRecord& r : Bus::instance().log(TransferRecord::SetFeature))
+            if (r.data == light.report)
+                return r.timeNs;
+        return -1;
+    };
+    const bool allOut = QTest::qWaitFor([&] { return sentAt(lights.last()) >= 0; }, 30000);
+    stop = true;
+    if (stream.joinable())
+        stream.join();
+    QVERIFY(allOut);
+    QCOMPARE(failed.load(), 0);
+    // The user's commands all go out as well.
+    QTRY_COMPARE_WITH_TIMEOUT(Bus::instance().log(TransferRecord::SetFeature).size(), userQueued.load() + 3, 30000);
+    const qint64 boundMs = KxCommandEngine::kStarvedMs + kLightPace + qint64(150 * LoadWait::slowdown());
+    qint64 fromNs = queuedNs;
+    QStringList waits;
+    for (const Queued& light : std::as_const(lights)) {
+        const qint64 at = sentAt(light);
+        waits << QStringLiteral("%1 out %2 ms after it was queued, %3 ms after its turn began")
+                     .arg(light.name)
+                     .arg((at - queuedNs) / 1000000)
+                     .arg((at - fromNs) / 1000000);
+        QVERIFY2((at - fromNs) / 1000000 <= boundMs, qPrintable(waits.join(QLatin1String("; "))));
+        fromNs = qMax(at, queuedNs);
+    }
+    qInfo().noquote() << waits.join(QLatin1String("; "));
 }
 
 // The pause after an audio-core frame: a more urgent command to another part

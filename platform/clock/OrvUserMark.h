@@ -9,6 +9,12 @@
 // deferral on the way from a user to the controller (a coalescing timer, a
 // queued call, another thread) hands its work over through carry(), or keeps
 // active() with what it holds and opens a Scope when it acts.
+//
+// Each outermost scope is one answer to a user (one press, one request): it
+// has a number of its own, press(), which nested scopes and the work carried
+// from it share. The command engine keeps the order of the commands of one
+// answer, and lets the commands of a later one to other parts of the
+// controller go ahead of an earlier one's paced commands.
 
 #include "OrvClock.h"
 
@@ -24,16 +30,23 @@ public:
     {
     public:
         explicit Scope(bool on = true);
+        // The scope of the answer numbered `press` (carry()): 0 clears the
+        // mark; inside a scope it nests in that one's answer.
+        explicit Scope(bool on, quint64 press);
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
     private:
         int m_saved;
+        quint64 m_savedPress;
     };
 
     // Whether the calling thread is inside a Scope.
     static bool active();
+    // The number of the answer the calling thread works for now (its
+    // outermost scope's); 0 outside every scope.
+    static quint64 press();
     // What a Scope does, for a scope of another name (KxUserCommands): each
     // enter() is matched by one leave() on the same thread.
     static void enter();
@@ -57,8 +70,8 @@ public:
     template <typename F>
     static auto carry(F fn)
     {
-        return [on = active(), fn = std::move(fn)](auto&&... args) mutable {
-            const Scope mark(on);
+        return [on = active(), answer = press(), fn = std::move(fn)](auto&&... args) mutable {
+            const Scope mark(on, answer);
             return fn(std::forward<decltype(args)>(args)...);
         };
     }

@@ -33,6 +33,7 @@ private slots:
     void freeTimeWaitGoesWithItsOwner();
     void userMarkRidesAlong_data();
     void userMarkRidesAlong();
+    void eachAnswerHasItsNumber();
     void heldWorkKeepsItsMarkForOneBatch();
 };
 
@@ -184,12 +185,22 @@ void TestOrvClock::userMarkRidesAlong()
     }
     std::atomic<int> timerSaw{-1};
     std::atomic<int> carriedSaw{-1};
+    // And the number of the answer it belongs to: the armer's.
+    std::atomic<quint64> timerPress{1};
+    std::atomic<quint64> carriedPress{1};
+    quint64 armedPress = 0;
     {
         const OrvUserMark::Scope mark(marked);
-        OrvClock::singleShot(10, context, [&timerSaw] { timerSaw = OrvUserMark::active() ? 1 : 0; });
-        QMetaObject::invokeMethod(
-            context, OrvUserMark::carry([&carriedSaw] { carriedSaw = OrvUserMark::active() ? 1 : 0; }),
-            Qt::QueuedConnection);
+        armedPress = OrvUserMark::press();
+        OrvClock::singleShot(10, context, [&timerSaw, &timerPress] {
+            timerSaw = OrvUserMark::active() ? 1 : 0;
+            timerPress = OrvUserMark::press();
+        });
+        QMetaObject::invokeMethod(context, OrvUserMark::carry([&carriedSaw, &carriedPress] {
+                                      carriedSaw = OrvUserMark::active() ? 1 : 0;
+                                      carriedPress = OrvUserMark::press();
+                                  }),
+                                  Qt::QueuedConnection);
     }
     QVERIFY(!OrvUserMark::active());
     {
@@ -199,12 +210,41 @@ void TestOrvClock::userMarkRidesAlong()
     }
     QCOMPARE(timerSaw.load(), marked ? 1 : 0);
     QCOMPARE(carriedSaw.load(), marked ? 1 : 0);
+    QCOMPARE(armedPress != 0, marked);
+    QCOMPARE(timerPress.load(), armedPress);
+    QCOMPARE(carriedPress.load(), armedPress);
     QVERIFY(!OrvUserMark::active());
     if (otherThread) {
         QMetaObject::invokeMethod(context, [context] { delete context; }, Qt::BlockingQueuedConnection);
         thread.quit();
         thread.wait();
     }
+}
+
+// Each outermost scope is an answer of its own; the scopes inside it, and
+// the program's own work run inside it, do not start another.
+void TestOrvClock::eachAnswerHasItsNumber()
+{
+    QCOMPARE(OrvUserMark::press(), quint64(0));
+    quint64 first = 0;
+    {
+        const OrvUserMark::Scope mark;
+        first = OrvUserMark::press();
+        QVERIFY(first != 0);
+        {
+            const OrvUserMark::Scope nested;
+            QCOMPARE(OrvUserMark::press(), first);
+            const OrvUserMark::Scope programs(false);
+            QCOMPARE(OrvUserMark::press(), quint64(0));
+        }
+        QCOMPARE(OrvUserMark::press(), first);
+    }
+    QCOMPARE(OrvUserMark::press(), quint64(0));
+    OrvUserMark::enter();
+    const quint64 second = OrvUserMark::press();
+    OrvUserMark::leave();
+    QVERIFY(second != 0 && second != first);
+    QCOMPARE(OrvUserMark::press(), quint64(0));
 }
 
 // Work held for later (a coalescing timer's values): one held under the mark
