@@ -41,6 +41,17 @@ constexpr int kSystemInfoDelaySeconds = 20;
 
 } // namespace
 
+bool MainController::setUpStopsForQuit() const
+{
+    // Set from the quit signal's watcher thread while this thread is inside
+    // the set-up: what is left of it is for a program that goes on running,
+    // and the quit's closing commands wait for this thread.
+    if (!d->device->isClosing())
+        return false;
+    qCInfo(lcHub) << kSetUpSignature << "quitting: the set-up stops";
+    return true;
+}
+
 void MainController::singleDeviceConnectSucceeded(const QVariant& report)
 {
     qCDebug(lcHub) << kReportSignature << KxSdk::LogSafe::deviceIds(report);
@@ -84,6 +95,8 @@ void MainController::singleDeviceConnectSucceeded(const QString& deviceId, const
             ui->setupWidgetZd44Panel(getWidgetById(MainWindow::PAGE_ZD44_PANEL));
             ui->setTouchEffect(settings && settings->getTouchEffect());
             ui->setupWidgetMultiActionEditor(getWidgetById(MainWindow::PAGE_MULTI_ACTION_EDITOR));
+            if (setUpStopsForQuit())
+                return;
             initZd44Profile();
         } else if (ui && otherModelServed) {
             initZd44Profile();
@@ -99,12 +112,18 @@ void MainController::singleDeviceConnectSucceeded(const QString& deviceId, const
                 {{GaParam::Result, touchEffect ? QStringLiteral("On") : QStringLiteral("Off")}});
             ui->setupWidgetZd77Dsp(getWidgetById(MainWindow::PAGE_ZD77_DSP), d->observers->dspFolderProvider());
             ui->setupWidgetMultiActionEditor(getWidgetById(MainWindow::PAGE_MULTI_ACTION_EDITOR));
+            if (setUpStopsForQuit())
+                return;
             initZd77Profile();
         } else if (ui && otherModelServed) {
             initZd77Profile();
         }
+        if (setUpStopsForQuit())
+            return;
         initMicDspProfiles();
     }
+    if (setUpStopsForQuit())
+        return;
 
     if (ui) {
         const int height = d->mainWindow ? d->mainWindow->height() : 0;
@@ -118,11 +137,9 @@ void MainController::singleDeviceConnectSucceeded(const QString& deviceId, const
 
     d->deviceInfo = DeviceInfo();
     const bool answered = device->getDeviceInfo(&d->deviceInfo);
-    if (!answered && device->isClosing()) {
-        // A quit came while the connection was being set up: its commands
-        // are refused now. The set-up stops here and leaves the controller
-        // to the quit's closing commands.
-        qCInfo(lcHub) << kSetUpSignature << "quitting: the set-up stops";
+    if (!answered && setUpStopsForQuit()) {
+        // Its reads were refused: the controller is left to the quit's
+        // closing commands.
         d->deviceInfo = DeviceInfo();
         return;
     }
@@ -187,16 +204,16 @@ void MainController::singleDeviceConnectSucceeded(const QString& deviceId, const
         ui->updateWebSocketData(connections);
     }
     checkAccountLogin(false);
-    initDeviceInterface();
-    if (device->isClosing()) {
-        // The quit was asked meanwhile: what is left of the set-up is for a
-        // program that goes on running.
-        qCInfo(lcHub) << kSetUpSignature << "quitting: the set-up stops";
+    if (setUpStopsForQuit())
         return;
-    }
+    initDeviceInterface();
+    if (setUpStopsForQuit())
+        return;
     if (ui)
         ui->setupVantorSettingData(getVantorSettingData());
     notifyPluginDeviceConnected();
+    if (setUpStopsForQuit())
+        return;
     if (ui)
         ui->updateAudioRoutingData(d->mixer.routingTable);
 
@@ -246,14 +263,23 @@ void MainController::initModelProfile(KxDeviceDealer* dealer, const std::functio
         dealer->setProfileController(d->flow.profile.data());
     }
     d->serviceInteractor->pluginSystem = d->pluginSystem.get();
+    // The catalogue and the profiles' pages are the longest steps of the
+    // set-up; a quit asked meanwhile skips them (the set-up stops and says
+    // so when this returns).
+    if (d->device->isClosing())
+        return;
     if (dealer)
         dealer->initPluginCategory();
+    if (d->device->isClosing())
+        return;
     initKxDeviceWidgetsProfiles();
 }
 
 void MainController::initZd77Profile()
 {
     initModelProfile(d->device->getKxDeviceDealer(DEVICE_ZD77), {});
+    if (d->device->isClosing())
+        return;
     initMixerProfiles();
 }
 
@@ -261,6 +287,8 @@ void MainController::initZd44Profile()
 {
     auto* dealer = dynamic_cast<Zd44Dealer*>(d->device->getKxDeviceDealer(DEVICE_ZD44));
     initModelProfile(dealer, [this, dealer] { dealer->setPluginSystem(d->pluginSystem.get()); });
+    if (d->device->isClosing())
+        return;
     if (dealer) {
         dealer->initZd77KnobCategory();
         dealer->initKnobProfiles();

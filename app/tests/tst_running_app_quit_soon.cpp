@@ -4,9 +4,11 @@
 // settings queued (lights 250 ms apart, audio-core frames 200 ms each), and
 // the volume check's reads wait behind them on a thread of their own.
 //
-// - A quit 0.3, 1, 3 and 6 s after the connection ends as quickly as one of
-//   a settled program, and once the closing commands have begun (the
-//   opening screen first) no setting of the program reaches the wire.
+// - A quit 0.3, 1, 3 and 6 s after the connection, and of a settled
+//   program, ends the process within 2.5 s of the signal (the set-up still
+//   running stops at its next step), and once the closing commands have
+//   begun (the opening screen first) no setting of the program reaches the
+//   wire.
 // - A second start made while the program quits (same home) is not lost: it
 //   waits for the quitting instance and runs once it has ended.
 // - An unplug just after the volume check's first read is handled at once.
@@ -37,12 +39,10 @@ const QString kZd77Targets =
     QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57");
 // The connection is made: the program has its device interface.
 const QString kConnected = QStringLiteral("Create Device Interface");
-// The quit's span from the signal to main's last line: the goal is 2.5 s,
-// which an idle machine keeps (the closing lights alone take 1.75 s, paced
-// 250 ms apart); the bound leaves room for a machine busy with other tests
-// that the load measure does not show, and is stretched by the one it shows.
-constexpr qint64 kQuitGoalMs = 2500;
-constexpr qint64 kQuitMs = 3000;
+// The quit's span from the signal to the process's end, as the user sees it
+// (the closing lights alone take 1.75 s, paced 250 ms apart), stretched by
+// the machine's measured load.
+constexpr qint64 kQuitMs = 2500;
 // The leave's, from the unplug to its end in the log.
 constexpr qint64 kLeaveMs = 300;
 // A request to the command server answered or its connection closed.
@@ -200,6 +200,8 @@ void TestRunningAppQuitSoon::quitSoonAfterConnecting_data()
     QTest::newRow("1 s") << 1000;
     QTest::newRow("3 s") << 3000;
     QTest::newRow("6 s") << 6000;
+    // Its volume check has had its first pass.
+    QTest::newRow("settled") << -1;
 }
 
 // The quit ends within its bound whatever the set-up still had queued, and
@@ -210,15 +212,18 @@ void TestRunningAppQuitSoon::quitSoonAfterConnecting()
     QVERIFY2(startAndConnect(), qPrintable(m_run.logTail()));
     // The moment of the quit is what this row is about, not a wait for
     // something to happen.
-    QTest::qWait(afterMs);
+    if (afterMs >= 0)
+        QTest::qWait(afterMs);
+    else
+        QVERIFY2(m_run.waitForLog(QStringLiteral("Headphone Volume Finish"), 60000), qPrintable(m_run.logTail()));
     const qint64 bound = stretched(kQuitMs);
     qint64 ended = -1;
     const qint64 closed = quitAndWait(&ended);
-    qInfo("quit %d ms after the connection: the quit took %lld ms, the process ended %lld ms after the signal "
-          "(goal %lld, bound %lld)",
-          afterMs, closed, ended, kQuitGoalMs, bound);
+    qInfo("quit %d ms after the connection: main's last line %lld ms, the process's end %lld ms after the signal "
+          "(bound %lld)",
+          afterMs, closed, ended, bound);
     QVERIFY2(closed >= 0, qPrintable(m_run.logTail()));
-    QVERIFY2(closed <= bound, qPrintable(QStringLiteral("%1 ms\n").arg(closed) + m_run.logTail(6000)));
+    QVERIFY2(ended <= bound, qPrintable(QStringLiteral("ended after %1 ms\n").arg(ended) + m_run.logTail(6000)));
 
     QFile file(reportFile());
     QVERIFY(LoadWait::until([&] { return file.exists(); }, 5000));
