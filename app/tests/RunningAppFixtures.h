@@ -1,6 +1,9 @@
 #pragma once
-// Small pieces that several running-program tests share: a log line's time,
-// a file's lines, and the fixture service library installed in a home.
+// Small pieces that several running-program tests share: a start with a
+// fresh log, a log line's time, a file's lines, and the fixture service
+// library installed in a home.
+
+#include "RunningAppHarness.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -13,6 +16,17 @@
 #include <QtCore/QTime>
 
 namespace RunningAppFixtures {
+
+// `app` started with the log of each earlier run and the control report at
+// `reportFile` gone (what a run's quit wrote is read from them), its channel
+// taken and its event loop running (the quit signal is read there).
+inline bool startAfresh(RunningAppHarness& run, QProcess& app, const QString& reportFile)
+{
+    QDir(run.logFolder()).removeRecursively();
+    QFile::remove(reportFile);
+    return run.start(app) && run.acceptChannel()
+           && run.waitForLog(QStringLiteral("MainController::getWidgetById"), 60000);
+}
 
 // The time of day of the last log line holding `text`, or an invalid time.
 inline QTime loggedAt(const QString& log, const QString& text)

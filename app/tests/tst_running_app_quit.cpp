@@ -116,11 +116,7 @@ void TestRunningAppQuit::cleanup()
 bool TestRunningAppQuit::startProgram()
 {
     // Each run's log alone: the quit's lines are read from it.
-    QDir(m_run.logFolder()).removeRecursively();
-    QFile::remove(reportFile());
-    if (!m_run.start(m_app) || !m_run.acceptChannel())
-        return false;
-    if (!m_run.waitForLog(QStringLiteral("MainController::getWidgetById"), 60000))
+    if (!RunningAppFixtures::startAfresh(m_run, m_app, reportFile()))
         return false;
     if (m_display) {
         if (!LoadWait::until(

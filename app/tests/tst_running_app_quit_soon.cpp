@@ -125,12 +125,7 @@ void TestRunningAppQuitSoon::cleanup()
 
 bool TestRunningAppQuitSoon::startAndConnect()
 {
-    QDir(m_run.logFolder()).removeRecursively();
-    QFile::remove(reportFile());
-    if (!m_run.start(m_app) || !m_run.acceptChannel())
-        return false;
-    // The event loop runs (the quit signal is read there).
-    if (!m_run.waitForLog(QStringLiteral("MainController::getWidgetById"), 60000))
+    if (!RunningAppFixtures::startAfresh(m_run, m_app, reportFile()))
         return false;
     if (m_run.command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets)
         != QStringList{QStringLiteral("ok")})
