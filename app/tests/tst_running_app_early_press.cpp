@@ -130,6 +130,8 @@ private:
     void startToFirstPicture(TimedLog& transfers);
     static RunningAppHarness::KeyAction cellAction(const QString& id, const QString& category,
                                                    const QJsonObject& payload, int column);
+    static RunningAppHarness::KeyAction volumeCell(const QString& id, int channel, int volume, int column);
+    static RunningAppHarness::KeyAction muteAllCell(const QString& id, int column);
     static qint64 touchCell(RunningAppHarness& run, int column);
     static QString registersNow(RunningAppHarness& run, int reg, int length);
 
@@ -359,6 +361,20 @@ RunningAppHarness::KeyAction TestRunningAppEarlyPress::cellAction(const QString&
     return a;
 }
 
+// A mixer volume cell for `channel` of the first deck, setting `volume`.
+RunningAppHarness::KeyAction TestRunningAppEarlyPress::volumeCell(const QString& id, int channel, int volume,
+                                                                  int column)
+{
+    return cellAction(id, QStringLiteral("com.orvane.mixer.volume"),
+                      {{"version", 1}, {"deck", 0}, {"channel", channel}, {"volume", volume}}, column);
+}
+
+// The mute cell that mutes every channel.
+RunningAppHarness::KeyAction TestRunningAppEarlyPress::muteAllCell(const QString& id, int column)
+{
+    return cellAction(id, kMute, {{"version", 1}, {"muteAll", true}}, column);
+}
+
 // Touches the cell at `column` and lets go; the bus time of the touch, or -1.
 qint64 TestRunningAppEarlyPress::touchCell(RunningAppHarness& run, int column)
 {
@@ -393,12 +409,9 @@ void TestRunningAppEarlyPress::volumeMuteVolumeFromAQuietProgram()
     RunningAppHarness run;
     if (!run.setUpForTest())
         return;
-    const QString volume = QStringLiteral("com.orvane.mixer.volume");
-    QVERIFY(run.storeActions({cellAction(QStringLiteral("vm-volume0"), volume,
-                                         {{"version", 1}, {"deck", 0}, {"channel", 0}, {"volume", 30}}, 0),
-                              cellAction(QStringLiteral("vm-mute"), kMute, {{"version", 1}, {"muteAll", true}}, 1),
-                              cellAction(QStringLiteral("vm-volume1"), volume,
-                                         {{"version", 1}, {"deck", 0}, {"channel", 1}, {"volume", 60}}, 2)}));
+    QVERIFY(
+        run.storeActions({volumeCell(QStringLiteral("vm-volume0"), 0, 30, 0), muteAllCell(QStringLiteral("vm-mute"), 1),
+                          volumeCell(QStringLiteral("vm-volume1"), 1, 60, 2)}));
     TimedLog transfers{run};
     startToFirstPicture(transfers);
     if (QTest::currentTestFailed())
@@ -469,12 +482,9 @@ void TestRunningAppEarlyPress::aStreamOfVolumeAndMutePresses()
     RunningAppHarness run;
     if (!run.setUpForTest())
         return;
-    const QString volume = QStringLiteral("com.orvane.mixer.volume");
-    QVERIFY(run.storeActions({cellAction(QStringLiteral("vs-volume30"), volume,
-                                         {{"version", 1}, {"deck", 0}, {"channel", 0}, {"volume", 30}}, 0),
-                              cellAction(QStringLiteral("vs-volume70"), volume,
-                                         {{"version", 1}, {"deck", 0}, {"channel", 0}, {"volume", 70}}, 1),
-                              cellAction(QStringLiteral("vs-mute"), kMute, {{"version", 1}, {"muteAll", true}}, 2)}));
+    QVERIFY(run.storeActions({volumeCell(QStringLiteral("vs-volume30"), 0, 30, 0),
+                              volumeCell(QStringLiteral("vs-volume70"), 0, 70, 1),
+                              muteAllCell(QStringLiteral("vs-mute"), 2)}));
     TimedLog transfers{run};
     startToFirstPicture(transfers);
     if (QTest::currentTestFailed())

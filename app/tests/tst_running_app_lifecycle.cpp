@@ -5,6 +5,7 @@
 
 #include "RunningAppHarness.h"
 #include "PanelPictureOnTheWire.h"
+#include "RunningAppFixtures.h"
 
 #include "FakeHelixService.h"
 #include "FakeOptivoEngine.h"
@@ -202,10 +203,7 @@ void TestRunningAppLifecycle::cleanup()
 
 QStringList TestRunningAppLifecycle::calls() const
 {
-    QFile file(callLog());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return RunningAppFixtures::fileLines(callLog());
 }
 
 bool TestRunningAppLifecycle::waitFor(const std::function<bool()>& done, int idleMs)
@@ -222,24 +220,7 @@ bool TestRunningAppLifecycle::waitFor(const std::function<bool()>& done, int idl
 
 bool TestRunningAppLifecycle::installServiceLibrary()
 {
-    // Into the dlls folder with the install record, as the program's own
-    // install leaves a library there.
-    const QString source = QStringLiteral(FIXTURE_SERVICE_LIBRARY);
-    const QString dlls = m_run.configFolder() + QStringLiteral("/dlls");
-    const QString target = dlls + QLatin1Char('/') + QFileInfo(source).fileName();
-    if (!QDir().mkpath(dlls) || !QFile::copy(source, target))
-        return false;
-    QFile file(target);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray sha = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
-    QFile record(dlls + QStringLiteral("/installed-libraries.json"));
-    if (!record.open(QIODevice::WriteOnly))
-        return false;
-    record.write(QJsonDocument(QJsonObject{{QFileInfo(source).fileName(),
-                                            QJsonObject{{QStringLiteral("sha256"), QString::fromLatin1(sha)}}}})
-                     .toJson());
-    return true;
+    return RunningAppFixtures::installServiceLibrary(m_run.configFolder(), QStringLiteral(FIXTURE_SERVICE_LIBRARY));
 }
 
 void TestRunningAppLifecycle::libraryServiceAndTokensAndOneFlashSave()

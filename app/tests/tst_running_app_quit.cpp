@@ -10,6 +10,7 @@
 
 #include "RunningAppHarness.h"
 #include "PanelPictureOnTheWire.h"
+#include "RunningAppFixtures.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QRegularExpression>
@@ -29,18 +30,6 @@ const QString kZd77Targets =
 constexpr qint64 kWindowsGoneMs = 600;
 constexpr qint64 kEndWithoutControllerMs = 1000;
 constexpr qint64 kEndWithControllerMs = 3500;
-
-// The time of day of the last log line holding `text`, or an invalid time.
-QTime loggedAt(const QString& log, const QString& text)
-{
-    const qsizetype at = log.lastIndexOf(text);
-    if (at < 0)
-        return QTime();
-    const qsizetype lineStart = log.lastIndexOf(QLatin1Char('\n'), at) + 1;
-    static const QRegularExpression stamp(QStringLiteral("\\[(\\d\\d:\\d\\d:\\d\\d \\d\\d\\d)\\]"));
-    const QRegularExpressionMatch m = stamp.match(log.mid(lineStart, at - lineStart + text.size()));
-    return m.hasMatch() ? QTime::fromString(m.captured(1), QStringLiteral("hh:mm:ss zzz")) : QTime();
-}
 
 QString xwininfo(const QStringList& arguments)
 {
@@ -127,11 +116,7 @@ void TestRunningAppQuit::cleanup()
 bool TestRunningAppQuit::startProgram()
 {
     // Each run's log alone: the quit's lines are read from it.
-    QDir(m_run.logFolder()).removeRecursively();
-    QFile::remove(reportFile());
-    if (!m_run.start(m_app) || !m_run.acceptChannel())
-        return false;
-    if (!m_run.waitForLog(QStringLiteral("MainController::getWidgetById"), 60000))
+    if (!RunningAppFixtures::startAfresh(m_run, m_app, reportFile()))
         return false;
     if (m_display) {
         if (!LoadWait::until(
@@ -173,8 +158,8 @@ void TestRunningAppQuit::quit(qint64* windowsGoneMs, qint64* endedMs, qint64* cl
     }
     const QTime ended = QTime::currentTime();
     const QString log = m_run.log();
-    const QTime asked = loggedAt(log, QStringLiteral("quit requested by signal"));
-    const QTime lastLine = loggedAt(log, QStringLiteral("Corvalen int main() last line"));
+    const QTime asked = RunningAppFixtures::loggedAt(log, QStringLiteral("quit requested by signal"));
+    const QTime lastLine = RunningAppFixtures::loggedAt(log, QStringLiteral("Corvalen int main() last line"));
     if (closedMs)
         *closedMs = asked.isValid() && lastLine.isValid() ? asked.msecsTo(lastLine) : -1;
     qInfo("quit: windows gone after %lld ms, process ended after %lld ms; logged: quit seen at %s, main's last line "

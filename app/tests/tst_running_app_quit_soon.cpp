@@ -18,6 +18,7 @@
 
 #include "RunningAppHarness.h"
 #include "PanelPictureOnTheWire.h"
+#include "RunningAppFixtures.h"
 
 #include "KxCommandServerAccess.h"
 
@@ -57,18 +58,6 @@ const QStringList kClosingPrefixes = {kOpeningScreen, QStringLiteral("0109"), QS
 const QString kHeadphoneRead = QStringLiteral("81103c01");
 const QString kLineOutRead = QStringLiteral("81103d01");
 const QString kVolumeReads = QStringLiteral("[MainController] volume check: the output volumes are being read");
-
-// The time of day of the last log line holding `text`, or an invalid time.
-QTime loggedAt(const QString& log, const QString& text)
-{
-    const qsizetype at = log.lastIndexOf(text);
-    if (at < 0)
-        return QTime();
-    const qsizetype lineStart = log.lastIndexOf(QLatin1Char('\n'), at) + 1;
-    static const QRegularExpression stamp(QStringLiteral("\\[(\\d\\d:\\d\\d:\\d\\d \\d\\d\\d)\\]"));
-    const QRegularExpressionMatch m = stamp.match(log.mid(lineStart, at - lineStart + text.size()));
-    return m.hasMatch() ? QTime::fromString(m.captured(1), QStringLiteral("hh:mm:ss zzz")) : QTime();
-}
 
 // The bytes of a transfer line of the exit report ("<kind> <serial> <result> <hex>").
 QString bytesOf(const QString& line)
@@ -136,12 +125,7 @@ void TestRunningAppQuitSoon::cleanup()
 
 bool TestRunningAppQuitSoon::startAndConnect()
 {
-    QDir(m_run.logFolder()).removeRecursively();
-    QFile::remove(reportFile());
-    if (!m_run.start(m_app) || !m_run.acceptChannel())
-        return false;
-    // The event loop runs (the quit signal is read there).
-    if (!m_run.waitForLog(QStringLiteral("MainController::getWidgetById"), 60000))
+    if (!RunningAppFixtures::startAfresh(m_run, m_app, reportFile()))
         return false;
     if (m_run.command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets)
         != QStringList{QStringLiteral("ok")})
@@ -160,37 +144,18 @@ qint64 TestRunningAppQuitSoon::quitAndWait(qint64* endedMs)
         *endedMs = clock.elapsed();
     if (!ended || exitCode != 0)
         return -1;
-    const QTime last = loggedAt(m_run.log(), QStringLiteral("Corvalen int main() last line"));
+    const QTime last = RunningAppFixtures::loggedAt(m_run.log(), QStringLiteral("Corvalen int main() last line"));
     return last.isValid() ? signalled.msecsTo(last) : -1;
 }
 
 bool TestRunningAppQuitSoon::installServiceLibrary() const
 {
-    const QString source = QStringLiteral(FIXTURE_SERVICE_LIBRARY);
-    const QString dlls = m_run.configFolder() + QStringLiteral("/dlls");
-    const QString target = dlls + QLatin1Char('/') + QFileInfo(source).fileName();
-    QFile::remove(target);
-    if (!QDir().mkpath(dlls) || !QFile::copy(source, target))
-        return false;
-    QFile file(target);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray sha = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
-    QFile record(dlls + QStringLiteral("/installed-libraries.json"));
-    if (!record.open(QIODevice::WriteOnly))
-        return false;
-    record.write(QJsonDocument(QJsonObject{{QFileInfo(source).fileName(),
-                                            QJsonObject{{QStringLiteral("sha256"), QString::fromLatin1(sha)}}}})
-                     .toJson());
-    return true;
+    return RunningAppFixtures::installServiceLibrary(m_run.configFolder(), QStringLiteral(FIXTURE_SERVICE_LIBRARY));
 }
 
 QStringList TestRunningAppQuitSoon::calls() const
 {
-    QFile file(callLog());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return RunningAppFixtures::fileLines(callLog());
 }
 
 void TestRunningAppQuitSoon::quitSoonAfterConnecting_data()
@@ -324,7 +289,7 @@ void TestRunningAppQuitSoon::unplugDuringTheVolumeReads()
     QCOMPARE(m_run.command(QStringLiteral("unplug ") + kSerial), QStringList{QStringLiteral("ok")});
     const QString handled = QStringLiteral("[MainController] the controller's leave is handled");
     QVERIFY2(m_run.waitForLog(handled, 20000), qPrintable(m_run.logTail()));
-    const qint64 took = unplugged.msecsTo(loggedAt(m_run.log(), handled));
+    const qint64 took = unplugged.msecsTo(RunningAppFixtures::loggedAt(m_run.log(), handled));
     const qint64 bound = stretched(kLeaveMs);
     qInfo("unplug %d ms after the first volume read: handled after %lld ms (bound %lld)", afterReadMs, took, bound);
     QVERIFY2(took <= bound, qPrintable(QStringLiteral("%1 ms\n").arg(took) + m_run.logTail(6000)));

@@ -124,6 +124,9 @@ private slots:
 
 private:
     QStringList command(const QString& line) { return m_run.command(line); }
+    // The started program takes its channel, a ZD77 connects and its home
+    // page shows, and the quit ends the program cleanly.
+    void connectToTheHomePageAndQuit(QProcess& app);
     QString dataFolder() const
     {
         return m_run.home() + QStringLiteral("/.local/share/") + QLatin1String(OrvPaths::kApplicationFolderName);
@@ -138,6 +141,20 @@ private:
     RunningAppHarness m_run;
     QProcess m_app;
 };
+
+void TestRunningAppStoredFiles::connectToTheHomePageAndQuit(QProcess& app)
+{
+    QVERIFY(m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    QVERIFY2(m_run.waitForLog(QStringLiteral("Headphone Volume Finish"), 60000), qPrintable(m_run.logTail()));
+    Watcher panel(m_run, kSerial);
+    QVERIFY2(panel.waitFor([](const QImage& p) { return pageShown(p) == kHomePage; }, 30000),
+             qPrintable(m_run.logTail()));
+    int exitCode = -2;
+    QVERIFY2(m_run.stop(app, &exitCode), "the program did not end on SIGTERM");
+    QCOMPARE(exitCode, 0);
+}
 
 void TestRunningAppStoredFiles::initTestCase()
 {
@@ -254,17 +271,9 @@ void TestRunningAppStoredFiles::oddStoredFileAtStart()
     const QMap<QString, QString> before = stored();
 
     QVERIFY(m_run.start(m_app));
-    QVERIFY(m_run.acceptChannel());
-    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
-             QStringList{QStringLiteral("ok")});
-    QVERIFY2(m_run.waitForLog(QStringLiteral("Headphone Volume Finish"), 60000), qPrintable(m_run.logTail()));
-    Watcher panel(m_run, kSerial);
-    QVERIFY2(panel.waitFor([](const QImage& p) { return pageShown(p) == kHomePage; }, 30000),
-             qPrintable(m_run.logTail()));
-
-    int exitCode = -2;
-    QVERIFY2(m_run.stop(m_app, &exitCode), "the program did not end on SIGTERM");
-    QCOMPARE(exitCode, 0);
+    connectToTheHomePageAndQuit(m_app);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(watch.opened().isEmpty(),
              qPrintable(QStringLiteral("the program opened a fifo for reading (and would wait on it for good): ")
                         + watch.opened().join(QStringLiteral(", "))));
@@ -356,16 +365,9 @@ void TestRunningAppStoredFiles::userDirsNotRegular()
     }
     // A ZD77 connects (the libraries' web engine profiles are made then),
     // its first page shows, and the quit ends it.
-    QVERIFY(m_run.acceptChannel());
-    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
-             QStringList{QStringLiteral("ok")});
-    QVERIFY2(m_run.waitForLog(QStringLiteral("Headphone Volume Finish"), 60000), qPrintable(m_run.logTail()));
-    Watcher panel(m_run, kSerial);
-    QVERIFY2(panel.waitFor([](const QImage& p) { return pageShown(p) == kHomePage; }, 30000),
-             qPrintable(m_run.logTail()));
-    int exitCode = -2;
-    QVERIFY2(m_run.stop(app, &exitCode), "the program did not end on SIGTERM");
-    QCOMPARE(exitCode, 0);
+    connectToTheHomePageAndQuit(app);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(watch.opened(), QStringList());
 }
 

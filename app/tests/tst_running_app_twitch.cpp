@@ -108,8 +108,22 @@ private:
     QStringList command(const QString& line) { return m_run.command(line); }
     // Alice's Twitch account linked to the member (with her broadcaster
     // record and stream address at the cloud), her token at Helix, and the
-    // chat server, each named in the program's settings.
+    // chat server, each named in the program's settings; the member's record
+    // stored.
     void serveAlice(HelixThread& helix, ChatThread& chat);
+    // The member's tokens in the private keyring: null when they are there,
+    // else why the test cannot run on this machine.
+    const char* memberTokensInKeyring(const QString& access, const QString& refresh);
+    // The program started with its channel and a ZD77 plugged.
+    void startAndPlug();
+    // Time in the program runs in real time until the returned guard ends.
+    [[nodiscard]] auto inRealTime()
+    {
+        m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
+        return qScopeGuard([this] {
+            m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QString::number(RunningAppHarness::kTimeScale));
+        });
+    }
 
     RunningAppHarness m_run;
     QProcess m_app;
@@ -117,6 +131,7 @@ private:
 
 void TestRunningAppTwitch::serveAlice(HelixThread& helix, ChatThread& chat)
 {
+    QVERIFY(m_run.storeMemberRecord());
     QVERIFY(m_run.cloud().setReply(
         FakeCloudService::accountsAllPath(),
         jsonReply({{"accounts", QJsonArray{FakeCloudThread::linkedAccount(
@@ -135,6 +150,22 @@ void TestRunningAppTwitch::serveAlice(HelixThread& helix, ChatThread& chat)
     QVERIFY(chat.writeHosts(m_run.commonSettingFile()));
 }
 
+const char* TestRunningAppTwitch::memberTokensInKeyring(const QString& access, const QString& refresh)
+{
+    if (!m_run.startKeyring())
+        return "gnome-keyring-daemon did not start on the private bus";
+    if (!m_run.putMemberTokens(access, refresh))
+        return "the private keyring took no entries";
+    return nullptr;
+}
+
+void TestRunningAppTwitch::startAndPlug()
+{
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+}
+
 void TestRunningAppTwitch::initTestCase()
 {
     m_run.setUpForTest();
@@ -150,9 +181,9 @@ void TestRunningAppTwitch::controllerStartsTheTwitchServices()
     FakeHelixService helix;
     QVERIFY(helix.listen(false));
     QVERIFY(helix.writeHosts(m_run.commonSettingFile()));
-    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
-    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
-             QStringList{QStringLiteral("ok")});
+    startAndPlug();
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(m_run.waitForLog(QStringLiteral("TwitchDll::startService"), 30000), qPrintable(m_run.logTail()));
     QVERIFY2(m_run.waitForLog(QStringLiteral("[TwitchDll::startService] cbsm port"), 5000), qPrintable(m_run.logTail()));
     const QString log = m_run.log();
@@ -169,11 +200,8 @@ void TestRunningAppTwitch::twitchKeysReachHelixChatAndBrowser()
 {
     const QString access = QStringLiteral("running-member-access-9a13");
     const QString refresh = QStringLiteral("running-member-refresh-2c66");
-    if (!m_run.startKeyring())
-        QSKIP("gnome-keyring-daemon did not start on the private bus");
-    if (!m_run.putMemberTokens(access, refresh))
-        QSKIP("the private keyring took no entries");
-    QVERIFY(m_run.storeMemberRecord());
+    if (const char* why = memberTokensInKeyring(access, refresh))
+        QSKIP(why);
     HelixThread helix;
     ChatThread chat;
     serveAlice(helix, chat);
@@ -191,9 +219,9 @@ void TestRunningAppTwitch::twitchKeysReachHelixChatAndBrowser()
                && pressFunctionKey(m_run, kSerial, key);
     };
     RunningAppHarness::LogMark from = m_run.logMark();
-    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
-    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
-             QStringList{QStringLiteral("ok")});
+    startAndPlug();
+    if (QTest::currentTestFailed())
+        return;
     // The action settled on alice: the chat service checks her token.
     QVERIFY2(
         LoadWait::until([&] { return !helix.requestsTo(QStringLiteral("/helix/search/categories")).isEmpty(); }, 60000),
@@ -227,9 +255,9 @@ void TestRunningAppTwitch::twitchKeysReachHelixChatAndBrowser()
                                  QJsonObject{}, 0}}));
     const qsizetype checks = helix.requestsTo(QStringLiteral("/helix/search/categories")).size();
     from = m_run.logMark();
-    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
-    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
-             QStringList{QStringLiteral("ok")});
+    startAndPlug();
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(LoadWait::until(
                  [&] { return helix.requestsTo(QStringLiteral("/helix/search/categories")).size() > checks; }, 60000),
              qPrintable(m_run.logTail()));
@@ -264,9 +292,9 @@ void TestRunningAppTwitch::twitchKeysReachHelixChatAndBrowser()
                                  QJsonObject{}, 1}}));
     const qsizetype checksBefore = helix.requestsTo(QStringLiteral("/helix/search/categories")).size();
     from = m_run.logMark();
-    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
-    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
-             QStringList{QStringLiteral("ok")});
+    startAndPlug();
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(
         LoadWait::until(
             [&] { return helix.requestsTo(QStringLiteral("/helix/search/categories")).size() > checksBefore; }, 60000),
@@ -314,11 +342,9 @@ void TestRunningAppTwitch::chatPressesBeforeTheJoin()
     QFETCH(QString, ending);
     constexpr int kPresses = 4;
     const QString key = QStringLiteral("[PluginTwitchChatMessage] run-chat");
-    if (!m_run.startKeyring())
-        QSKIP("gnome-keyring-daemon did not start on the private bus");
-    if (!m_run.putMemberTokens(QStringLiteral("running-chat-hold-access"), QStringLiteral("running-chat-hold-refresh")))
-        QSKIP("the private keyring took no entries");
-    QVERIFY(m_run.storeMemberRecord());
+    if (const char* why = memberTokensInKeyring(QStringLiteral("running-chat-hold-access"),
+                                                QStringLiteral("running-chat-hold-refresh")))
+        QSKIP(why);
     HelixThread helix;
     ChatThread chat;
     serveAlice(helix, chat);
@@ -332,15 +358,12 @@ void TestRunningAppTwitch::chatPressesBeforeTheJoin()
     QVERIFY(m_run.storeActions({send}));
     // In real time: the service's join attempts and its hold run on the
     // program's clock, and the presses must fall inside them.
-    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
-    const auto restoreScale = qScopeGuard([this] {
-        m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QString::number(RunningAppHarness::kTimeScale));
-    });
+    const auto realTime = inRealTime();
 
     const RunningAppHarness::LogMark from = m_run.logMark();
-    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
-    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
-             QStringList{QStringLiteral("ok")});
+    startAndPlug();
+    if (QTest::currentTestFailed())
+        return;
     PanelPicture::Watcher panel(m_run, kSerial);
     QVERIFY2(panel.waitFor([](const QImage&) { return true; }, 60000), qPrintable(m_run.logTail()));
     const QRect face = PanelPicture::cellBlock(0, 0, 1, 1);
@@ -438,11 +461,9 @@ void TestRunningAppTwitch::pressesDuringTheRefreshAfterAChatTrouble_data()
 void TestRunningAppTwitch::pressesDuringTheRefreshAfterAChatTrouble()
 {
     QFETCH(QString, trouble);
-    if (!m_run.startKeyring())
-        QSKIP("gnome-keyring-daemon did not start on the private bus");
-    if (!m_run.putMemberTokens(QStringLiteral("running-refresh-access"), QStringLiteral("running-refresh-refresh")))
-        QSKIP("the private keyring took no entries");
-    QVERIFY(m_run.storeMemberRecord());
+    if (const char* why =
+            memberTokensInKeyring(QStringLiteral("running-refresh-access"), QStringLiteral("running-refresh-refresh")))
+        QSKIP(why);
     HelixThread helix;
     ChatThread chat;
     serveAlice(helix, chat);
@@ -477,15 +498,12 @@ void TestRunningAppTwitch::pressesDuringTheRefreshAfterAChatTrouble()
     const auto noteKey = [&](int i) { return QStringLiteral("[%1] %2").arg(keys.at(i).cls, keys.at(i).id); };
     // In real time: the account's settling and its renewal's bound run on
     // the program's clock, and the presses must fall inside the renewal.
-    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
-    const auto restoreScale = qScopeGuard([this] {
-        m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QString::number(RunningAppHarness::kTimeScale));
-    });
+    const auto realTime = inRealTime();
 
     const RunningAppHarness::LogMark start = m_run.logMark();
-    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
-    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
-             QStringList{QStringLiteral("ok")});
+    startAndPlug();
+    if (QTest::currentTestFailed())
+        return;
     PanelPicture::Watcher panel(m_run, kSerial);
     QVERIFY2(panel.waitFor([](const QImage&) { return true; }, 60000), qPrintable(m_run.logTail()));
     const QRect cell = PanelPicture::cellBlock(0, 0, 1, 1);

@@ -220,7 +220,7 @@ void WidgetIconPluginOptivoEffect::releasePress()
 {
     endPress();
     // The turn goes on while the switches of an earlier press are answered.
-    if (m_switchesPending == 0)
+    if (!m_switch.pending())
         OptivoCameraSelection::give(this);
 }
 
@@ -230,19 +230,14 @@ void WidgetIconPluginOptivoEffect::sendPressSwitch()
         sendOptivoRequest(QStringLiteral("setEnableFaceEffect"), QString::number(kSetEnableFaceEffect),
                           QJsonObject{{QStringLiteral("enable"), on}});
     };
-    const bool switchOn = m_iconFun == 2 || (m_iconFun == 1 && !effectOn());
-    const bool switchOff = m_iconFun == 3 || (m_iconFun == 1 && effectOn());
-    m_switchRefused = false;
-    if (switchOn) {
-        m_switchesPending = 2;
-        m_switchTo = true;
-        enable(true);
+    const std::optional<bool> to = OptivoFeatureSwitch::pressTarget(m_iconFun, effectOn());
+    if (!to)
+        return;
+    m_switch.begin(*to);
+    enable(*to);
+    if (*to) {
         sendOptivoRequest(QStringLiteral("setFaceEffectIndex"), QString::number(kSetFaceEffectIndex),
                           QJsonObject{{QStringLiteral("index"), m_effectId}});
-    } else if (switchOff) {
-        m_switchesPending = 1;
-        m_switchTo = false;
-        enable(false);
     }
 }
 
@@ -267,14 +262,8 @@ void WidgetIconPluginOptivoEffect::handleOwnReply(int local, const QJsonObject& 
         return;
     }
     if (local == kSetEnableFaceEffect || local == kSetFaceEffectIndex) {
-        if (m_switchesPending == 0)
-            return;
-        m_switchRefused = m_switchRefused || !ok;
-        if (--m_switchesPending > 0)
-            return;
-        if (!m_switchRefused)
-            m_switched = m_switchTo;
-        OptivoCameraSelection::give(this);
+        if (m_switch.answer(ok, m_switched))
+            OptivoCameraSelection::give(this);
         return;
     }
     if (!ok)
@@ -328,7 +317,7 @@ void WidgetIconPluginOptivoEffect::handleOwnNotice(const QString& type)
 
 void WidgetIconPluginOptivoEffect::onLinkClosed()
 {
-    m_switchesPending = 0;
+    m_switch.forget();
     m_switched.reset();
     releasePress();
 }

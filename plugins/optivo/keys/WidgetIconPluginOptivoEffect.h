@@ -14,6 +14,7 @@
 // the effect is answered.
 
 #include "engine/OptivoCameraKeyFace.h"
+#include "engine/OptivoFeatureSwitch.h"
 
 #include <memory>
 #include <optional>
@@ -102,9 +103,7 @@ private:
     QString m_effectName;
     int m_iconFun = 1;
     bool m_stateOn = false;
-    int m_switchesPending = 0; // switches sent, not yet answered
-    bool m_switchTo = false;
-    bool m_switchRefused = false;
+    OptivoFeatureSwitch m_switch;
     std::optional<bool> m_switched; // confirmed, not yet read back
     bool m_support = false;
     int m_engineIndex = -1;

@@ -217,19 +217,13 @@ void WidgetIconPluginOptivoRtxEffect::sendSwitch()
         sendOptivoRequest(QStringLiteral("setBackgroundRemoveMode"), QString::number(kSetBackgroundRemoveMode),
                           QJsonObject{{QStringLiteral("id"), m_deviceId}, {QStringLiteral("mode"), m_mode}});
     };
-    const bool switchOn = m_iconFun == 2 || (m_iconFun == 1 && !removalOn());
-    const bool switchOff = m_iconFun == 3 || (m_iconFun == 1 && removalOn());
-    m_switchRefused = false;
-    if (switchOn) {
-        m_switchesPending = 2;
-        m_switchTo = true;
-        enable(true);
+    const std::optional<bool> to = OptivoFeatureSwitch::pressTarget(m_iconFun, removalOn());
+    if (!to)
+        return;
+    m_switch.begin(*to);
+    enable(*to);
+    if (*to)
         choose();
-    } else if (switchOff) {
-        m_switchesPending = 1;
-        m_switchTo = false;
-        enable(false);
-    }
 }
 
 void WidgetIconPluginOptivoRtxEffect::handleOwnReply(int local, const QJsonObject& reply, bool ok)
@@ -258,11 +252,7 @@ void WidgetIconPluginOptivoRtxEffect::handleOwnReply(int local, const QJsonObjec
         return;
     }
     if (local == kSetEnableBackgroundRemove || local == kSetBackgroundRemoveMode) {
-        if (m_switchesPending == 0)
-            return;
-        m_switchRefused = m_switchRefused || !ok;
-        if (--m_switchesPending == 0 && !m_switchRefused)
-            m_switched = m_switchTo;
+        m_switch.answer(ok, m_switched);
         return;
     }
     if (!ok)
@@ -315,7 +305,7 @@ void WidgetIconPluginOptivoRtxEffect::handleOwnNotice(const QString& type)
 
 void WidgetIconPluginOptivoRtxEffect::onLinkClosed()
 {
-    m_switchesPending = 0;
+    m_switch.forget();
     m_switched.reset();
     releasePress();
 }

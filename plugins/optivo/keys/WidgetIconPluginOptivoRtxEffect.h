@@ -11,6 +11,7 @@
 // the engine has confirmed until the next read of the removal is answered.
 
 #include "engine/OptivoCameraKeyFace.h"
+#include "engine/OptivoFeatureSwitch.h"
 
 #include <memory>
 #include <optional>
@@ -99,9 +100,7 @@ private:
     QString m_mode;               // the stored mode ("transparency", "color", "blur", "file")
     int m_iconFun = 1;
     bool m_stateOn = false;
-    int m_switchesPending = 0; // switches sent, not yet answered
-    bool m_switchTo = false;
-    bool m_switchRefused = false;
+    OptivoFeatureSwitch m_switch;
     std::optional<bool> m_switched; // confirmed, not yet read back
     bool m_support = false;
     QString m_engineMode;

@@ -74,6 +74,17 @@ bool writeFile(const QString& path, const QByteArray& bytes, bool executable = f
     return true;
 }
 
+// HOME, XDG_CONFIG_HOME and XDG_DATA_HOME as they are now, put back when
+// the returned guard ends.
+[[nodiscard]] auto restoringHomeVariables()
+{
+    return qScopeGuard([home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME"), data = qgetenv("XDG_DATA_HOME")] {
+        qputenv("HOME", home);
+        qputenv("XDG_CONFIG_HOME", config);
+        qputenv("XDG_DATA_HOME", data);
+    });
+}
+
 bool copyTree(const QString& from, const QString& to)
 {
     QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -867,14 +878,7 @@ void TestUninstaller::removalTakesTheChoice()
                              data + QStringLiteral("/Orvane Vantor/Logs/log.txt"),
                              config + QStringLiteral("/autostart/com.orvane.ZD77Helper.desktop")})
         QVERIFY(writeFile(f, "x"));
-    const QByteArray savedHome = qgetenv("HOME");
-    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
-    const auto restoring = qScopeGuard([&] {
-        qputenv("HOME", savedHome);
-        qputenv("XDG_CONFIG_HOME", savedConfig);
-        qputenv("XDG_DATA_HOME", savedData);
-    });
+    const auto restoring = restoringHomeVariables();
     qputenv("HOME", QFile::encodeName(userHome));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
     qputenv("XDG_DATA_HOME", QFile::encodeName(data));
@@ -950,14 +954,7 @@ void TestUninstaller::confirmRefusesALinkOnTheWay()
         QVERIFY(writeFile(copy + QStringLiteral("/notes.txt"), "mine"));
     QVERIFY(QFile::link(copy, path));
 
-    const QByteArray savedHome = qgetenv("HOME");
-    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
-    const auto restoring = qScopeGuard([&] {
-        qputenv("HOME", savedHome);
-        qputenv("XDG_CONFIG_HOME", savedConfig);
-        qputenv("XDG_DATA_HOME", savedData);
-    });
+    const auto restoring = restoringHomeVariables();
     qputenv("HOME", QFile::encodeName(userHome));
     if (variables) {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
