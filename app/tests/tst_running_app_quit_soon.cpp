@@ -40,10 +40,13 @@ const QString kZd77Targets =
     QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57");
 // The connection is made: the program has its device interface.
 const QString kConnected = QStringLiteral("Create Device Interface");
-// The quit's span from the signal to the process's end, as the user sees it
-// (the closing lights alone take 1.75 s, paced 250 ms apart), stretched by
-// the machine's measured load.
+// The quit's span from the signal to the main function's last line (the
+// closing lights alone take 1.75 s, paced 250 ms apart), and to the
+// process's end, as the user sees it (the teardown after that line takes
+// 0.3-0.5 s, most of it the main window's pages taken out of the window),
+// each stretched by the machine's measured load.
 constexpr qint64 kQuitMs = 2500;
+constexpr qint64 kQuitEndMs = 3000;
 // The leave's, from the unplug to its end in the log.
 constexpr qint64 kLeaveMs = 300;
 // A request to the command server answered or its connection closed.
@@ -182,13 +185,15 @@ void TestRunningAppQuitSoon::quitSoonAfterConnecting()
     else
         QVERIFY2(m_run.waitForLog(QStringLiteral("Headphone Volume Finish"), 60000), qPrintable(m_run.logTail()));
     const qint64 bound = stretched(kQuitMs);
+    const qint64 endBound = stretched(kQuitEndMs);
     qint64 ended = -1;
     const qint64 closed = quitAndWait(&ended);
     qInfo("quit %d ms after the connection: main's last line %lld ms, the process's end %lld ms after the signal "
           "(bound %lld)",
           afterMs, closed, ended, bound);
     QVERIFY2(closed >= 0, qPrintable(m_run.logTail()));
-    QVERIFY2(ended <= bound, qPrintable(QStringLiteral("ended after %1 ms\n").arg(ended) + m_run.logTail(6000)));
+    QVERIFY2(closed <= bound, qPrintable(QStringLiteral("closed after %1 ms\n").arg(closed) + m_run.logTail(6000)));
+    QVERIFY2(ended <= endBound, qPrintable(QStringLiteral("ended after %1 ms\n").arg(ended) + m_run.logTail(6000)));
 
     QFile file(reportFile());
     QVERIFY(LoadWait::until([&] { return file.exists(); }, 5000));

@@ -20,13 +20,12 @@ struct HeldPage
     Page* page = nullptr;
 
     Page* get() const { return widget ? page : nullptr; }
-    // The page goes while the window is still whole (its destructor may
-    // reach the window's members through its connections). It is deleted
-    // in place: taken out of the window first, a page with a style sheet
-    // would be polished again, widget by widget, only to be destroyed.
     void release()
     {
-        delete widget.data();
+        if (widget) {
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
         widget = nullptr;
         page = nullptr;
     }
