@@ -101,6 +101,7 @@ private slots:
     void twitchKeysReachHelixChatAndBrowser();
     void chatPressesBeforeTheJoin_data();
     void chatPressesBeforeTheJoin();
+    void chatJoinsAfterASlowBroadcasterAnswer();
     void pressesDuringTheRefreshAfterAChatTrouble_data();
     void pressesDuringTheRefreshAfterAChatTrouble();
 
@@ -437,6 +438,56 @@ void TestRunningAppTwitch::chatPressesBeforeTheJoin()
     QCOMPARE(int(lines.size()), ending == QLatin1String("answer") ? kPresses : 0);
     for (const FakeTwitchChat::Line& line : lines)
         QCOMPARE(line.text, QStringLiteral("PRIVMSG #alice :hello"));
+}
+
+// The cloud answers for alice's broadcaster (the chat's channel) only after
+// 5 s: the send action first has her account without a channel. Its chat
+// connects once the channel is known, joins #alice, and a press of the key
+// reaches the chat; no connection without a name is opened.
+void TestRunningAppTwitch::chatJoinsAfterASlowBroadcasterAnswer()
+{
+    const QString key = QStringLiteral("[PluginTwitchChatMessage] run-slow-chat");
+    if (const char* why = memberTokensInKeyring(QStringLiteral("running-slow-chat-access"),
+                                                QStringLiteral("running-slow-chat-refresh")))
+        QSKIP(why);
+    HelixThread helix;
+    ChatThread chat;
+    serveAlice(helix, chat);
+    if (QTest::currentTestFailed())
+        return;
+    LoopbackHttpServer::Route slow =
+        jsonReply({{"streams", QJsonArray{QJsonObject{{"live_url", "https://www.twitch.tv/alice"}}}}});
+    slow.delayMs = 5000;
+    QVERIFY(m_run.cloud().setReply(FakeCloudService::relatedUrlsPath("12"), slow));
+    RunningAppHarness::KeyAction send{QStringLiteral("run-slow-chat"), QStringLiteral("com.orvane.twitch.chat.message"),
+                                      QJsonObject{{"chatmessage", "hello"}}, 0};
+    send.slot = QStringLiteral("widget");
+    send.page = 2;
+    QVERIFY(m_run.storeActions({send}));
+    // In real time: the broadcaster's answer is late on the program's clock.
+    const auto realTime = inRealTime();
+
+    const RunningAppHarness::LogMark from = m_run.logMark();
+    startAndPlug();
+    if (QTest::currentTestFailed())
+        return;
+    PanelPicture::Watcher panel(m_run, kSerial);
+    QVERIFY2(panel.waitFor([](const QImage&) { return true; }, 60000), qPrintable(m_run.logTail()));
+    QVERIFY2(LoadWait::until([&] { return m_run.pressOutcome(key, from) == QLatin1String("a press acts for alice"); },
+                             60000),
+             qPrintable(chat.texts().join(QLatin1Char('|')) + QLatin1Char('\n') + m_run.logTail()));
+    const QRect face = PanelPicture::cellBlock(0, 0, 1, 1);
+    QVERIFY(tapPanel(m_run, kSerial, face.center().x(), face.center().y()));
+    QVERIFY2(LoadWait::until([&] { return chat.texts().contains(QStringLiteral("PRIVMSG #alice :hello")); }, 30000),
+             qPrintable(chat.texts().join(QLatin1Char('|'))));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    const QStringList texts = chat.texts();
+    QVERIFY2(!texts.contains(QStringLiteral("NICK ")) && !texts.contains(QStringLiteral("JOIN #")),
+             qPrintable(texts.join(QLatin1Char('|'))));
+    QCOMPARE(texts.count(QStringLiteral("PRIVMSG #alice :hello")), 1);
 }
 
 void TestRunningAppTwitch::pressesDuringTheRefreshAfterAChatTrouble_data()

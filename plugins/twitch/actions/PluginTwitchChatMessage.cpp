@@ -141,9 +141,15 @@ bool PluginTwitchChatMessage::onOtherTask(const QString& task, const QJsonObject
 
 void PluginTwitchChatMessage::afterAccountEntry(const QString& name, const QStringList& entry)
 {
-    Q_UNUSED(name);
     QString channel = entry.value(1);
     QString token = entry.value(0);
+    if (channel.isEmpty()) {
+        // The channel comes with the broadcaster's answer, which sends the
+        // account again; a chat connection without a name would never join.
+        qCDebug(lcTwitch).noquote() << signature(QStringLiteral("[%1]")) << m_id << "the chat of" << name
+                                    << "waits for its channel name";
+        return;
+    }
     m_delegate->connectTwitchIrc(channel, token);
 }
 

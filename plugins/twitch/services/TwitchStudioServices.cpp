@@ -14,6 +14,7 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtNetwork/QNetworkAccessManager>
@@ -173,6 +174,12 @@ void TwitchStudioServices::deinit()
 
 void TwitchStudioServices::connectIRCServer(const QString& userName, const QString& token)
 {
+    if (userName.isEmpty()) {
+        // No channel to join: such a socket would never join and, first in
+        // the list, would take every attempt of the cycle from the others.
+        qCWarning(lcTwitch).noquote() << "[TwitchStudioServices][connectIRCServer] refused a connection without a user name";
+        return;
+    }
     for (QWebSocket* socket : std::as_const(m_sockets)) {
         if (socket->objectName() == userName && socket->property(kSuccessProperty).toBool()
             && socket->property(kTokenProperty).toString() == token)
@@ -180,7 +187,10 @@ void TwitchStudioServices::connectIRCServer(const QString& userName, const QStri
     }
     if (!m_sockets.isEmpty()) {
         // Every connection goes, not only this user's; none reports a leave.
-        m_tearingDown = true;
+        // Only these old sockets are quiet: a new socket that drops later,
+        // even within this retry cycle, reports its leave.
+        qCDebug(lcTwitch).noquote() << "[TwitchStudioServices] the chat connections are rebuilt for" << userName;
+        const QScopedValueRollback quiet(m_tearingDown, true);
         const QList<QWebSocket*> old = m_sockets;
         m_sockets.clear();
         for (QWebSocket* socket : old) {
@@ -222,7 +232,6 @@ void TwitchStudioServices::stopRetry()
         m_retryTimer = nullptr;
     }
     m_attemptCount = 0;
-    m_tearingDown = false;
 }
 
 void TwitchStudioServices::onConnectRetry()

@@ -279,6 +279,54 @@ private slots:
         QCOMPARE(rig.chat.connectionTimes().size(), 1);
     }
 
+    // A connect without a user name opens nothing and keeps no place in the
+    // retry cycle: the next user's socket is the first attempt.
+    void connectWithoutAName()
+    {
+        Rig rig;
+        QVERIFY(rig.ok);
+        rig.action->connectIrc(QString(), kAliceToken);
+        rig.action->connectIrc(kAlice, kAliceToken);
+        QVERIFY(rig.joined(kAlice));
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.chat.connectionTimes().size(), 1);
+        QVERIFY2(!rig.chat.texts().contains("NICK ") && !rig.chat.texts().contains("JOIN #"),
+                 qPrintable(rig.chat.texts().join(QLatin1Char('|'))));
+    }
+
+    // A connect before the join rebuilds the socket; the old one goes without
+    // a leave. The new socket's drop, right after its join and while the retry
+    // cycle still runs, is published as a leave (the actions ask for the
+    // account again on it), as is a drop after the cycle.
+    void dropAfterARebuiltConnectionJoins_data()
+    {
+        QTest::addColumn<bool>("waitForTheCycle");
+        QTest::newRow("within the retry cycle") << false;
+        QTest::newRow("after the retry cycle") << true;
+    }
+    void dropAfterARebuiltConnectionJoins()
+    {
+        QFETCH(bool, waitForTheCycle);
+        Rig rig;
+        QVERIFY(rig.ok);
+        rig.chat.setHoldJoins(true);
+        rig.action->connectIrc(kAlice, kAliceToken);
+        QVERIFY(QTest::qWaitFor([&] { return rig.chat.texts().contains("JOIN #" + kAlice); }, kWaitMs));
+        rig.action->connectIrc(kAlice, kAliceToken);
+        QVERIFY(QTest::qWaitFor([&] { return rig.chat.texts().count("JOIN #" + kAlice) >= 2; }, kWaitMs));
+        rig.chat.setHoldJoins(false);
+        QVERIFY(rig.joined(kAlice));
+        QVERIFY(!rig.action->acks(kAlice).contains("Twitch leave"));
+        if (waitForTheCycle)
+            QVERIFY(rig.idle());
+        else
+            QVERIFY(rig.service.isRetrying());
+        rig.chat.dropConnections();
+        QVERIFY2(QTest::qWaitFor([&] { return rig.action->acks(kAlice).contains("Twitch leave"); }, kWaitMs),
+                 qPrintable(rig.action->acks(kAlice).join(QLatin1Char('|'))));
+        QCOMPARE(rig.action->acks(kAlice).count("Twitch leave"), 1);
+    }
+
     // A second user's connect closes the first user's socket without a leave
     // and opens only the second's.
     void secondUserReplacesFirst()
