@@ -16,10 +16,12 @@
 #include "PanelPictureOnTheWire.h"
 
 #include "ZdSimInput.h"
+#include "settings/OrvPlistFormat.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QSettings>
 #include <QtTest/QTest>
 
 
@@ -41,6 +43,13 @@ const QString kMixerVolume = QStringLiteral("01103501");
 // set-up's queue itself holds seconds, and its reads of the output volumes
 // never hold the program's main thread.
 constexpr qint64 kAtOnceMs = 300;
+// A volume press beside a mute press's paced writes: when the mute's
+// microphone knob control waits for its pre-delay and the volume would not be
+// done before it is due, the volume goes after it, so it waits for what is
+// left of that pre-delay (100 ms), the control's post-delay (100 ms) and its
+// own pre-delay (100 ms); with the wire's and the threads' time that is
+// kAtOnceMs once more by a third.
+constexpr qint64 kBesideAPacedMuteMs = 400;
 constexpr int kPresses = 3;
 // The press stream: how long, and the gaps between presses.
 constexpr qint64 kStreamMs = 16000;
@@ -85,10 +94,10 @@ QList<qint64> writesFrom(const QStringList& timedLog, const QString& prefix, qin
     return times;
 }
 
-// The bound of kAtOnceMs on this machine as it runs now, in ms.
-qint64 atOnceNow()
+// The bound of kAtOnceMs (or another) on this machine as it runs now, in ms.
+qint64 atOnceNow(qint64 boundMs = kAtOnceMs)
 {
-    return qint64(double(kAtOnceMs) * LoadWait::slowdown());
+    return qint64(double(boundMs) * LoadWait::slowdown());
 }
 
 // The commands around a press, each with its distance to the press (ms).
@@ -115,6 +124,7 @@ private slots:
     void aStreamOfPressesFromTheFirstPage();
     void volumeMuteVolumeFromAQuietProgram();
     void aStreamOfVolumeAndMutePresses();
+    void volumePressesOnASlowDisk();
     void cleanup() { RunningAppHarness::killIfRunning(m_app); }
 
 private:
@@ -469,10 +479,97 @@ void TestRunningAppEarlyPress::volumeMuteVolumeFromAQuietProgram()
     QCOMPARE(exitCode, 0);
 }
 
+// Volume cells of one channel (30 and 60) pressed in turn every 250 ms, 12
+// times, once the set-up is over, by a program whose disk takes 300 ms for
+// each sync (a busy disk): each volume is on the wire at once, as on an idle
+// disk, the controller ends with the last, and the mixer store the program
+// leaves at its quit holds it too.
+void TestRunningAppEarlyPress::volumePressesOnASlowDisk()
+{
+    RunningAppHarness run;
+    if (!run.setUpForTest())
+        return;
+    QVERIFY(run.storeActions({volumeCell(QStringLiteral("sd-volume30"), 0, 30, 0),
+                              volumeCell(QStringLiteral("sd-volume60"), 0, 60, 1)}));
+    run.setEnvironment(QStringLiteral("LD_PRELOAD"), QStringLiteral(ORV_SLOW_DISK_SYNC));
+    run.setEnvironment(QStringLiteral("ORV_SLOW_SYNC_MS"), QStringLiteral("300"));
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's runtime is not the first library then; that is meant.
+    run.setEnvironment(QStringLiteral("ASAN_OPTIONS"),
+                       qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":verify_asan_link_order=0"));
+#endif
+    TimedLog transfers{run};
+    startToFirstPicture(transfers);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList& timed = transfers.lines;
+    QVERIFY2(LoadWait::until(
+                 [&] {
+                     transfers.take();
+                     return !writesFrom(timed, kAuraWrite, transfers.firstPictureNs).isEmpty();
+                 },
+                 30000),
+             qPrintable(run.logTail()));
+    QVERIFY2(run.waitForLog(QStringLiteral("Headphone Volume Finish"), 30000), qPrintable(run.logTail()));
+
+    constexpr int kPresses = 12;
+    QList<qint64> pressedNs;
+    for (int i = 0; i < kPresses; ++i) {
+        if (i > 0)
+            QTest::qWait(250);
+        pressedNs << touchCell(run, i % 2);
+        QVERIFY(pressedNs.last() >= 0);
+        transfers.take();
+    }
+    const auto answer = [&](int i) {
+        const QList<qint64> at = writesFrom(timed, kMixerVolume, pressedNs.at(i));
+        return at.isEmpty() ? -1 : at.first();
+    };
+    QVERIFY2(LoadWait::until(
+                 [&] {
+                     transfers.take();
+                     return answer(kPresses - 1) >= 0;
+                 },
+                 10000),
+             qPrintable(commandsAround(timed, pressedNs.last()) + QLatin1Char('\n') + run.logTail()));
+    qint64 worstMs = 0;
+    int worst = 0;
+    for (int i = 0; i < kPresses; ++i) {
+        const qint64 tookMs = (answer(i) - pressedNs.at(i)) / 1000000;
+        if (tookMs > worstMs) {
+            worstMs = tookMs;
+            worst = i;
+        }
+    }
+    qInfo().noquote() << QStringLiteral("%1 volume presses on a slow disk, the slowest on the wire after %2 ms")
+                             .arg(kPresses)
+                             .arg(worstMs);
+    QVERIFY2(worstMs <= atOnceNow(), qPrintable(QStringLiteral("press %1 reached the wire after %2 ms:\n%3")
+                                                    .arg(worst)
+                                                    .arg(worstMs)
+                                                    .arg(commandsAround(timed, pressedNs.at(worst)))));
+    QCOMPARE(registersNow(run, 0x35, 1), kVolume60);
+    int exitCode = -1;
+    QVERIFY(run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    // The store, written by the time the program ended.
+    QSettings store(run.configFolder() + QStringLiteral("/KxMixerProfiles.plist"), OrvPlistFormat::format());
+    const int profiles = store.beginReadArray(QStringLiteral("ProfileInfo/ArrayProfile"));
+    QVERIFY(profiles > 0);
+    QStringList levels;
+    for (int p = 0; p < profiles; ++p) {
+        store.setArrayIndex(p);
+        levels << store.value(QStringLiteral("ArrayDeck/1/ArrayKnob/1/knob.level")).toString();
+    }
+    store.endArray();
+    QVERIFY2(levels.contains(QStringLiteral("60")), qPrintable(levels.join(QLatin1Char(','))));
+}
+
 // Two volume cells of one channel (30 and 70) and the mute cell, pressed at
 // random in turn at gaps of 120-300 ms for 15 s from the first panel picture
 // on, while the set-up's paced settings go out: each volume press on the
-// wire at once, each mute as its pacing allows (500 ms after its press or
+// wire at once (or right after a mute's paced knob control it would not be
+// done before), each mute as its pacing allows (500 ms after its press or
 // after the command before it that is not a volume press's), one mute write
 // a mute press; the set-up's
 // settings all go out; and the controller ends with the volume of the last
@@ -564,7 +661,7 @@ void TestRunningAppEarlyPress::aStreamOfVolumeAndMutePresses()
                              .arg(muteNs.size())
                              .arg(worstMuteLateMs);
     QVERIFY2(
-        worstVolumeMs <= atOnceNow(),
+        worstVolumeMs <= atOnceNow(kBesideAPacedMuteMs),
         qPrintable(QStringLiteral("volume press %1 (%2 ms after the first picture) reached the wire after %3 ms:\n%4")
                        .arg(worstVolume)
                        .arg((volumeNs.at(worstVolume) - firstPictureNs) / 1000000)

@@ -92,11 +92,6 @@ void DspProfileController::Impl::cleanUnusedImages() const
 DspProfileController::DspProfileController() : d(std::make_unique<Impl>(this))
 {
     d->dataFolder = OrvPaths::path(OrvPaths::Data);
-    d->writer.setMaxThreadCount(1);
-    d->writer.setObjectName(QStringLiteral("DspProfileWriter"));
-    // Writes are rare (once a slider drag settles): the writer's thread ends
-    // soon after its last write instead of idling for Qt's default 30 s.
-    d->writer.setExpiryTimeout(2000);
 }
 
 DspProfileController::~DspProfileController()
@@ -104,7 +99,7 @@ DspProfileController::~DspProfileController()
     // Nothing unsaved is lost with the store.
     if (d->savePending)
         saveAllProfiles();
-    d->writer.waitForDone();
+    StoreFiles::waitForWrites();
 }
 
 QString DspProfileController::storeFilePath()
@@ -123,6 +118,7 @@ bool DspProfileController::init()
 
 void DspProfileController::loadAllProfiles()
 {
+    StoreFiles::waitForWrites();
     const QString path = storeFilePath();
     auto settings = std::make_unique<QSettings>(OrvPlistFormat::settingsPath(path), OrvPlistFormat::format());
     d->storeFolder = QFileInfo(path).absolutePath();
@@ -318,7 +314,8 @@ void DspProfileController::Impl::saveInBackground()
     if (!mayWrite(path))
         return;
     // The writer gets copies: the profiles change on, here, while it writes.
-    writer.start([path, recent = recentId, copies = copiesOf(profiles)] { writeStore(path, recent, copies); });
+    StoreFiles::runOnWriter(
+        [path, recent = recentId, copies = copiesOf(profiles)] { writeStore(path, recent, copies); });
 }
 
 void DspProfileController::saveAllProfiles()
@@ -326,7 +323,7 @@ void DspProfileController::saveAllProfiles()
     d->savePending = false;
     if (d->saveTimer)
         d->saveTimer->stop();
-    d->writer.waitForDone();
+    StoreFiles::waitForWrites();
     const QString path = storeFilePath();
     if (!d->mayWrite(path))
         return;

@@ -13,7 +13,7 @@
 // (rewritten whole on each change). An update of a profile's content (an
 // effect editor's slider step, many a second) is written once the updates
 // pause for kSaveQuietMs, and at most kSaveLongestMs after the first unsaved
-// one, by a writer thread of the store's own; every other change, and the
+// one, on the store writer's thread; every other change, and the
 // store's end, writes at once (after any write still running). Device icons chosen by the user are
 // copied into "dsp_icon" beside it. New profiles take the effect values of
 // the default profile resource. The store never makes a profile by itself.

@@ -5,7 +5,6 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QString>
-#include <QtCore/QThreadPool>
 
 #include <memory>
 #include <vector>
@@ -46,10 +45,9 @@ public:
     QJsonObject eventBase;  // the reply given to the running archive operation
     // The file could not be read in this run: it is never written.
     bool storeFileLocked = false;
-    // The writes soon: the quiet timer, the age of the oldest unsaved update,
-    // and the writer (one thread, so writes land in their order).
+    // The writes soon (on the store writer's thread): the quiet timer and the
+    // age of the oldest unsaved update.
     QTimer* saveTimer = nullptr;
     QElapsedTimer unsavedSince;
     bool savePending = false;
-    QThreadPool writer;
 };

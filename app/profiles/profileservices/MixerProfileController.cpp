@@ -25,6 +25,7 @@ const QString kDeckArray = QStringLiteral("ArrayDeck");
 const QString kKnobArray = QStringLiteral("ArrayKnob");
 const QString kSuccess = QStringLiteral("success");
 const QString kError = QStringLiteral("error");
+const QString kWriteFailed = QStringLiteral("[MixerProfileController][onSaveProfiles] could not write");
 const QString kDefaultResource = QStringLiteral(":/Resources/defaultMixerProfile.json");
 constexpr int kCopiedDecks = 2;
 constexpr int kCopiedKnobs = 6;
@@ -77,7 +78,11 @@ MixerDeckInfo deckFromJson(const QJsonObject& json)
 
 MixerProfileController::MixerProfileController(QObject* parent) : QObject(parent) {}
 
-MixerProfileController::~MixerProfileController() = default;
+MixerProfileController::~MixerProfileController()
+{
+    // The saves handed to the writer land before the store goes.
+    StoreFiles::waitForWrites();
+}
 
 QString MixerProfileController::storeFilePath()
 {
@@ -186,6 +191,7 @@ std::unique_ptr<QSettings> MixerProfileController::getSettings() const
 
 void MixerProfileController::onLoadProfiles()
 {
+    StoreFiles::waitForWrites();
     m_profiles.clear();
     m_recentId.clear();
     const QString path = storeFilePath();
@@ -249,14 +255,32 @@ void MixerProfileController::onLoadProfiles()
 void MixerProfileController::onSaveProfiles()
 {
     const QString path = storeFilePath();
+    StoreFiles::StoreContent content;
+    if (!storeContent(path, content))
+        return;
+    // After the saves handed to the writer: the file ends with this one.
+    StoreFiles::waitForWrites();
+    if (!content.commit(path))
+        qCCritical(lcProfiles).noquote() << kWriteFailed << path;
+}
+
+void MixerProfileController::saveSoon()
+{
+    const QString path = storeFilePath();
+    StoreFiles::StoreContent content;
+    if (storeContent(path, content))
+        content.commitLater(path, kWriteFailed);
+}
+
+bool MixerProfileController::storeContent(const QString& path, StoreFiles::StoreContent& content)
+{
     if (m_storeFileLocked || StoreFiles::unreadablePath(path)) {
         m_storeFileLocked = true;
         qCCritical(lcProfiles).noquote() << "[MixerProfileController][onSaveProfiles] refused: the store" << path
                                          << "could not be read in this run and is not replaced";
-        return;
+        return false;
     }
     OrvPaths::ensure(OrvPaths::Config);
-    StoreFiles::StoreContent content;
     content.beginGroup(kAppInfo);
     content.setValue(kRecentKey, m_recentId);
     content.setValue(kVersionKey, kProfileVersion);
@@ -303,8 +327,7 @@ void MixerProfileController::onSaveProfiles()
     }
     content.endArray();
     content.endGroup();
-    if (!content.commit(path))
-        qCCritical(lcProfiles).noquote() << "[MixerProfileController][onSaveProfiles] could not write" << path;
+    return true;
 }
 
 MixerProfileInfo* MixerProfileController::getProfileInfo(const QString& id) const

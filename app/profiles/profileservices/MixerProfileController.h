@@ -11,6 +11,9 @@
 
 class PackHelper;
 class QSettings;
+namespace StoreFiles {
+class StoreContent;
+}
 
 // The store of the ZD77's hardware-mixer profiles. It keeps every profile in
 // memory and in the settings file "KxMixerProfiles.plist" of the
@@ -44,6 +47,7 @@ public:
     // it recent (in memory). The argument is not read.
     bool init(const QJsonObject& options = {});
     void onLoadProfiles();
+    // Writes the store file now (after the saves handed to the writer).
     void onSaveProfiles();
     std::unique_ptr<QSettings> getSettings() const;
     MixerProfileInfo* getProfileInfo(const QString& id) const;
@@ -92,6 +96,13 @@ private:
     void finishExport(const QString& path, const QString& archive);
     void finishImport(const QString& path, const QString& folder);
     void endArchive(const QJsonObject& reply);
+    // A deck or knob value changed (a press, a knob turn, a slider): the
+    // store is handed to the store writer, so the caller's thread never
+    // waits for the disk; a later change written first replaces it.
+    void saveSoon();
+    // The store's content; false (with the refusal) when the file must not
+    // be written.
+    bool storeContent(const QString& path, StoreFiles::StoreContent& content);
 
     QString m_recentId;
     std::vector<std::unique_ptr<MixerProfileInfo>> m_profiles;

@@ -6,6 +6,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
+
 namespace StoreFiles {
 
 // True when the store file is there but cannot be read at all; a store leaves
@@ -48,6 +50,9 @@ public:
     // replaced through QSettings (atomically: a failed write leaves the old
     // file). False when the file could not be written.
     bool commit(const QString& path) const;
+    // Hands the content to the store writer (below) for `path`; a failed
+    // write is logged there as `failureLine` followed by the path.
+    void commitLater(const QString& path, const QString& failureLine) const;
 
 private:
     QString prefix() const;
@@ -65,5 +70,15 @@ private:
     QString m_prefix;
     QSettings::SettingsMap m_map;
 };
+
+// The store writer: one thread of its own that writes store files, so that
+// the thread of a store's owner (the main thread, which also carries the
+// controller's presses) never waits for the disk. Jobs run in the order they
+// were handed on. A content handed on for a path whose earlier content has
+// not been begun yet replaces it: only the newest is written.
+void runOnWriter(std::function<void()> job);
+// Waits until everything handed to the writer is written. A store calls it
+// before it reads its file or writes it on its own thread, and when it ends.
+void waitForWrites();
 
 } // namespace StoreFiles

@@ -1,6 +1,7 @@
 // The mixer profile store: its file, the profile JSON, the default profile,
 // copies, queries and the recent profile; the updates and the archives.
 #include "ArchiveTestSupport.h"
+#include "FileSizeLimit.h"
 #include "HotkeyStoreFixture.h"
 #include "TestHome.h"
 
@@ -8,14 +9,23 @@
 #include "constants/KxProfileTasks.h"
 #include "profiles/profileservices/MixerProfileController.h"
 #include "profiles/profileservices/PackHelper.h"
+#include "profiles/profileservices/StoreFiles.h"
 #include "settings/OrvPlistFormat.h"
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSemaphore>
 #include <QtCore/QSettings>
 #include <QtCore/QTranslator>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -96,6 +106,7 @@ private slots:
     void unreadableStore();
     void tasks_data();
     void tasks();
+    void valueSavesLeaveTheDiskToTheWriter();
     void exportPaths_data();
     void exportPaths();
     void importTwiceAndFailures();
@@ -506,7 +517,74 @@ void TestMixerStore::tasks()
 
     const QByteArray before = ArchiveTestSupport::readFile(mixerStorePath());
     QCOMPARE(setup.run(task, param), expected);
+    StoreFiles::waitForWrites();
     QCOMPARE(ArchiveTestSupport::readFile(mixerStorePath()) != before, changes);
+}
+
+// A deck or knob value (a press, a knob turn) is saved on the store writer's
+// thread: while the writer is held (a slow disk), each update returns at
+// once and the file keeps its old bytes; when the writer goes on, the file
+// holds the newest values, and a save of the store's own thread made after
+// them stays the last word. A write that fails there is logged and leaves
+// the old file.
+void TestMixerStore::valueSavesLeaveTheDiskToTheWriter()
+{
+    QString id;
+    {
+        MixerProfileController store;
+        QVERIFY(store.init());
+        QJsonObject created;
+        store.createProfileFromScratch({}, created);
+        id = success(created).value(QStringLiteral("id")).toString();
+        const QByteArray before = ArchiveTestSupport::readFile(mixerStorePath());
+        QVERIFY(!before.isEmpty());
+
+        QSemaphore held;
+        StoreFiles::runOnWriter([&held] { held.acquire(); });
+        const auto releaseWriter = qScopeGuard([&held] { held.release(); });
+        QElapsedTimer took;
+        took.start();
+        QJsonObject r;
+        for (int volume = 1; volume <= 40; ++volume) {
+            store.updateKnobParam({{"id", id}, {"deck", 0}, {"category", 2}, {"volume", volume}}, r);
+            store.updateDeckParam({{"id", id}, {"deck", 1}, {"muted", volume % 2 == 0}}, r);
+        }
+        QVERIFY2(took.elapsed() < 2000, qPrintable(QString::number(took.elapsed())));
+        QCOMPARE(ArchiveTestSupport::readFile(mixerStorePath()), before);
+        held.release();
+        StoreFiles::waitForWrites();
+        QCOMPARE(storedValue(QStringLiteral("ProfileInfo/ArrayProfile/2/ArrayDeck/1/ArrayKnob/3/knob.level")).toInt(), 40);
+        QCOMPARE(storedValue(QStringLiteral("ProfileInfo/ArrayProfile/2/ArrayDeck/2/deck.muted")).toBool(), true);
+
+        // A value handed on, then a title saved on this thread: the title's
+        // save writes last and holds both.
+        StoreFiles::runOnWriter([&held] { held.acquire(); });
+        store.updateKnobParam({{"id", id}, {"deck", 0}, {"category", 2}, {"volume", 7}}, r);
+        std::thread release([&held] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            held.release();
+        });
+        store.updateProfileTitle({{"id", id}, {"title", "Mine"}}, r);
+        release.join();
+        QCOMPARE(storedValue(QStringLiteral("ProfileInfo/ArrayProfile/2/profile.title")).toString(), QStringLiteral("Mine"));
+        QCOMPARE(storedValue(QStringLiteral("ProfileInfo/ArrayProfile/2/ArrayDeck/1/ArrayKnob/3/knob.level")).toInt(), 7);
+        StoreFiles::waitForWrites();
+        QCOMPARE(storedValue(QStringLiteral("ProfileInfo/ArrayProfile/2/profile.title")).toString(), QStringLiteral("Mine"));
+
+        // A write that breaks off (a full disk): the writer logs it; the old
+        // bytes stay.
+        const QByteArray saved = ArchiveTestSupport::readFile(mixerStorePath());
+        FileSizeLimit limit(256);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("onSaveProfiles\\] could not write"));
+        store.updateKnobParam({{"id", id}, {"deck", 0}, {"category", 2}, {"volume", 9}}, r);
+        StoreFiles::waitForWrites();
+        QCOMPARE(ArchiveTestSupport::readFile(mixerStorePath()), saved);
+    }
+    MixerProfileController again;
+    QVERIFY(again.init());
+    QJsonObject content;
+    again.queryProfileContent(id, content);
+    QCOMPARE(success(content).value(QStringLiteral("title")).toString(), QStringLiteral("Mine"));
 }
 
 void TestMixerStore::exportPaths_data()

@@ -2,6 +2,7 @@
 // caller's result, the hot-key routines' own reading of their params, the
 // relayed reports, the save on destruction, and store files written only when
 // their content changes (and never half).
+#include "FileSizeLimit.h"
 #include "HotkeyStoreFixture.h"
 
 #include "constants/KxProfileTasks.h"
@@ -15,9 +16,6 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
-#include <csignal>
-
-#include <sys/resource.h>
 
 using namespace HotkeyStoreFixture;
 
@@ -52,27 +50,6 @@ QDateTime modified(const QString& path)
 {
     return QFileInfo(path).fileTime(QFileDevice::FileModificationTime).toUTC();
 }
-
-// Files of this process cannot grow beyond `bytes` while it lives (a write
-// past it fails as on a full disk).
-struct FileSizeLimit
-{
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit limit = previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-    rlimit previous{};
-    void (*previousHandler)(int) = nullptr;
-};
 
 } // namespace
 
