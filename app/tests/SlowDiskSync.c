@@ -19,29 +19,29 @@ static void waitAsABusyDisk(void)
     }
 }
 
+/* The sync of the C library, named `name`, after the wait. */
+static int syncAfterTheWait(const char* name, int (**real)(int), int fd)
+{
+    if (!*real)
+        *real = (int (*)(int))dlsym(RTLD_NEXT, name);
+    waitAsABusyDisk();
+    return *real ? (*real)(fd) : -1;
+}
+
 int fsync(int fd)
 {
     static int (*real)(int);
-    if (!real)
-        real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
-    waitAsABusyDisk();
-    return real(fd);
+    return syncAfterTheWait("fsync", &real, fd);
 }
 
 int fdatasync(int fd)
 {
     static int (*real)(int);
-    if (!real)
-        real = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
-    waitAsABusyDisk();
-    return real(fd);
+    return syncAfterTheWait("fdatasync", &real, fd);
 }
 
 int syncfs(int fd)
 {
     static int (*real)(int);
-    if (!real)
-        real = (int (*)(int))dlsym(RTLD_NEXT, "syncfs");
-    waitAsABusyDisk();
-    return real(fd);
+    return syncAfterTheWait("syncfs", &real, fd);
 }

@@ -138,6 +138,8 @@ private:
         void take() { lines += run.command(QStringLiteral("log-take-timed ") + kSerial); }
     };
     void startToFirstPicture(TimedLog& transfers);
+    // Until the set-up's last paced settings are out and its volume check is over.
+    static void waitUntilQuiet(TimedLog& transfers);
     static RunningAppHarness::KeyAction cellAction(const QString& id, const QString& category,
                                                    const QJsonObject& payload, int column);
     static RunningAppHarness::KeyAction volumeCell(const QString& id, int channel, int volume, int column);
@@ -147,6 +149,19 @@ private:
 
     QProcess m_app;
 };
+
+void TestRunningAppEarlyPress::waitUntilQuiet(TimedLog& transfers)
+{
+    RunningAppHarness& run = transfers.run;
+    QVERIFY2(LoadWait::until(
+                 [&] {
+                     transfers.take();
+                     return !writesFrom(transfers.lines, kAuraWrite, transfers.firstPictureNs).isEmpty();
+                 },
+                 30000),
+             qPrintable(run.logTail()));
+    QVERIFY2(run.waitForLog(QStringLiteral("Headphone Volume Finish"), 30000), qPrintable(run.logTail()));
+}
 
 // Starts the program at real time, plugs the ZD77 and takes the transfers
 // until the first panel picture is complete.
@@ -427,15 +442,9 @@ void TestRunningAppEarlyPress::volumeMuteVolumeFromAQuietProgram()
     if (QTest::currentTestFailed())
         return;
     const QStringList& timed = transfers.lines;
-    // Quiet: the set-up's last paced settings are out and its volume check is over.
-    QVERIFY2(LoadWait::until(
-                 [&] {
-                     transfers.take();
-                     return !writesFrom(timed, kAuraWrite, transfers.firstPictureNs).isEmpty();
-                 },
-                 30000),
-             qPrintable(run.logTail()));
-    QVERIFY2(run.waitForLog(QStringLiteral("Headphone Volume Finish"), 30000), qPrintable(run.logTail()));
+    waitUntilQuiet(transfers);
+    if (QTest::currentTestFailed())
+        return;
 
     // The three writes: the volume of channel 0, the mutes, the volume of channel 1.
     const QStringList commands{kMixerVolume, kMuteWrite, kMixerVolumeChannel1};
@@ -503,14 +512,9 @@ void TestRunningAppEarlyPress::volumePressesOnASlowDisk()
     if (QTest::currentTestFailed())
         return;
     const QStringList& timed = transfers.lines;
-    QVERIFY2(LoadWait::until(
-                 [&] {
-                     transfers.take();
-                     return !writesFrom(timed, kAuraWrite, transfers.firstPictureNs).isEmpty();
-                 },
-                 30000),
-             qPrintable(run.logTail()));
-    QVERIFY2(run.waitForLog(QStringLiteral("Headphone Volume Finish"), 30000), qPrintable(run.logTail()));
+    waitUntilQuiet(transfers);
+    if (QTest::currentTestFailed())
+        return;
 
     constexpr int kPresses = 12;
     QList<qint64> pressedNs;

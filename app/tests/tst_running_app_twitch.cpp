@@ -88,6 +88,26 @@ public:
     }
 };
 
+// The send key on the first touch cell (of the panel's first page).
+RunningAppHarness::KeyAction sendOnTheFirstCell(const QString& id)
+{
+    RunningAppHarness::KeyAction send{id, QStringLiteral("com.orvane.twitch.chat.message"),
+                                      QJsonObject{{"chatmessage", "hello"}}, 0};
+    send.slot = QStringLiteral("widget");
+    send.page = 2;
+    return send;
+}
+
+// The cloud's answer for alice's broadcaster (her chat's channel), kept back
+// delayMs (a slow cloud).
+LoopbackHttpServer::Route broadcasterAnswer(int delayMs = 0)
+{
+    LoopbackHttpServer::Route answer =
+        jsonReply({{"streams", QJsonArray{QJsonObject{{"live_url", "https://www.twitch.tv/alice"}}}}});
+    answer.delayMs = delayMs;
+    return answer;
+}
+
 } // namespace
 
 class TestRunningAppTwitch : public QObject
@@ -141,9 +161,7 @@ void TestRunningAppTwitch::serveAlice(HelixThread& helix, ChatThread& chat)
                                      {"refresh_token", "running-twitch-refresh-0e3d"},
                                      {"broadcaster_id", "123"}})}}})));
     // The broadcaster (the chat's user name) from the stream's address.
-    QVERIFY(m_run.cloud().setReply(
-        FakeCloudService::relatedUrlsPath("12"),
-        jsonReply({{"streams", QJsonArray{QJsonObject{{"live_url", "https://www.twitch.tv/alice"}}}}})));
+    QVERIFY(m_run.cloud().setReply(FakeCloudService::relatedUrlsPath("12"), broadcasterAnswer()));
     QVERIFY(helix.begin());
     helix.run([](FakeHelixService& h) { h.addAccount(QStringLiteral("alice"), kTwitchToken); });
     QVERIFY(helix.writeHosts(m_run.commonSettingFile()));
@@ -352,11 +370,7 @@ void TestRunningAppTwitch::chatPressesBeforeTheJoin()
     if (QTest::currentTestFailed())
         return;
     chat.run([](ChatFake& f) { f.setHoldJoins(true); });
-    RunningAppHarness::KeyAction send{QStringLiteral("run-chat"), QStringLiteral("com.orvane.twitch.chat.message"),
-                                      QJsonObject{{"chatmessage", "hello"}}, 0};
-    send.slot = QStringLiteral("widget");
-    send.page = 2;
-    QVERIFY(m_run.storeActions({send}));
+    QVERIFY(m_run.storeActions({sendOnTheFirstCell(QStringLiteral("run-chat"))}));
     // In real time: the service's join attempts and its hold run on the
     // program's clock, and the presses must fall inside them.
     const auto realTime = inRealTime();
@@ -455,15 +469,8 @@ void TestRunningAppTwitch::chatJoinsAfterASlowBroadcasterAnswer()
     serveAlice(helix, chat);
     if (QTest::currentTestFailed())
         return;
-    LoopbackHttpServer::Route slow =
-        jsonReply({{"streams", QJsonArray{QJsonObject{{"live_url", "https://www.twitch.tv/alice"}}}}});
-    slow.delayMs = 5000;
-    QVERIFY(m_run.cloud().setReply(FakeCloudService::relatedUrlsPath("12"), slow));
-    RunningAppHarness::KeyAction send{QStringLiteral("run-slow-chat"), QStringLiteral("com.orvane.twitch.chat.message"),
-                                      QJsonObject{{"chatmessage", "hello"}}, 0};
-    send.slot = QStringLiteral("widget");
-    send.page = 2;
-    QVERIFY(m_run.storeActions({send}));
+    QVERIFY(m_run.cloud().setReply(FakeCloudService::relatedUrlsPath("12"), broadcasterAnswer(5000)));
+    QVERIFY(m_run.storeActions({sendOnTheFirstCell(QStringLiteral("run-slow-chat"))}));
     // In real time: the broadcaster's answer is late on the program's clock.
     const auto realTime = inRealTime();
 
@@ -541,10 +548,7 @@ void TestRunningAppTwitch::pressesDuringTheRefreshAfterAChatTrouble()
     QList<RunningAppHarness::KeyAction> actions;
     for (int i = 0; i < 4; ++i)
         actions.append({keys.at(i).id, keys.at(i).category, keys.at(i).payload, i});
-    RunningAppHarness::KeyAction send{keys.at(4).id, keys.at(4).category, keys.at(4).payload, 0};
-    send.slot = QStringLiteral("widget");
-    send.page = 2;
-    actions.append(send);
+    actions.append(sendOnTheFirstCell(keys.at(4).id));
     QVERIFY(m_run.storeActions(actions));
     const auto noteKey = [&](int i) { return QStringLiteral("[%1] %2").arg(keys.at(i).cls, keys.at(i).id); };
     // In real time: the account's settling and its renewal's bound run on
@@ -574,10 +578,7 @@ void TestRunningAppTwitch::pressesDuringTheRefreshAfterAChatTrouble()
                  qPrintable(m_run.logTail()));
 
     // The cloud keeps its answer for alice's broadcaster back from now on.
-    LoopbackHttpServer::Route slow =
-        jsonReply({{"streams", QJsonArray{QJsonObject{{"live_url", "https://www.twitch.tv/alice"}}}}});
-    slow.delayMs = 3000;
-    QVERIFY(m_run.cloud().setReply(FakeCloudService::relatedUrlsPath("12"), slow));
+    QVERIFY(m_run.cloud().setReply(FakeCloudService::relatedUrlsPath("12"), broadcasterAnswer(3000)));
     QMap<QString, qsizetype> before;
     for (const Key& k : keys)
         if (!k.helixPath.isEmpty())

@@ -17,7 +17,8 @@ class StoreContent;
 
 // The store of the ZD77's hardware-mixer profiles. It keeps every profile in
 // memory and in the settings file "KxMixerProfiles.plist" of the
-// configuration folder (rewritten whole on each change), makes new profiles
+// configuration folder (rewritten whole on each change; a deck's or knob's
+// value on the store writer's thread, see StoreFiles.h), makes new profiles
 // from the default profile resource, and answers the mixer-profile tasks:
 // each operation writes {"success": value} or {"error": value} into the
 // caller's result object. Export and import run through an archive packer

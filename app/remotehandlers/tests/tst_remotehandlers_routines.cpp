@@ -455,7 +455,8 @@ void TestRoutines::fileDialogCancelAndChoose()
         choose(dialog, chosen);
         return true;
     });
-    QCOMPARE(run(parse(R"({"task":"remote.command.file.dialog.show","params":{"id":"first"}})")), QStringList());
+    const QStringList firstAnswers = run(parse(R"({"task":"remote.command.file.dialog.show","params":{"id":"first"}})"));
+    QVERIFY2(firstAnswers.isEmpty(), qPrintable(firstAnswers.join(QLatin1Char('|'))));
     QCOMPARE(stage, 1);
     QVERIFY(sameDialogWhileOpen);
     QVERIFY(!m_routines->isFileDialogOpen());
