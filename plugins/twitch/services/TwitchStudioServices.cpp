@@ -236,14 +236,13 @@ void TwitchStudioServices::stopRetry()
 
 void TwitchStudioServices::onConnectRetry()
 {
-    QWebSocket* target = nullptr;
-    for (QWebSocket* socket : std::as_const(m_sockets)) {
-        if (!socket->property(kSuccessProperty).toBool()) {
-            target = socket;
-            break;
-        }
-    }
-    if (!m_sockets.isEmpty() && !target) {
+    // Every socket that has not joined is attempted at each tick: one whose
+    // login is refused never takes the cycle's attempts from the others.
+    QList<QWebSocket*> targets;
+    for (QWebSocket* socket : std::as_const(m_sockets))
+        if (!socket->property(kSuccessProperty).toBool())
+            targets.append(socket);
+    if (!m_sockets.isEmpty() && targets.isEmpty()) {
         m_pendingConnections.clear();
         stopRetry();
         return;
@@ -251,18 +250,20 @@ void TwitchStudioServices::onConnectRetry()
     if (m_attemptCount >= kMaxAttempts - 1)
         stopRetry();  // this attempt is still made, the last of the cycle
     ++m_attemptCount;
-    if (!target) {
+    if (targets.isEmpty()) {
         qCCritical(lcTwitch) << "TwitchStudioServices::onConnectRetry() No connection!!!";
         return;
     }
-    qCDebug(lcTwitch).noquote() << "[TwitchStudioServices][onConnectRetry] attempt for" << target->objectName();
-    if (target->state() != QAbstractSocket::UnconnectedState) {
-        // Not joined by this tick: opened again, without a leave report.
-        target->setProperty(kReopeningProperty, true);
-        target->abort();
-        target->setProperty(kReopeningProperty, false);
+    for (QWebSocket* target : std::as_const(targets)) {
+        qCDebug(lcTwitch).noquote() << "[TwitchStudioServices][onConnectRetry] attempt for" << target->objectName();
+        if (target->state() != QAbstractSocket::UnconnectedState) {
+            // Not joined by this tick: opened again, without a leave report.
+            target->setProperty(kReopeningProperty, true);
+            target->abort();
+            target->setProperty(kReopeningProperty, false);
+        }
+        target->open(QUrl(TwitchHosts::current().chatUrl));
     }
-    target->open(QUrl(TwitchHosts::current().chatUrl));
 }
 
 void TwitchStudioServices::onSocketConnected(QWebSocket* socket)

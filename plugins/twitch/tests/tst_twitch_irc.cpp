@@ -294,6 +294,20 @@ private slots:
                  qPrintable(rig.chat.texts().join(QLatin1Char('|'))));
     }
 
+    // Two users, the first (in the list's order) with a token the chat
+    // refuses: the second still joins in the retry cycle, at its first tick.
+    void aRefusedUserLeavesTheOthersTheirAttempts()
+    {
+        Rig rig;
+        QVERIFY(rig.ok);
+        rig.action->connectIrc(kAlice, kBadToken);
+        rig.action->connectIrc(kBob, kBobToken);
+        QVERIFY(rig.joined(kBob));
+        QVERIFY(rig.idle());
+        QVERIFY(!rig.action->acks(kAlice).contains("Twitch join"));
+        QCOMPARE(rig.chat.texts().count("NICK " + kBob), 1);
+    }
+
     // A connect before the join rebuilds the socket; the old one goes without
     // a leave. The new socket's drop, right after its join and while the retry
     // cycle still runs, is published as a leave (the actions ask for the
