@@ -4,6 +4,7 @@
 // a key face.
 
 #include "DeviceTestSupport.h"
+#include "CoarseTimer.h"
 #include "device/DominantColor.h"
 #include "device/KxButtonInterface.h"
 #include "device/Zd77DeviceImpl.h"
@@ -153,9 +154,10 @@ void TestDeviceKeys::heldKeyRaisesOverShortPress()
     QTRY_COMPARE(m_fx.hub->count(DEVICE_EVENT_BTN_OVER_SHORT_PRESS), 1);
     QCOMPARE(m_fx.hub->ids(), (QList<int>{DEVICE_EVENT_BTN_KEY_PRESS, DEVICE_EVENT_BTN_OVER_SHORT_PRESS}));
     QCOMPARE(m_fx.hub->events[1].param.toInt(), 0);
-    // A second (scaled) after the press; coarse timers may fire 5 % early.
+    // A second (scaled) after the press, as early as a coarse timer may come;
+    // the two whole-millisecond stamps may lose one more.
     const qint64 held = m_fx.hub->events[1].atMs - m_fx.hub->events[0].atMs;
-    QVERIFY2(held >= OrvClock::scaled(1000) * 95 / 100, qPrintable(QString::number(held)));
+    QVERIFY2(held >= CoarseTimer::earliestMs(OrvClock::scaled(1000)) - 1, qPrintable(QString::number(held)));
 
     QTest::qWait(int(OrvClock::scaled(500)));
     inject({0x00});

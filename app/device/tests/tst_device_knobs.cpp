@@ -4,6 +4,7 @@
 // settings (range, mode, buffered values) and the refusals.
 
 #include "DeviceTestSupport.h"
+#include "CoarseTimer.h"
 #include "device/KxKnobInterface.h"
 #include "device/Zd44KnobSettingValueManager.h"
 
@@ -503,8 +504,9 @@ void TestDeviceKnobs::zd44BufferedValues()
     for (const ZdSim::TransferRecord& r : Bus::instance().log(ZdSim::TransferRecord::SetFeature))
         if (r.serial == kSerial44 && startsWith(r.data, {0x01, 0x10, valueRegister}))
             writeNs = r.timeNs;
-    // 300 ms after the last value; coarse timers may fire 5 % early.
-    QVERIFY2(writeNs - lastCallNs >= 285'000'000, qPrintable(QString::number((writeNs - lastCallNs) / 1000000)));
+    // 300 ms after the last value, as early as a coarse timer may come.
+    QVERIFY2(writeNs - lastCallNs >= CoarseTimer::earliestNs(300),
+             qPrintable(QString::number(double(writeNs - lastCallNs) / 1e6)));
     QTest::qWait(400);
     QCOMPARE(countWrites(kSerial44, {0x01, 0x10, valueRegister, 0x02}), 1);
 }

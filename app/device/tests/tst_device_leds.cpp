@@ -5,6 +5,7 @@
 // refusal while the firmware is updated.
 
 #include "DeviceTestSupport.h"
+#include "CoarseTimer.h"
 #include "device/KxButton.h"
 #include "device/KxButtonInterface.h"
 #include "device/KxLedInterface.h"
@@ -244,7 +245,8 @@ void TestDeviceLeds::singleKeyQueue()
     QCOMPARE(quint8(keys[0][7]), quint8(0x14));
     for (const ZdSim::TransferRecord& r : Bus::instance().log(ZdSim::TransferRecord::SetFeature))
         if (isKeyWrite(r.data))
-            QVERIFY(r.timeNs - lastAt >= gap * 950000); // coarse timers may fire 5 % early
+            QVERIFY2(r.timeNs - lastAt >= CoarseTimer::earliestNs(gap), // as early as a coarse timer may come
+                     qPrintable(QString::number(double(r.timeNs - lastAt) / 1e6)));
 
     // Different keys keep their order; a node index outside 0..3 sends nothing.
     Bus::instance().clearLog();

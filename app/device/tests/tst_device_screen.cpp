@@ -5,6 +5,7 @@
 // text and its drawing in every mode.
 
 #include "DeviceTestSupport.h"
+#include "CoarseTimer.h"
 #include "device/BackgroundSetting.h"
 #include "device/DeviceMetaTypes.h"
 #include "device/KxHotKeyWidgetInterface.h"
@@ -303,9 +304,9 @@ void TestDeviceScreen::brightnessCoalesced()
             backLight << r;
     QCOMPARE(backLight.size(), 1);
     QCOMPARE(quint8(backLight[0].data[2]), quint8(55));
-    // 100 ms after the third change; coarse timers may fire 5 % early.
-    const qint64 delayMs = (backLight[0].timeNs - lastCallNs) / 1'000'000;
-    QVERIFY2(delayMs >= 95, qPrintable(QString::number(delayMs)));
+    // 100 ms after the third change, as early as a coarse timer may come.
+    const qint64 delayNs = backLight[0].timeNs - lastCallNs;
+    QVERIFY2(delayNs >= CoarseTimer::earliestNs(100), qPrintable(QString::number(double(delayNs) / 1e6)));
 
     // During an upgrade the task is not sent.
     KxDeviceInterface::startFwUpgrade();
