@@ -236,11 +236,22 @@ void MainController::updateKxDeviceWidgetsProfiles()
     IProfileTaskRunner* runner = profileTasks();
     if (!runner)
         return;
+    PluginTaskCommand tasks;
     QJsonObject result;
-    runner->executeTask(PluginTaskCommand().queryWidgetsProfiles(), result);
+    runner->executeTask(tasks.queryWidgetsProfiles(), result);
     const QList<AudioMixer::WidgetsProfiles> list = resultParser().parserWidgetsProfiles(result, d->settings);
-    if (d->ui)
+    if (!d->ui)
+        return;
+    if (d->ui->deviceType() != DEVICE_ZD44) {
         d->ui->updateWidgetsProfiles(list);
+        return;
+    }
+    // The ZD44 editor takes its list only with the current profile's place in
+    // it: without it a profile imported (or the first run's example profiles)
+    // would stay out of its row, and switching to it would find nothing.
+    QJsonObject recent;
+    runner->executeTask(tasks.recentUsedWidgetsProfile(), recent);
+    d->ui->setupWidgetsProfiles(list, resultParser().parserRecentUsedWidgetsProfile(recent, list));
 }
 
 void MainController::executeKxTutorial()

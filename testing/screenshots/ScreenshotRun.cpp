@@ -4,7 +4,9 @@
 #include "hub/MainController.h"
 #include "base/DeviceInfo.h"
 #include "base/DeviceInfoStatic.h"
+#include "constants/KxProfileTasks.h"
 #include "device/DeviceController.h"
+#include "profiles/profileservices/KxProfileController.h"
 #include "records/AppEventIds.h"
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
@@ -20,6 +22,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QHash>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
 #include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtCore/QVariant>
@@ -284,6 +288,55 @@ void ScreenshotRun::renderModel(MainController& app, Model model)
         disconnect(app, serial);
 }
 
+namespace {
+
+// The model's panel editor and its virtual panel, when the window has them.
+std::pair<QWidget*, QWidget*> panelEditor(MainWindow* window, Model model)
+{
+    if (!window || model == Model::None)
+        return {nullptr, nullptr};
+    QWidget* editor = nullptr;
+    QWidget* panel = nullptr;
+    if (model == Model::Zd44) {
+        editor = window->findChild<WidgetZd44Panel*>();
+        panel = editor ? editor->findChild<WidgetZd44VirtualPanel*>() : nullptr;
+    } else {
+        editor = window->findChild<WidgetMixer*>();
+        panel = editor ? editor->findChild<WidgetVirtualPanel*>() : nullptr;
+    }
+    return {editor, panel};
+}
+
+QComboBox* editorProfileRow(MainWindow* window, Model model)
+{
+    QWidget* editor = panelEditor(window, model).first;
+    return editor ? editor->findChild<QComboBox*>(QStringLiteral("cbProfileList")) : nullptr;
+}
+
+// The titles of the hot-key store's profiles, in its order; empty while the
+// store is importing (its list is being changed on the import's thread).
+QStringList storeProfileTitles(KxProfileController* profiles)
+{
+    QStringList titles;
+    if (!profiles || profiles->isHotkeyArchiveBusy())
+        return titles;
+    QJsonObject result;
+    profiles->executeTask(QJsonObject{{QStringLiteral("task"), KxProfileTasks::kQueryProfiles}}, result);
+    for (const QJsonValue& profile : result.value(QStringLiteral("success")).toArray())
+        titles.append(profile.toObject().value(QStringLiteral("title")).toString());
+    return titles;
+}
+
+QStringList rowTitles(const QComboBox* row)
+{
+    QStringList titles;
+    for (int i = 0; row && i < row->count(); ++i)
+        titles.append(row->itemText(i));
+    return titles;
+}
+
+} // namespace
+
 bool ScreenshotRun::connect(MainController& app, Model model, const QString& serial)
 {
     const bool zd77 = model == Model::Zd77;
@@ -331,7 +384,28 @@ bool ScreenshotRun::connect(MainController& app, Model model, const QString& ser
                     .arg(m_options.connectTimeoutMs));
         return false;
     }
-    say(QStringLiteral("connected %1 %2").arg(UiStateCatalogue::modelName(model), serial));
+    // A model's first connection makes its hot-key store import the example
+    // profiles in the background, and the editor's profile row grows as each
+    // arrives: the states begin once the store has nothing left to import and
+    // the row shows the store's list.
+    QStringList store;
+    const bool settled = UiStateCatalogue::Context::waitFor(
+        [&] {
+            store = storeProfileTitles(app.profileController());
+            return !store.isEmpty() && rowTitles(editorProfileRow(app.mainWindow(), model)) == store;
+        },
+        m_options.connectTimeoutMs);
+    if (!settled) {
+        failure(QStringLiteral("%1: the profile row did not show the hot-key store's profiles within %2 ms (store "
+                               "\"%3\", row \"%4\")")
+                    .arg(UiStateCatalogue::modelName(model))
+                    .arg(m_options.connectTimeoutMs)
+                    .arg(store.join(QLatin1String("\", \"")),
+                         rowTitles(editorProfileRow(app.mainWindow(), model)).join(QLatin1String("\", \""))));
+        return false;
+    }
+    say(QStringLiteral("connected %1 %2 (profiles \"%3\")")
+            .arg(UiStateCatalogue::modelName(model), serial, store.join(QLatin1String("\", \""))));
     return true;
 }
 
@@ -446,20 +520,10 @@ int lightOutlinePixels(const QPixmap& picture, const QRect& area)
 QStringList panelEditorState(MainWindow* window, Model model)
 {
     QStringList state;
-    if (!window || model == Model::None)
-        return state;
-    QWidget* editor = nullptr;
-    QWidget* panel = nullptr;
-    if (model == Model::Zd44) {
-        editor = window->findChild<WidgetZd44Panel*>();
-        panel = editor ? editor->findChild<WidgetZd44VirtualPanel*>() : nullptr;
-    } else {
-        editor = window->findChild<WidgetMixer*>();
-        panel = editor ? editor->findChild<WidgetVirtualPanel*>() : nullptr;
-    }
+    const auto [editor, panel] = panelEditor(window, model);
     if (!editor || !panel)
         return state;
-    if (auto* profiles = editor->findChild<QComboBox*>(QStringLiteral("cbProfileList"))) {
+    if (auto* profiles = editorProfileRow(window, model)) {
         for (int i = 0; i < profiles->count(); ++i)
             state.append(
                 QStringLiteral("profile \"%1\"%2")

@@ -387,8 +387,8 @@ void TestHubSettings::profileArchiveTitles_data()
     const QJsonObject untitled{{"path", "/tmp/none/y.hotkey"}};
     QTest::newRow("export") << int(SETTING_EVENT_EXPORT_HOTKEY_PROFILE) << titled << "HotkeyProfileExport"
                             << "Evening";
-    QTest::newRow("export untitled") << int(SETTING_EVENT_EXPORT_HOTKEY_PROFILE) << untitled
-                                     << "HotkeyProfileExport" << "";
+    QTest::newRow("export untitled") << int(SETTING_EVENT_EXPORT_HOTKEY_PROFILE) << untitled << "HotkeyProfileExport"
+                                     << "";
     QTest::newRow("import untitled") << int(EVENT_HOTKEY_PROFILE_DOWNLOADED) << untitled << "HotkeyProfileImport"
                                      << "";
 }
@@ -473,6 +473,28 @@ void TestHubSettings::profileTitleAndListRefresh()
         panel->calls.contains(
             QStringLiteral("updateWidgetsProfiles(%1)").arg(listed.value(QStringLiteral("success")).toArray().size())),
         qPrintable(panel->calls.join('|')));
+
+    // The ZD44 editor gets the list with the current profile's place in it,
+    // so that the imported profile is in its row and can be switched to.
+    QJsonObject switched;
+    m_app.profileTasks()->executeTask(tasks.switchWidgetsProfile(id), switched);
+    QVERIFY2(switched.contains(QStringLiteral("success")), compact(switched).constData());
+    int place = -1;
+    const QJsonArray profiles = listed.value(QStringLiteral("success")).toArray();
+    for (int i = 0; i < profiles.size(); ++i)
+        if (profiles.at(i).toObject().value(QStringLiteral("id")).toString() == id)
+            place = i;
+    ui->setDeviceType(DEVICE_ZD44);
+    QWidget* page44 = m_app.getWidgetById(MainWindow::PAGE_ZD44_PANEL);
+    ui->setupWidgetZd44Panel(page44);
+    auto* panel44 = dynamic_cast<RecordingPage*>(page44);
+    QVERIFY(panel44);
+    panel44->calls.clear();
+    send(RESULT_IMPORT_HOTKEY_PROFILE,
+         QJsonObject{{QStringLiteral("success"), QJsonObject{{QStringLiteral("path"), QStringLiteral("/tmp/y.hotkey")},
+                                                             {QStringLiteral("profileId"), id}}}});
+    QVERIFY2(panel44->calls.contains(QStringLiteral("setupZd44WidgetsProfiles(%1,%2)").arg(profiles.size()).arg(place)),
+             qPrintable(panel44->calls.join('|')));
 }
 
 ORV_HUB_TEST_MAIN(TestHubSettings, 1.0)

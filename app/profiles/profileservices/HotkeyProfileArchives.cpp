@@ -40,6 +40,11 @@ void HotkeyProfileController::exportProfile(const QString& id, const QString& pa
     d->exportProfile(id, kExportArchive, [this, path](const QJsonObject& result) { d->finishExport(path, result); });
 }
 
+bool HotkeyProfileController::isArchiveBusy() const
+{
+    return d->m_busy;
+}
+
 void HotkeyProfileController::importProfile(const QString& path)
 {
     if (d->m_busy) {
@@ -118,7 +123,8 @@ void HotkeyProfileController::Impl::exportProfile(const QString& id, const QStri
         [packer, archive, zipped](const QJsonObject&) {
             if (!packer->exportZip(archive, zipped))
                 zipped(QString());
-        }, kImageFolder);
+        },
+        kImageFolder);
 }
 
 void HotkeyProfileController::Impl::finishExport(const QString& path, const QJsonObject& result)
@@ -131,7 +137,8 @@ void HotkeyProfileController::Impl::finishExport(const QString& path, const QJso
         if (StoreFiles::replaceWithCopy(archive, destination)) {
             report.insert(kSuccess, QJsonObject{{kPath, destination}});
         } else {
-            qCCritical(lcProfiles).noquote() << "[HotkeyProfileController][exportProfile] could not write" << destination;
+            qCCritical(lcProfiles).noquote()
+                << "[HotkeyProfileController][exportProfile] could not write" << destination;
             report.insert(kError, QStringLiteral("No such file"));
         }
         QFile::remove(archive);
@@ -172,7 +179,8 @@ void HotkeyProfileController::Impl::importProfile(const QString& archive, const 
         const auto ending = takePacker(packer);
         QJsonObject answer;
         if (doImportProfile(document, answer)) {
-            qCDebug(lcProfiles).noquote() << "Import the json from" << "import.json";
+            qCDebug(lcProfiles).noquote() << "Import the json from"
+                                          << "import.json";
             answer.insert(kSuccess, true);
         }
         done(answer);
@@ -229,9 +237,10 @@ void HotkeyProfileController::Impl::finishImport(const QString& path, const QJso
     QJsonObject report{{kTask, KxProfileTasks::kImportHotkeyProfile}};
     if (answer.contains(kSuccess)) {
         saveProfiles();
-        report.insert(kSuccess, QJsonObject{{kPath, path},
-                                            {QStringLiteral("profileId"),
-                                             answer.value(QStringLiteral("profile")).toObject().value(QStringLiteral("id"))}});
+        report.insert(kSuccess,
+                      QJsonObject{{kPath, path},
+                                  {QStringLiteral("profileId"),
+                                   answer.value(QStringLiteral("profile")).toObject().value(QStringLiteral("id"))}});
     } else {
         report.insert(kError, answer.value(kError));
     }

@@ -105,6 +105,9 @@ public:
     // Adds the profile of the archive at `path` under a new id; reports
     // {"task", "success": {"path", "profileId"}} or "error" (404, 401, text).
     void importProfile(const QString& path);
+    // An archive job or the first run's import of the additional profiles
+    // is running (a new archive request would be dropped).
+    bool isArchiveBusy() const;
 
     class Impl;
 

@@ -101,7 +101,8 @@ void KxProfileController::loadActiveHotkeyProfile()
 void KxProfileController::executeTask(const QJsonObject& task, QJsonObject& result)
 {
     const auto unknown = [&result] {
-        result.insert(QStringLiteral("result"), QJsonObject{{QStringLiteral("error"), QStringLiteral("Unknown Error")}});
+        result.insert(QStringLiteral("result"),
+                      QJsonObject{{QStringLiteral("error"), QStringLiteral("Unknown Error")}});
     };
     if (!task.contains(QStringLiteral("task"))) {
         unknown();
@@ -144,4 +145,9 @@ QString KxProfileController::queryDummyHotkeyProfileId() const
 QString KxProfileController::queryCurrentHotkeyProfileId() const
 {
     return d->hotkey ? d->hotkey->getCurrentProfileId() : QString();
+}
+
+bool KxProfileController::isHotkeyArchiveBusy() const
+{
+    return d->hotkey && d->hotkey->isArchiveBusy();
 }

@@ -55,6 +55,9 @@ public:
     QList<PluginInfo*> queryPluginListByCategory(const QString& category) const override;
     QString queryDummyHotkeyProfileId() const;
     QString queryCurrentHotkeyProfileId() const;
+    // The hot-key store runs an archive job or the first run's import of the
+    // additional profiles: its profile list may still grow.
+    bool isHotkeyArchiveBusy() const;
 
     class Impl;
 

@@ -28,6 +28,7 @@ private slots:
     void faultsAreNamedAndFail();
     void unknownKeyFails();
     void missingObjectFailsTheRun();
+    void zd44FirstConnectionListsTheExampleProfiles();
 
 private:
     struct Result
@@ -39,6 +40,7 @@ private:
     // The whole catalogue, some 500 states, takes minutes on a busy machine.
     // Also notes a sanitizer's report on the program's output.
     Result runProgram(const QStringList& arguments, int timeoutMs = 540000);
+    Result runProgramIn(ProgramSession& session, const QStringList& arguments, int timeoutMs);
 
     ProgramSession m_session;
     OrvTest::ChildSanitizer m_children;
@@ -64,7 +66,13 @@ void TestScreenshots::cleanup()
 
 TestScreenshots::Result TestScreenshots::runProgram(const QStringList& arguments, int timeoutMs)
 {
-    QProcessEnvironment env = m_session.environment();
+    return runProgramIn(m_session, arguments, timeoutMs);
+}
+
+TestScreenshots::Result TestScreenshots::runProgramIn(ProgramSession& session, const QStringList& arguments,
+                                                      int timeoutMs)
+{
+    QProcessEnvironment env = session.environment();
     QProcess program;
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(ORV_SCREENSHOTS_EXECUTABLE), arguments);
@@ -279,6 +287,28 @@ void TestScreenshots::missingObjectFailsTheRun()
              qPrintable(run.err));
     QVERIFY2(run.out.contains(QStringLiteral("2 pictures written, 1 failures")), qPrintable(run.out));
     QVERIFY(QFileInfo::exists(out + QStringLiteral("/widget-OrvMessageDialog--ok-only.png")));
+}
+
+void TestScreenshots::zd44FirstConnectionListsTheExampleProfiles()
+{
+    // A fresh home whose first controller is a ZD44: its hot-key store
+    // imports the example profiles in the background, and the editor's
+    // profile row must come to list them (the program waits for the row to
+    // show the store's list before any state, and fails the run otherwise).
+    ProgramSession fresh;
+    QString reason;
+    bool missingBus = false;
+    QVERIFY2(fresh.start(&reason, &missingBus), qPrintable(reason));
+    const Result run =
+        runProgramIn(fresh,
+                     {QStringLiteral("--out"), fresh.root() + QStringLiteral("/out"), QStringLiteral("--only"),
+                      QStringLiteral("page-204-zd44panel--hotkey-mode-three-profiles")},
+                     180000);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("connected zd44 SHOTZD4400001 (profiles \"Hotkeys & Widgets Default\", "
+                                             "\"VTuber+\")")),
+             qPrintable(run.out + run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("1 pictures written, 0 failures")), qPrintable(run.out + run.err));
 }
 
 QTEST_MAIN(TestScreenshots)
