@@ -4,6 +4,7 @@
 // routines, and the real MultiActionController raising its events.
 
 #include "ActionsTestSupport.h"
+#include "CoarseTimer.h"
 #include "HandlerTestSupport.h"
 #include "TestHome.h"
 
@@ -449,7 +450,8 @@ void TestActionsMultiAction::setUpAndSupportList()
     QCOMPARE(m_rcc->clients().last().subjects,
              QStringList({"remote.subject.multiaction", "remote.subject.package.categories"}));
     const qint64 gap = m_dispatcher->at.at(m_dispatcher->indexesOf(kSupportQuery).first()) - start;
-    QVERIFY2(gap >= 95, qPrintable(QString::number(gap)));
+    // As early as a 100 ms coarse timer may come; whole-millisecond stamps.
+    QVERIFY2(gap >= CoarseTimer::earliestMs(100) - 1, qPrintable(QString::number(gap)));
     QCOMPARE(m_dispatcher->named(kSupportQuery).first().value("params").toObject(),
              QJsonObject({{"pluginId", action->m_id}}));
     QVERIFY(supported(*action, kVolume));

@@ -270,7 +270,8 @@ void TestDeviceKnobs::deferredVolumeKeepsEveryChannel()
     QCOMPARE(volumeWrites(kSerial), (Writes{{volumeRegister(0, 3), 8}, {volumeRegister(1, 2), 10}}));
     // Nothing left the interface before 100 ms had passed since the last call.
     const qint64 firstNs = Bus::instance().log(ZdSim::TransferRecord::SetFeature).at(0).timeNs;
-    QVERIFY2(firstNs - lastCallNs >= 95'000'000, qPrintable(QString::number((firstNs - lastCallNs) / 1000000)));
+    QVERIFY2(firstNs - lastCallNs >= CoarseTimer::earliestNs(100),
+             qPrintable(QString::number(double(firstNs - lastCallNs) / 1e6)));
     QTest::qWait(150);
     QCOMPARE(volumeWrites(kSerial).size(), 2);
 }

@@ -5,6 +5,7 @@
 // with the first-use restore and the stepped LED turn-off.
 
 #include "DealerTestSupport.h"
+#include "CoarseTimer.h"
 #include "DeviceTestSupport.h"
 #include "RecordingKnobController.h"
 
@@ -811,7 +812,8 @@ void TestZd44Dealer::switchTurnsLedsOffStepwise()
     const QList<qint64> at = rig.ui.knobDataAtMs;
     for (int i = 1; i < 3; ++i) {
         const qint64 gap = at[i] - at[i - 1];
-        QVERIFY2(gap >= 95 && gap < 1000, qPrintable(QString::number(gap)));
+        // As early as a 100 ms coarse timer may come; whole-millisecond stamps.
+        QVERIFY2(gap >= CoarseTimer::earliestMs(100) - 1 && gap < 1000, qPrintable(QString::number(gap)));
     }
     QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
     QCOMPARE(rig.knobs->current, QStringLiteral("B"));

@@ -5,6 +5,7 @@
 // webcam engine.
 
 #include "eptz/KxPluginDelegateOptivoEptz.h"
+#include "CoarseTimer.h"
 #include "eptz/OptivoService.h"
 #include "eptz/PluginOptivoEptz.h"
 #include "eptz/WidgetOptivoEptzIcon.h"
@@ -443,19 +444,21 @@ void TestOptivoEptzAction::statusChainOnAPlainServer()
     QTRY_VERIFY_WITH_TIMEOUT(!server.tasks(kQueryOptivoConnectState).isEmpty(), 3000);
     QCOMPARE(server.frames().first().second,
              (QJsonObject{{"task", kSubscribeSubjects}, {"subjects", QJsonArray{"remote.subject.optivo.eptz"}}}));
-    QVERIFY(server.timeOf(kQueryOptivoConnectState) - server.timeOf(kSubscribeSubjects) >= 190);
+    // As early as coarse timers may come; whole-millisecond stamps.
+    QVERIFY(server.timeOf(kQueryOptivoConnectState) - server.timeOf(kSubscribeSubjects)
+            >= CoarseTimer::earliestMs(200) - 1);
     QCOMPARE(server.tasks(kQueryOptivoConnectState).first().value("params").toObject(), (QJsonObject{{"pluginId", "A"}}));
 
     qint64 from = server.now();
     server.send(msg(kUpdateOptivoConnected, QJsonObject{{"pluginId", "A"}, {"connect", true}}));
     QTRY_VERIFY_WITH_TIMEOUT(!server.tasks(kQueryOptivoGraphRunningState).isEmpty(), 3000);
-    QVERIFY(server.timeOf(kQueryOptivoGraphRunningState) - from >= 45);
+    QVERIFY(server.timeOf(kQueryOptivoGraphRunningState) - from >= CoarseTimer::earliestMs(50) - 1);
     QCOMPARE(action->propertyView()->form()->lblWarning->text(), kThirdParty);
 
     from = server.now();
     server.send(msg(kUpdateOptivoGraphRunningState, QJsonObject{{"running", true}}));
     QTRY_VERIFY_WITH_TIMEOUT(!server.tasks(kQueryOptivoProfileMode).isEmpty(), 3000);
-    QVERIFY(server.timeOf(kQueryOptivoProfileMode) - from >= 45);
+    QVERIFY(server.timeOf(kQueryOptivoProfileMode) - from >= CoarseTimer::earliestMs(50) - 1);
 
     server.send(msg(kUpdateOptivoProfileMode, QJsonObject{{"arMode", false}}));
     QTRY_VERIFY_WITH_TIMEOUT(!server.tasks(kQueryOptivoDeviceList).isEmpty(), 3000);
