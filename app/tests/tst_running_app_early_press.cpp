@@ -138,8 +138,9 @@ private:
         void take() { lines += run.command(QStringLiteral("log-take-timed ") + kSerial); }
     };
     void startToFirstPicture(TimedLog& transfers);
-    // Until the set-up's last paced settings are out and its volume check is over.
-    static void waitUntilQuiet(TimedLog& transfers);
+    // As startToFirstPicture, then until the set-up's last paced settings
+    // are out and its volume check is over.
+    void startUntilQuiet(TimedLog& transfers);
     static RunningAppHarness::KeyAction cellAction(const QString& id, const QString& category,
                                                    const QJsonObject& payload, int column);
     static RunningAppHarness::KeyAction volumeCell(const QString& id, int channel, int volume, int column);
@@ -150,8 +151,11 @@ private:
     QProcess m_app;
 };
 
-void TestRunningAppEarlyPress::waitUntilQuiet(TimedLog& transfers)
+void TestRunningAppEarlyPress::startUntilQuiet(TimedLog& transfers)
 {
+    startToFirstPicture(transfers);
+    if (QTest::currentTestFailed())
+        return;
     RunningAppHarness& run = transfers.run;
     QVERIFY2(LoadWait::until(
                  [&] {
@@ -438,13 +442,10 @@ void TestRunningAppEarlyPress::volumeMuteVolumeFromAQuietProgram()
         run.storeActions({volumeCell(QStringLiteral("vm-volume0"), 0, 30, 0), muteAllCell(QStringLiteral("vm-mute"), 1),
                           volumeCell(QStringLiteral("vm-volume1"), 1, 60, 2)}));
     TimedLog transfers{run};
-    startToFirstPicture(transfers);
+    startUntilQuiet(transfers);
     if (QTest::currentTestFailed())
         return;
     const QStringList& timed = transfers.lines;
-    waitUntilQuiet(transfers);
-    if (QTest::currentTestFailed())
-        return;
 
     // The three writes: the volume of channel 0, the mutes, the volume of channel 1.
     const QStringList commands{kMixerVolume, kMuteWrite, kMixerVolumeChannel1};
@@ -508,13 +509,10 @@ void TestRunningAppEarlyPress::volumePressesOnASlowDisk()
                        qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":verify_asan_link_order=0"));
 #endif
     TimedLog transfers{run};
-    startToFirstPicture(transfers);
+    startUntilQuiet(transfers);
     if (QTest::currentTestFailed())
         return;
     const QStringList& timed = transfers.lines;
-    waitUntilQuiet(transfers);
-    if (QTest::currentTestFailed())
-        return;
 
     constexpr int kPresses = 12;
     QList<qint64> pressedNs;

@@ -137,6 +137,8 @@ private:
     const char* memberTokensInKeyring(const QString& access, const QString& refresh);
     // The program started with its channel and a ZD77 plugged.
     void startAndPlug();
+    // As startAndPlug, then until the panel's first picture is on the wire.
+    void startToFirstPicture(std::unique_ptr<PanelPicture::Watcher>& panel);
     // Time in the program runs in real time until the returned guard ends.
     [[nodiscard]] auto inRealTime()
     {
@@ -183,6 +185,15 @@ void TestRunningAppTwitch::startAndPlug()
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
+}
+
+void TestRunningAppTwitch::startToFirstPicture(std::unique_ptr<PanelPicture::Watcher>& panel)
+{
+    startAndPlug();
+    if (QTest::currentTestFailed())
+        return;
+    panel = std::make_unique<PanelPicture::Watcher>(m_run, kSerial);
+    QVERIFY2(panel->waitFor([](const QImage&) { return true; }, 60000), qPrintable(m_run.logTail()));
 }
 
 void TestRunningAppTwitch::initTestCase()
@@ -376,11 +387,10 @@ void TestRunningAppTwitch::chatPressesBeforeTheJoin()
     const auto realTime = inRealTime();
 
     const RunningAppHarness::LogMark from = m_run.logMark();
-    startAndPlug();
+    std::unique_ptr<PanelPicture::Watcher> panel;
+    startToFirstPicture(panel);
     if (QTest::currentTestFailed())
         return;
-    PanelPicture::Watcher panel(m_run, kSerial);
-    QVERIFY2(panel.waitFor([](const QImage&) { return true; }, 60000), qPrintable(m_run.logTail()));
     const QRect face = PanelPicture::cellBlock(0, 0, 1, 1);
     const auto tap = [&] { return tapPanel(m_run, kSerial, face.center().x(), face.center().y()); };
     const auto log = [&] { return m_run.log().mid(RunningAppHarness::positionAfter(m_run.log(), from)); };
@@ -413,7 +423,7 @@ void TestRunningAppTwitch::chatPressesBeforeTheJoin()
     // whole face) leaves no white in it.
     const auto whiteInFace = [&](const QImage& p) { return PanelPicture::inkIn(p, face, PanelPicture::whitish).pixels; };
     const auto marked = [&] {
-        return panel.waitFor([&](const QImage& p) { return whiteInFace(p) == 0; }, 30000);
+        return panel->waitFor([&](const QImage& p) { return whiteInFace(p) == 0; }, 30000);
     };
 
     if (ending == QLatin1String("answer")) {
@@ -440,8 +450,8 @@ void TestRunningAppTwitch::chatPressesBeforeTheJoin()
                              60000),
              qPrintable(m_run.logTail()));
     // Joined: the face drops its invalid mark.
-    QVERIFY2(panel.waitFor([&](const QImage& p) { return whiteInFace(p) > 20; }, 30000),
-             qPrintable(QStringLiteral("white in the face: %1").arg(whiteInFace(panel.picture()))));
+    QVERIFY2(panel->waitFor([&](const QImage& p) { return whiteInFace(p) > 20; }, 30000),
+             qPrintable(QStringLiteral("white in the face: %1").arg(whiteInFace(panel->picture()))));
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
@@ -475,11 +485,10 @@ void TestRunningAppTwitch::chatJoinsAfterASlowBroadcasterAnswer()
     const auto realTime = inRealTime();
 
     const RunningAppHarness::LogMark from = m_run.logMark();
-    startAndPlug();
+    std::unique_ptr<PanelPicture::Watcher> panel;
+    startToFirstPicture(panel);
     if (QTest::currentTestFailed())
         return;
-    PanelPicture::Watcher panel(m_run, kSerial);
-    QVERIFY2(panel.waitFor([](const QImage&) { return true; }, 60000), qPrintable(m_run.logTail()));
     QVERIFY2(LoadWait::until([&] { return m_run.pressOutcome(key, from) == QLatin1String("a press acts for alice"); },
                              60000),
              qPrintable(chat.texts().join(QLatin1Char('|')) + QLatin1Char('\n') + m_run.logTail()));
@@ -556,11 +565,10 @@ void TestRunningAppTwitch::pressesDuringTheRefreshAfterAChatTrouble()
     const auto realTime = inRealTime();
 
     const RunningAppHarness::LogMark start = m_run.logMark();
-    startAndPlug();
+    std::unique_ptr<PanelPicture::Watcher> panel;
+    startToFirstPicture(panel);
     if (QTest::currentTestFailed())
         return;
-    PanelPicture::Watcher panel(m_run, kSerial);
-    QVERIFY2(panel.waitFor([](const QImage&) { return true; }, 60000), qPrintable(m_run.logTail()));
     const QRect cell = PanelPicture::cellBlock(0, 0, 1, 1);
     const auto press = [&](int i) {
         return i < 4 ? pressFunctionKey(m_run, kSerial, i)
