@@ -19,6 +19,8 @@
 #include "ProgramSession.h"
 #include "settings/OrvPlistFormat.h"
 
+#include <algorithm>
+
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -589,6 +591,23 @@ public:
             return 0;
         const qsizetype at = text.lastIndexOf(mark.lastLine);
         return at < 0 ? 0 : at + mark.lastLine.size();
+    }
+    // The log's lines since `mark` without the command engine's transfer
+    // and frame-rate lines (they fill a tail within seconds): what the
+    // input reader and the rest of the program did, for a failure that must
+    // say where a press went.
+    QString logSinceWithoutTransfers(const LogMark& mark, qsizetype chars = 12000) const
+    {
+        static const QStringList kTransferMarks{QStringLiteral("[MCU] "), QStringLiteral("[MCORE] "),
+                                                QStringLiteral("[ISP] "), QStringLiteral("[SDK] received fps")};
+        const QString text = log();
+        QStringList kept;
+        for (const QString& line : text.mid(positionAfter(text, mark)).split(QLatin1Char('\n')))
+            if (std::none_of(kTransferMarks.cbegin(), kTransferMarks.cend(),
+                             [&](const QString& m) { return line.contains(m); }))
+                kept << line;
+        const QString out = kept.join(QLatin1Char('\n'));
+        return out.size() > chars ? out.right(chars) : out;
     }
 
     // What a press of a key does, as the newest of the action's lines after

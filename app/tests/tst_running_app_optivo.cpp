@@ -1608,6 +1608,7 @@ void TestRunningAppOptivo::longCameraListLeavesKeysAnswering()
     const auto pressTime = [&](qint64 within) -> qint64 {
         const int from = m_engine->frameCount();
         const qint64 at = m_engine->now();
+        const RunningAppHarness::LogMark pressed = m_run.logMark();
         if (!pressKey(kSerial, 1))
             return -1;
         qint64 arrived = -1;
@@ -1622,7 +1623,9 @@ void TestRunningAppOptivo::longCameraListLeavesKeysAnswering()
             },
             int(within));
         if (arrived < 0)
-            qWarning().noquote() << "the press reached no switch at the engine;" << m_run.inputTrails();
+            qWarning().noquote() << "the press reached no switch at the engine;" << m_run.inputTrails()
+                                 << "\nthe program since the press, without its transfers:\n"
+                                 << m_run.logSinceWithoutTransfers(pressed);
         return arrived < 0 ? -1 : arrived - at;
     };
     QVERIFY2(m_run.waitForPressOutcome(faceKey("WidgetIconPluginOptivoFilter", "c1"), kPressActs, from),
