@@ -115,10 +115,18 @@ void OptivoCameraKeyFace::selectCameraInTurn(int localId, std::function<bool()> 
     });
 }
 
+void OptivoCameraKeyFace::logPressIgnored(const char* why) const
+{
+    qCInfo(lcOptivo).noquote() << QStringLiteral("[%1] %2: a press ignored: %3")
+                                      .arg(QLatin1String(metaObject()->className()), m_deviceId, QLatin1String(why));
+}
+
 bool OptivoCameraKeyFace::startPressInTurn(int localId)
 {
-    if (m_pressOut)
+    if (m_pressOut) {
+        logPressIgnored("an earlier press is still out");
         return false;
+    }
     m_pressOut = true;
     m_pressNotDone.clear();
     m_pressSelectId = localId;

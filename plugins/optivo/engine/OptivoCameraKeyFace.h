@@ -120,6 +120,9 @@ protected:
     // before it (another sender's ePTZ switch holds the camera for half a
     // second). False, and nothing asked, while a press is out.
     bool startPressInTurn(int localId);
+    // A press the face does not start: the log says why (the face's own
+    // press note may still say "acts" when its link is being opened again).
+    void logPressIgnored(const char* why) const;
     // For a face whose switch names no camera (it acts on the engine's
     // current one): called on the "ok" answer to its press's selection.
     // Another sender (the engine's own window, another program) may have made

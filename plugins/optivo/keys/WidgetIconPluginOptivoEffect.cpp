@@ -211,8 +211,12 @@ void WidgetIconPluginOptivoEffect::sendRead(const QString& id)
 
 void WidgetIconPluginOptivoEffect::exeAction()
 {
-    if (!m_connected || m_runState == Missing || m_effectId < 0)
+    if (!m_connected || m_runState == Missing || m_effectId < 0) {
+        logPressIgnored(!m_connected             ? "no link to the engine"
+                        : m_runState == Missing ? "its camera is missing or cannot do it"
+                                                : "no effect chosen");
         return;
+    }
     startPressInTurn(kSetCurrentDevice);
 }
 

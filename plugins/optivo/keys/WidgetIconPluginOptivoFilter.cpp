@@ -194,8 +194,12 @@ void WidgetIconPluginOptivoFilter::updateLED(bool force)
 
 void WidgetIconPluginOptivoFilter::exeAction()
 {
-    if (m_requestsBlocked || !m_connected || m_runState == Missing)
+    if (m_requestsBlocked || !m_connected || m_runState == Missing) {
+        logPressIgnored(m_requestsBlocked ? "its requests wait for the link"
+                        : !m_connected    ? "no link to the engine"
+                                          : "its camera is missing or cannot do it");
         return;
+    }
     startPressInTurn(kSetCurrentDevice);
 }
 

@@ -190,8 +190,10 @@ void WidgetIconPluginOptivoRtxEffect::sendRead(const QString& id)
 
 void WidgetIconPluginOptivoRtxEffect::exeAction()
 {
-    if (!m_connected || m_runState == Missing)
+    if (!m_connected || m_runState == Missing) {
+        logPressIgnored(!m_connected ? "no link to the engine" : "its camera is missing or cannot do it");
         return;
+    }
     startPressInTurn(kSetCurrentDevice);
 }
 
