@@ -111,6 +111,11 @@ public:
     void setAcknowledgesFrames(bool on) { m_acknowledgesFrames = on; }
     bool acknowledgesFrames() const { return m_acknowledgesFrames; }
 
+    // Whether a panel frame is part-way through: its first output reports
+    // were stored and its last one was not yet (bus lock held by the caller
+    // for an answer that holds until the next write).
+    bool panelFrameOpen() const { return m_panelFrameOpen; }
+
     // Output reports (hid_write payloads without the report id) received, oldest first.
     QList<QByteArray> outputReports() const;
     void clearOutputReports();
@@ -155,6 +160,7 @@ private:
     quint64 m_acksRead = 0;
     void noteInputLocked(const char* what, const QByteArray& report);
     QList<QByteArray> m_output;
+    bool m_panelFrameOpen = false; // guarded by the bus lock
     QList<FeatureHook> m_hooks;
     QList<WriteHook> m_writeHooks;
     QMap<Fault, int> m_faults;

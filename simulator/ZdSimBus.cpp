@@ -288,6 +288,8 @@ int VirtualController::handleWrite(const QByteArray& payload)
         if (!hook(*this, payload))
             return -1;
     m_output.append(payload);
+    if (payload.size() == Panel::kReportSize)
+        m_panelFrameOpen = quint8(payload[Panel::Last]) != 1;
     if (m_acknowledgesFrames && payload.size() == Panel::kReportSize && quint8(payload[Panel::Last]) == 1)
         injectInput(InputReport().frameAck().bytes());
     return int(payload.size() + 1);

@@ -25,6 +25,10 @@ struct PanelReceiver::State
     int unplugAfter = 0;
     int reports = 0;
     bool inFrame = false;
+    // Set when the receiver began (or was cleared) part-way through a
+    // frame: that frame's remaining reports are not a fault, and the
+    // receiver starts at the next frame's first report.
+    bool joinedMidFrame = false;
     ReceivedFrame current;
     QList<ReceivedFrame> frames;
     QStringList errors;
@@ -52,6 +56,11 @@ struct PanelReceiver::State
         const int last = quint8(r[Panel::Last]);
         const int last2 = quint8(r[Panel::Last2]);
         const int length = u16(r, Panel::Length);
+        if (joinedMidFrame) {
+            if (index != 0)
+                return true;
+            joinedMidFrame = false;
+        }
         quint32 sum = 0;
         for (int i = kHeader; i < kReportSize; ++i)
             sum += quint8(r[i]);
@@ -109,6 +118,9 @@ struct PanelReceiver::State
 PanelReceiver::PanelReceiver(const ControllerPtr& controller) : m_state(std::make_shared<State>())
 {
     std::shared_ptr<State> state = m_state;
+    // The check and the hook under one lock: no report passes between them.
+    QMutexLocker l(&Bus::instance().mutex());
+    state->joinedMidFrame = controller->panelFrameOpen();
     controller->addWriteHook([state](VirtualController& vc, const QByteArray& payload) {
         return state->take(vc, payload);
     });
@@ -150,6 +162,7 @@ void PanelReceiver::clear()
     m_state->frames.clear();
     m_state->errors.clear();
     m_state->reports = 0;
+    m_state->joinedMidFrame = m_state->joinedMidFrame || m_state->inFrame;
     m_state->inFrame = false;
     m_state->current = ReceivedFrame();
 }

@@ -4,6 +4,8 @@
 // frame with an input report (byte 56 = 1) unless told not to or the
 // controller does it itself, and keeps the
 // time of every burst. It can also pull the plug part-way through a frame.
+// A receiver made (or cleared) while a frame is part-way on the wire starts
+// at the next frame: the rest of the one it joined is no fault.
 
 #include "ZdSim.h"
 

@@ -84,6 +84,8 @@ private slots:
     void statisticsLine();
     void unplugMidFrame();
     void logTakenWhileFramesGoOut();
+    void receiverJoinsAtTheNextFrame_data();
+    void receiverJoinsAtTheNextFrame();
 };
 
 void TestPanelFrames::reportsOnTheWire_data()
@@ -465,3 +467,61 @@ void TestPanelFrames::logTakenWhileFramesGoOut()
 
 QTEST_GUILESS_MAIN(TestPanelFrames)
 #include "tst_panelframes.moc"
+
+void TestPanelFrames::receiverJoinsAtTheNextFrame_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("before"); // reports written before the receiver starts over
+    QTest::addColumn<bool>("strictFault");
+    QTest::newRow("made part-way through a frame") << "made" << 3 << false;
+    QTest::newRow("cleared part-way through a frame") << "cleared" << 3 << false;
+    QTest::newRow("made between frames") << "made" << 0 << false;
+    // A receiver that saw the frame begin still reports a later gap.
+    QTest::newRow("made between frames, a chunk missing") << "made" << 0 << true;
+}
+
+// A receiver that starts (or is cleared) while a frame is part-way on the
+// wire takes the next whole frame and reports no fault for the rest of the
+// one it joined; one that starts between frames stays strict.
+void TestPanelFrames::receiverJoinsAtTheNextFrame()
+{
+    QFETCH(QString, how);
+    QFETCH(int, before);
+    QFETCH(bool, strictFault);
+    KxCorePrivate d;
+    auto c = arm(d, "J1", false);
+    const Frame f = frameOf(6 * 1012 + 5);
+    QCOMPARE(d.frames().render(f), 0);
+    const QList<QByteArray> reports = c->outputReports();
+    QCOMPARE(reports.size(), 7);
+    c->clearOutputReports();
+
+    auto write = [&c](const QByteArray& r) {
+        QMutexLocker l(&Bus::instance().mutex());
+        return c->handleWrite(r);
+    };
+    std::unique_ptr<PanelReceiver> panel;
+    if (how == QLatin1String("cleared"))
+        panel = std::make_unique<PanelReceiver>(c);
+    for (int i = 0; i < before; ++i)
+        QVERIFY(write(reports.at(i)) > 0);
+    if (panel)
+        panel->clear();
+    else
+        panel = std::make_unique<PanelReceiver>(c);
+    for (int i = before; i < reports.size(); ++i)
+        if (!(strictFault && i == 2))
+            QVERIFY(write(reports.at(i)) > 0);
+    for (const QByteArray& r : reports)
+        QVERIFY(write(r) > 0);
+
+    if (strictFault) {
+        QVERIFY(!panel->errors().isEmpty());
+        QCOMPARE(panel->errors().first(), QStringLiteral("chunk index 3 out of order"));
+        QCOMPARE(panel->frames().size(), 1);
+        return;
+    }
+    QVERIFY2(panel->errors().isEmpty(), qPrintable(panel->errors().join('\n')));
+    QCOMPARE(panel->frames().size(), before ? 1 : 2);
+    QCOMPARE(panel->frames().last().data, f.data);
+}
