@@ -13,14 +13,14 @@ namespace CoarseTimer {
 
 constexpr qint64 kNsPerMs = 1'000'000;
 
-constexpr qint64 earliestNs(qint64 intervalMs)
-{
-    return (intervalMs - intervalMs / 20 - 1) * kNsPerMs;
-}
-
 constexpr qint64 earliestMs(qint64 intervalMs)
 {
     return intervalMs - intervalMs / 20 - 1;
+}
+
+constexpr qint64 earliestNs(qint64 intervalMs)
+{
+    return earliestMs(intervalMs) * kNsPerMs;
 }
 
 } // namespace CoarseTimer

@@ -322,6 +322,9 @@ public:
 
     // Profile set-up (MainControllerProfiles.cpp).
     void initKxDeviceWidgetsProfiles();
+    // The hot-key store's profiles; with `current`, the place of the recently
+    // used one in them (-1 when it is not among them).
+    QList<AudioMixer::WidgetsProfiles> queryWidgetsProfileList(IProfileTaskRunner& runner, int* current);
     void initWidgetsProfileContent(const QString& id);
     void setHotkeyProfileId(const QString& id);
     void initMixerProfiles();

@@ -234,24 +234,18 @@ QString MainController::getProfileTitleFromProfileId(const QString& profileId)
 void MainController::updateKxDeviceWidgetsProfiles()
 {
     IProfileTaskRunner* runner = profileTasks();
-    if (!runner)
-        return;
-    PluginTaskCommand tasks;
-    QJsonObject result;
-    runner->executeTask(tasks.queryWidgetsProfiles(), result);
-    const QList<AudioMixer::WidgetsProfiles> list = resultParser().parserWidgetsProfiles(result, d->settings);
-    if (!d->ui)
+    if (!runner || !d->ui)
         return;
     if (d->ui->deviceType() != DEVICE_ZD44) {
-        d->ui->updateWidgetsProfiles(list);
+        d->ui->updateWidgetsProfiles(queryWidgetsProfileList(*runner, nullptr));
         return;
     }
     // The ZD44 editor takes its list only with the current profile's place in
     // it: without it a profile imported (or the first run's example profiles)
     // would stay out of its row, and switching to it would find nothing.
-    QJsonObject recent;
-    runner->executeTask(tasks.recentUsedWidgetsProfile(), recent);
-    d->ui->setupWidgetsProfiles(list, resultParser().parserRecentUsedWidgetsProfile(recent, list));
+    int current = -1;
+    const QList<AudioMixer::WidgetsProfiles> list = queryWidgetsProfileList(*runner, &current);
+    d->ui->setupWidgetsProfiles(list, current);
 }
 
 void MainController::executeKxTutorial()

@@ -48,17 +48,8 @@ void MainController::initKxDeviceWidgetsProfiles()
     KxProfileController* profile = d->flow.profile;
     if (!profile)
         return;
-    PluginTaskCommand tasks;
-    ParserTaskCommand& parser = resultParser();
-
-    QJsonObject listReply;
-    profile->executeTask(tasks.queryWidgetsProfiles(), listReply);
-    const QList<AudioMixer::WidgetsProfiles> list = parser.parserWidgetsProfiles(listReply, d->settings);
-
-    QJsonObject recentReply;
-    profile->executeTask(tasks.recentUsedWidgetsProfile(), recentReply);
-    const int index = parser.parserRecentUsedWidgetsProfile(recentReply, list);
-
+    int index = -1;
+    const QList<AudioMixer::WidgetsProfiles> list = queryWidgetsProfileList(*profile, &index);
     if (d->ui)
         d->ui->setupWidgetsProfiles(list, index);
     const AudioMixer::WidgetsProfiles entry =
@@ -67,6 +58,20 @@ void MainController::initKxDeviceWidgetsProfiles()
 
     updateGoogleAnalytics(GaEvent::HotkeyProfileCount,
                           {{GaParam::Count, QString::number(list.size())}});
+}
+
+QList<AudioMixer::WidgetsProfiles> MainController::queryWidgetsProfileList(IProfileTaskRunner& runner, int* current)
+{
+    PluginTaskCommand tasks;
+    QJsonObject listReply;
+    runner.executeTask(tasks.queryWidgetsProfiles(), listReply);
+    const QList<AudioMixer::WidgetsProfiles> list = resultParser().parserWidgetsProfiles(listReply, d->settings);
+    if (current) {
+        QJsonObject recentReply;
+        runner.executeTask(tasks.recentUsedWidgetsProfile(), recentReply);
+        *current = resultParser().parserRecentUsedWidgetsProfile(recentReply, list);
+    }
+    return list;
 }
 
 void MainController::initWidgetsProfileContent(const QString& id)

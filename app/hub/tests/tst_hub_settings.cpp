@@ -387,8 +387,8 @@ void TestHubSettings::profileArchiveTitles_data()
     const QJsonObject untitled{{"path", "/tmp/none/y.hotkey"}};
     QTest::newRow("export") << int(SETTING_EVENT_EXPORT_HOTKEY_PROFILE) << titled << "HotkeyProfileExport"
                             << "Evening";
-    QTest::newRow("export untitled") << int(SETTING_EVENT_EXPORT_HOTKEY_PROFILE) << untitled << "HotkeyProfileExport"
-                                     << "";
+    QTest::newRow("export untitled") << int(SETTING_EVENT_EXPORT_HOTKEY_PROFILE) << untitled
+                                     << "HotkeyProfileExport" << "";
     QTest::newRow("import untitled") << int(EVENT_HOTKEY_PROFILE_DOWNLOADED) << untitled << "HotkeyProfileImport"
                                      << "";
 }

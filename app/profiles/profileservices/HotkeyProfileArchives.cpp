@@ -123,8 +123,7 @@ void HotkeyProfileController::Impl::exportProfile(const QString& id, const QStri
         [packer, archive, zipped](const QJsonObject&) {
             if (!packer->exportZip(archive, zipped))
                 zipped(QString());
-        },
-        kImageFolder);
+        }, kImageFolder);
 }
 
 void HotkeyProfileController::Impl::finishExport(const QString& path, const QJsonObject& result)
@@ -137,8 +136,7 @@ void HotkeyProfileController::Impl::finishExport(const QString& path, const QJso
         if (StoreFiles::replaceWithCopy(archive, destination)) {
             report.insert(kSuccess, QJsonObject{{kPath, destination}});
         } else {
-            qCCritical(lcProfiles).noquote()
-                << "[HotkeyProfileController][exportProfile] could not write" << destination;
+            qCCritical(lcProfiles).noquote() << "[HotkeyProfileController][exportProfile] could not write" << destination;
             report.insert(kError, QStringLiteral("No such file"));
         }
         QFile::remove(archive);
@@ -179,8 +177,7 @@ void HotkeyProfileController::Impl::importProfile(const QString& archive, const 
         const auto ending = takePacker(packer);
         QJsonObject answer;
         if (doImportProfile(document, answer)) {
-            qCDebug(lcProfiles).noquote() << "Import the json from"
-                                          << "import.json";
+            qCDebug(lcProfiles).noquote() << "Import the json from" << "import.json";
             answer.insert(kSuccess, true);
         }
         done(answer);
@@ -237,10 +234,9 @@ void HotkeyProfileController::Impl::finishImport(const QString& path, const QJso
     QJsonObject report{{kTask, KxProfileTasks::kImportHotkeyProfile}};
     if (answer.contains(kSuccess)) {
         saveProfiles();
-        report.insert(kSuccess,
-                      QJsonObject{{kPath, path},
-                                  {QStringLiteral("profileId"),
-                                   answer.value(QStringLiteral("profile")).toObject().value(QStringLiteral("id"))}});
+        report.insert(kSuccess, QJsonObject{{kPath, path},
+                                            {QStringLiteral("profileId"),
+                                             answer.value(QStringLiteral("profile")).toObject().value(QStringLiteral("id"))}});
     } else {
         report.insert(kError, answer.value(kError));
     }

@@ -101,8 +101,7 @@ void KxProfileController::loadActiveHotkeyProfile()
 void KxProfileController::executeTask(const QJsonObject& task, QJsonObject& result)
 {
     const auto unknown = [&result] {
-        result.insert(QStringLiteral("result"),
-                      QJsonObject{{QStringLiteral("error"), QStringLiteral("Unknown Error")}});
+        result.insert(QStringLiteral("result"), QJsonObject{{QStringLiteral("error"), QStringLiteral("Unknown Error")}});
     };
     if (!task.contains(QStringLiteral("task"))) {
         unknown();
