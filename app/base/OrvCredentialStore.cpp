@@ -1,9 +1,11 @@
 #include "base/OrvCredentialStore.h"
 
 #include "OrvClock.h"
+#include "OrvStoreWriter.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QDebug>
 #include <QMetaObject>
 #include <QMutex>
@@ -51,7 +53,11 @@ public:
             QObject::connect(m_thread, &QThread::finished, host, [host] { delete host; }, Qt::DirectConnection);
             m_thread->start();
             if (QCoreApplication::instance())
-                qAddPostRoutine([] { KeychainThread::instance().stop(); });
+                qAddPostRoutine([] {
+                    // Secrets handed to the store writer still reach the keychain.
+                    OrvStoreWriter::waitForWrites(30000);
+                    KeychainThread::instance().stop();
+                });
         }
         return m_host;
     }
@@ -231,6 +237,68 @@ struct OrvKeychainCredentialStore::Impl
     }
 };
 
+namespace {
+
+// The secrets handed to writeLater() and not written yet, by key.
+struct PendingSecret
+{
+    QString secret;
+    quint64 generation = 0;
+};
+
+QMutex& pendingMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+// Guarded by pendingMutex().
+QHash<QString, PendingSecret>& pendingSecrets()
+{
+    static QHash<QString, PendingSecret> pending;
+    return pending;
+}
+
+} // namespace
+
+void OrvCredentialStore::writeLater(const QString& key, const QString& secret, std::function<void(bool)> written)
+{
+    static quint64 s_generation = 0;
+    quint64 generation = 0;
+    {
+        const QMutexLocker lock(&pendingMutex());
+        generation = ++s_generation;
+        pendingSecrets().insert(key, {secret, generation});
+    }
+    OrvStoreWriter::replace(QStringLiteral("keychain:") + key, [this, key, secret, generation] {
+        QString error;
+        const Result result = secret.isEmpty() ? remove(key, &error) : write(key, secret, &error);
+        if (result != Result::Ok)
+            qWarning().noquote() << "[OrvCredentialStore] keychain" << (secret.isEmpty() ? "delete" : "write")
+                                 << "failed for" << key << ":" << error;
+        const QMutexLocker lock(&pendingMutex());
+        const auto it = pendingSecrets().constFind(key);
+        if (it != pendingSecrets().cend() && it->generation == generation)
+            pendingSecrets().remove(key);
+        return result == Result::Ok;
+    }, std::move(written));
+}
+
+OrvCredentialStore::Result OrvCredentialStore::readNewest(const QString& key, QString& secret, QString* error)
+{
+    {
+        const QMutexLocker lock(&pendingMutex());
+        const auto it = pendingSecrets().constFind(key);
+        if (it != pendingSecrets().cend()) {
+            if (it->secret.isEmpty())
+                return Result::NotFound;
+            secret = it->secret;
+            return Result::Ok;
+        }
+    }
+    return read(key, secret, error);
+}
+
 void OrvCredentialStore::readAsync(const QString& key, const QObject* context, ReadDone done)
 {
     QString secret;
@@ -282,7 +350,16 @@ OrvKeychainCredentialStore::OrvKeychainCredentialStore(QString service, int time
     d->timeoutMs = qMax(0, timeoutMs);
 }
 
-OrvKeychainCredentialStore::~OrvKeychainCredentialStore() = default;
+OrvKeychainCredentialStore::~OrvKeychainCredentialStore()
+{
+    // Writes handed on through writeLater() use this store.
+    OrvStoreWriter::waitForWrites(d->timeoutMs);
+}
+
+OrvMemoryCredentialStore::~OrvMemoryCredentialStore()
+{
+    OrvStoreWriter::waitForWrites(30000);
+}
 
 OrvCredentialStore::Result OrvKeychainCredentialStore::read(const QString& key, QString& secret, QString* error)
 {

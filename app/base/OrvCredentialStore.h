@@ -43,6 +43,19 @@ public:
     virtual void writeAsync(const QString& key, const QString& secret, const QObject* context, Done done);
     virtual void removeAsync(const QString& key, const QObject* context, Done done);
 
+    // Hands the write of `secret` under `key` (an empty secret removes the
+    // entry) to the store writer, in order with the program's other stores,
+    // so that the caller never waits for the keychain; readNewest() of the
+    // key gives the new secret at once. A write that fails is logged, without
+    // the secret.
+    // `written` (when given) is told on the writer's thread whether the
+    // keychain took it. The store must outlive the writes handed to it: the
+    // stores of this file wait for them when they are destroyed.
+    void writeLater(const QString& key, const QString& secret, std::function<void(bool)> written = {});
+    // The secret last handed to writeLater() for `key` while it is not yet
+    // written (NotFound for a removal), else what read() gives.
+    Result readNewest(const QString& key, QString& secret, QString* error = nullptr);
+
     // The process-wide store: the keychain unless a test installed another.
     static OrvCredentialStore* instance();
     // Installs `store` (not owned); nullptr restores the keychain store.
@@ -83,6 +96,8 @@ private:
 class OrvMemoryCredentialStore : public OrvCredentialStore
 {
 public:
+    ~OrvMemoryCredentialStore() override;
+
     Result read(const QString& key, QString& secret, QString* error = nullptr) override;
     Result write(const QString& key, const QString& secret, QString* error = nullptr) override;
     Result remove(const QString& key, QString* error = nullptr) override;

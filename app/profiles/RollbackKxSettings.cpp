@@ -2,6 +2,7 @@
 
 #include "OrvClock.h"
 #include "OrvPaths.h"
+#include "OrvStoreWriter.h"
 #include "profiles/BackupItems.h"
 #include "profiles/profileservices/ProfilesLog.h"
 
@@ -13,6 +14,10 @@
 #include <QtCore/QThread>
 
 namespace {
+
+// How long the rollback waits for the last writes of the run (real time: it
+// runs while the program ends).
+constexpr int kWritesBeforeRollbackMs = 30000;
 
 QStringList entriesOf(const QString& folder)
 {
@@ -124,6 +129,10 @@ bool RollbackKxSettings::putHeldItemsBack()
 
 bool RollbackKxSettings::rollbackFromSlot(int slot)
 {
+    // Everything handed to the store writer lands first, so that no write of
+    // this run comes over the restored items afterwards.
+    if (!OrvStoreWriter::waitForWrites(kWritesBeforeRollbackMs))
+        qCWarning(lcProfiles).noquote() << "[RollbackKxSettings][rollbackFromSlot] the store writer is still writing";
     const QString config = BackupItems::configFolder();
     const QString slotPath = BackupItems::slotFolder(m_root, slot);
     qCDebug(lcProfiles).noquote() << "[2]Rollback from" << slotPath << "to" << config;

@@ -7,6 +7,8 @@
 #include "OrvSystemProfiler.h"
 
 #include "OrvRegularFile.h"
+#include "settings/OrvPlistFormat.h"
+#include "settings/OrvStoreFiles.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -164,12 +166,33 @@ void SystemInfoAndLogCollecter::collectProfiles()
 {
     const QString folder = QDir(KxConstants::getConfigDir()).absolutePath();
     for (const char* name : {"KxHotkeyProfiles.plist", "KxMixerProfiles.plist", "KxDspProfiles.plist"})
-        copyFileToDestFolder(folder, QLatin1String(name));
+        copyStoreToDestFolder(folder, QLatin1String(name));
 }
 
 void SystemInfoAndLogCollecter::collectCommonSetting()
 {
-    copyFileToDestFolder(QDir(KxConstants::getConfigDir()).absolutePath(), QStringLiteral("CommonSetting.plist"));
+    copyStoreToDestFolder(QDir(KxConstants::getConfigDir()).absolutePath(), QStringLiteral("CommonSetting.plist"));
+}
+
+void SystemInfoAndLogCollecter::copyStoreToDestFolder(const QString& folder, const QString& fileName)
+{
+    const OrvStoreFiles::Content store = OrvStoreFiles::read(joined(folder, fileName));
+    if (store.state != OrvStoreFiles::State::Read || m_destinationFolder.isEmpty()) {
+        copyFileToDestFolder(folder, fileName); // says why nothing is copied
+        return;
+    }
+    const QString destination = joined(QFileInfo(m_destinationFolder).absoluteFilePath(), fileName);
+    bool result = false;
+    if (folderIsOurs()) {
+        QFile::remove(destination);
+        QFile out(destination);
+        const QByteArray bytes = OrvPlistFormat::serialize(store.map);
+        result = out.open(QIODevice::WriteOnly | QIODevice::NewOnly) && out.write(bytes) == bytes.size() && out.flush();
+    }
+    qCInfo(lcDiagnostics).noquote() << "[SystemInfoAndLogCollecter][copyFileToDestFolder][destinationName]"
+                                    << destination;
+    qCInfo(lcDiagnostics).noquote() << "[SystemInfoAndLogCollecter][copyFileToDestFolder][result]"
+                                    << (result ? "true" : "false");
 }
 
 void SystemInfoAndLogCollecter::copyFileToDestFolder(const QString& folder, const QString& fileName)

@@ -120,7 +120,7 @@ void MixerProfileController::updateDeckParam(const QJsonObject& param, QJsonObje
         deck.muted = param.value(kMuted).toBool();
     result.insert(kSuccess, QJsonObject{{kId, id}, {kDeck, position}, {kTitle, deck.title},
                                         {kVolume, deck.volume}, {kMuted, deck.muted}});
-    saveSoon();
+    onSaveProfiles();
 }
 
 void MixerProfileController::updateKnobParam(const QJsonObject& param, QJsonObject& result)
@@ -152,7 +152,7 @@ void MixerProfileController::updateKnobParam(const QJsonObject& param, QJsonObje
     result.insert(kSuccess, QJsonObject{{kId, id}, {kDeck, deckPosition}, {kCategory, position},
                                         {kTitle, knob.title}, {kType, knob.type}, {kVolume, knob.volume},
                                         {kMuted, knob.muted}, {kMonitor, knob.monitor}});
-    saveSoon();
+    onSaveProfiles();
 }
 
 bool MixerProfileController::emptyIdRefused(const QString& id, QJsonObject& result)

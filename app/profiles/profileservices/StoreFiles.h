@@ -1,6 +1,8 @@
 #pragma once
 // File helpers shared by the profile stores.
 
+#include "settings/OrvSettings.h"
+
 #include <QtCore/QList>
 #include <QtCore/QSettings>
 #include <QtCore/QString>
@@ -23,16 +25,17 @@ bool replaceWithCopy(const QString& from, const QString& to);
 // far as entries are there: a file that claims two billion entries is read
 // for the entries it has (a missing entry is left out, the later ones move
 // up), not looped over two billion times.
-QList<int> storedArrayIndexes(const QSettings& settings, int declaredSize);
+QList<int> storedArrayIndexes(const OrvSettings& settings, int declaredSize);
 
 // A new profile identifier: a random UUID, 36 lower-case characters.
 QString newId();
 
 // The whole content of a store file, put together with the calls a QSettings
 // object takes for writing (groups, arrays, values; the same keys), then
-// written in one go by commit(). A file that already holds exactly these
-// bytes is left alone: a store saved with nothing changed neither rewrites
-// the file nor touches its modification time.
+// made the store's newest content in one go by commitLater(): a reader gets
+// it at once, the store writer writes the file. A file that already holds
+// exactly these bytes is left alone: a store saved with nothing changed
+// neither rewrites the file nor touches its modification time.
 class StoreContent
 {
 public:
@@ -45,14 +48,12 @@ public:
 
     const QSettings::SettingsMap& map() const { return m_map; }
 
-    // Makes the file at `path` (property-list format) hold the content and
-    // nothing else. An unchanged file is not written; a changed one is
-    // replaced through QSettings (atomically: a failed write leaves the old
-    // file). False when the file could not be written.
-    bool commit(const QString& path) const;
-    // Hands the content to the store writer (below) for `path`; a failed
-    // write is logged there as `failureLine` followed by the path.
-    void commitLater(const QString& path, const QString& failureLine) const;
+    // Makes the content the newest of the store at `path` (property-list
+    // format) and hands its write on (atomically: a failed write leaves the
+    // old file); a failed write is logged as `failureLine` followed by the
+    // path, and `done` (when given) told on the writer's thread. False when
+    // the store is refused (nothing is handed on).
+    bool commitLater(const QString& path, const QString& failureLine, OrvStoreWriter::Done done = {}) const;
 
 private:
     QString prefix() const;
@@ -70,15 +71,5 @@ private:
     QString m_prefix;
     QSettings::SettingsMap m_map;
 };
-
-// The store writer: one thread of its own that writes store files, so that
-// the thread of a store's owner (the main thread, which also carries the
-// controller's presses) never waits for the disk. Jobs run in the order they
-// were handed on. A content handed on for a path whose earlier content has
-// not been begun yet replaces it: only the newest is written.
-void runOnWriter(std::function<void()> job);
-// Waits until everything handed to the writer is written. A store calls it
-// before it reads its file or writes it on its own thread, and when it ends.
-void waitForWrites();
 
 } // namespace StoreFiles

@@ -3,6 +3,7 @@
 // the installer. Every test writes its package trees into a temporary folder.
 
 #include "plugins/widgetpackage/WidgetManifest.h"
+#include "OrvStoreWriter.h"
 #include "plugins/widgetpackage/WidgetPackageInstaller.h"
 #include "plugins/widgetpackage/WidgetPackageRepository.h"
 
@@ -13,6 +14,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
+#include <atomic>
+
 #include <QtTest/QtTest>
 
 namespace {
@@ -362,7 +365,8 @@ void TestWidgetPackageDisk::repositoryRecords()
 
     // A widget whose manifest disappeared stays in memory but leaves the file.
     QFile::remove(root() + "/pkg/w2/WidgetConfig.json");
-    QVERIFY(repository.saveRepository());
+    repository.saveRepository();
+    QVERIFY(OrvStoreWriter::waitForWrites(10000));
     QCOMPARE(repository.widgetCategories(), (QStringList{"cat.one", "cat.two"}));
     const QByteArray expected =
         R"({"build":7,"packages":[{"id":"gone","status":0,"title":"Gone","version":"0.1","widgets":[]},)"
@@ -471,18 +475,21 @@ void TestWidgetPackageDisk::repositoryUnwritableFile()
     QCOMPARE(repository.widgetCategories(), QStringList{"p.cat"});
 
     // The file's place is taken by a folder: nothing can be written there.
+    // The writer says so; the caller that asks is told it was not written.
     QVERIFY(QFile::remove(repoFile()));
     writeFile(repoFile() + "/keep", "x");
     messages.clear();
     QCOMPARE(repository.updateWidgetPackage(repository.collectPackageInfoFromFolder(root() + "/q")), 0);
+    QVERIFY(OrvStoreWriter::waitForWrites(10000));
     QCOMPARE(messagesMatching("^critical void WidgetPackageRepository::saveRepository\\(\\) Widget Package "
-                              "Failed to open "
+                              "Failed to write "
                               + QRegularExpression::escape(repoFile()))
                  .size(),
              1);
-    QCOMPARE(repository.widgetCategories(), QStringList{"p.cat"});
-    QCOMPARE(repository.syncCloudItem({"p", "New", "2"}), 500);
-    QVERIFY(!repository.saveRepository());
+    std::atomic<int> written{-1};
+    QCOMPARE(repository.syncCloudItem({"p", "New", "2"}, [&written](bool ok) { written = ok ? 1 : 0; }), 200);
+    QVERIFY(OrvStoreWriter::waitForWrites(10000));
+    QCOMPARE(written.load(), 0);
     QCOMPARE(readFile(repoFile() + "/keep"), QByteArray("x"));
 
     // Such a file cannot be read either: an empty list and the critical line.

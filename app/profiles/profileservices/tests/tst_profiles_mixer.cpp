@@ -11,6 +11,7 @@
 #include "profiles/profileservices/PackHelper.h"
 #include "profiles/profileservices/StoreFiles.h"
 #include "settings/OrvPlistFormat.h"
+#include "settings/OrvStoreFiles.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QFile>
@@ -34,10 +35,13 @@ QString mixerStorePath()
     return OrvPaths::filePath(OrvPaths::Config, QStringLiteral("KxMixerProfiles.plist"));
 }
 
+// The value on the disk, once the store writer has written what it was given.
 QVariant storedValue(const QString& key)
 {
-    QSettings s(mixerStorePath(), OrvPlistFormat::format());
-    return s.value(key);
+    OrvStoreFiles::waitForWrites();
+    QSettings::SettingsMap map;
+    OrvPlistFormat::parse(ArchiveTestSupport::readFile(mixerStorePath()), map);
+    return map.value(key);
 }
 
 bool isNewId(const QString& id)
@@ -517,16 +521,15 @@ void TestMixerStore::tasks()
 
     const QByteArray before = ArchiveTestSupport::readFile(mixerStorePath());
     QCOMPARE(setup.run(task, param), expected);
-    StoreFiles::waitForWrites();
+    OrvStoreFiles::waitForWrites();
     QCOMPARE(ArchiveTestSupport::readFile(mixerStorePath()) != before, changes);
 }
 
-// A deck or knob value (a press, a knob turn) is saved on the store writer's
-// thread: while the writer is held (a slow disk), each update returns at
-// once and the file keeps its old bytes; when the writer goes on, the file
-// holds the newest values, and a save of the store's own thread made after
-// them stays the last word. A write that fails there is logged and leaves
-// the old file.
+// Every save of the store (a press, a knob turn, a title) is written on the
+// store writer's thread: while the writer is held (a slow disk), each update
+// returns at once and the file keeps its old bytes, yet a store made then
+// reads the newest values; when the writer goes on, the file holds them. A
+// write that fails there is logged and leaves the old file.
 void TestMixerStore::valueSavesLeaveTheDiskToTheWriter()
 {
     QString id;
@@ -536,11 +539,15 @@ void TestMixerStore::valueSavesLeaveTheDiskToTheWriter()
         QJsonObject created;
         store.createProfileFromScratch({}, created);
         id = success(created).value(QStringLiteral("id")).toString();
+        OrvStoreFiles::waitForWrites();
         const QByteArray before = ArchiveTestSupport::readFile(mixerStorePath());
         QVERIFY(!before.isEmpty());
 
         QSemaphore held;
-        StoreFiles::runOnWriter([&held] { held.acquire(); });
+        OrvStoreWriter::run([&held] {
+            held.acquire();
+            return true;
+        });
         const auto releaseWriter = qScopeGuard([&held] { held.release(); });
         QElapsedTimer took;
         took.start();
@@ -549,26 +556,23 @@ void TestMixerStore::valueSavesLeaveTheDiskToTheWriter()
             store.updateKnobParam({{"id", id}, {"deck", 0}, {"category", 2}, {"volume", volume}}, r);
             store.updateDeckParam({{"id", id}, {"deck", 1}, {"muted", volume % 2 == 0}}, r);
         }
+        store.updateProfileTitle({{"id", id}, {"title", "Mine"}}, r);
         QVERIFY2(took.elapsed() < 2000, qPrintable(QString::number(took.elapsed())));
         QCOMPARE(ArchiveTestSupport::readFile(mixerStorePath()), before);
+        {
+            MixerProfileController reader;
+            QVERIFY(reader.init());
+            QJsonObject content;
+            reader.queryProfileContent(id, content);
+            QCOMPARE(success(content).value(QStringLiteral("title")).toString(), QStringLiteral("Mine"));
+            const QJsonObject deck = success(content).value(QStringLiteral("decks")).toArray().at(0).toObject();
+            QCOMPARE(deck.value(QStringLiteral("knobs")).toArray().at(2).toObject().value(QStringLiteral("volume")).toInt(),
+                     40);
+        }
+        QCOMPARE(ArchiveTestSupport::readFile(mixerStorePath()), before);
         held.release();
-        StoreFiles::waitForWrites();
         QCOMPARE(storedValue(QStringLiteral("ProfileInfo/ArrayProfile/2/ArrayDeck/1/ArrayKnob/3/knob.level")).toInt(), 40);
         QCOMPARE(storedValue(QStringLiteral("ProfileInfo/ArrayProfile/2/ArrayDeck/2/deck.muted")).toBool(), true);
-
-        // A value handed on, then a title saved on this thread: the title's
-        // save writes last and holds both.
-        StoreFiles::runOnWriter([&held] { held.acquire(); });
-        store.updateKnobParam({{"id", id}, {"deck", 0}, {"category", 2}, {"volume", 7}}, r);
-        std::thread release([&held] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            held.release();
-        });
-        store.updateProfileTitle({{"id", id}, {"title", "Mine"}}, r);
-        release.join();
-        QCOMPARE(storedValue(QStringLiteral("ProfileInfo/ArrayProfile/2/profile.title")).toString(), QStringLiteral("Mine"));
-        QCOMPARE(storedValue(QStringLiteral("ProfileInfo/ArrayProfile/2/ArrayDeck/1/ArrayKnob/3/knob.level")).toInt(), 7);
-        StoreFiles::waitForWrites();
         QCOMPARE(storedValue(QStringLiteral("ProfileInfo/ArrayProfile/2/profile.title")).toString(), QStringLiteral("Mine"));
 
         // A write that breaks off (a full disk): the writer logs it; the old
@@ -577,7 +581,7 @@ void TestMixerStore::valueSavesLeaveTheDiskToTheWriter()
         FileSizeLimit limit(256);
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("onSaveProfiles\\] could not write"));
         store.updateKnobParam({{"id", id}, {"deck", 0}, {"category", 2}, {"volume", 9}}, r);
-        StoreFiles::waitForWrites();
+        OrvStoreFiles::waitForWrites();
         QCOMPARE(ArchiveTestSupport::readFile(mixerStorePath()), saved);
     }
     MixerProfileController again;
