@@ -150,7 +150,7 @@ OrvStoreWriter::Job writeJob(const QString& path, QSettings::SettingsMap map, qu
                                              << path;
             ok = false;
         } else {
-            ok = OrvStoreWriter::writeWhole(path, bytes, &error);
+            ok = OrvStoreWriter::writeWhole(path, bytes, &error, true);
             if (!ok)
                 qCWarning(lcSettings).noquote() << "[OrvStoreFiles][write]" << path << ":" << error;
         }

@@ -325,14 +325,14 @@ bool fileExists(const QString& path)
     return QFileInfo::exists(path);
 }
 
-bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
+bool writeWhole(const QString& path, const QByteArray& bytes, QString* error, bool makeFolder)
 {
     bool read = false;
     const QByteArray current = OrvRegularFile::readAll(path, &read);
     if (read && current == bytes)
         return true;
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+    if (makeFolder && !QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
         if (error)
             *error = QStringLiteral("cannot make the folder %1").arg(folder);
         return false;

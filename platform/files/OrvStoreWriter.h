@@ -73,7 +73,8 @@ ORV_STORE_WRITER_EXPORT Done runLater(const QObject* context, Done done);
 // A stored file whose whole content the caller keeps (a JSON record, a
 // repository list, a picture): writeFile() hands `bytes` on as the file's
 // newest content (written by writeWhole on the writer's thread, replacing a
-// content not written yet); readFile() and fileExists() give the newest
+// content not written yet; its folder must be there); readFile() and
+// fileExists() give the newest
 // content at once, whether it is written yet or not. removeLater() removes
 // the file in the same order.
 ORV_STORE_WRITER_EXPORT void writeFile(const QString& path, QByteArray bytes, Done done = {});
@@ -90,10 +91,12 @@ ORV_STORE_WRITER_EXPORT bool fileExists(const QString& path);
 // Makes the file at `path` hold `bytes` and nothing else: a temporary file
 // beside it is written and synced, then renamed over the name (a link at the
 // name is followed, as the file it names is the store). A file that already
-// holds exactly these bytes is left alone, its time included. The folder is
-// made when missing. False, with the reason in `error`, when it could not be
-// written; the file is then as it was.
-ORV_STORE_WRITER_EXPORT bool writeWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// holds exactly these bytes is left alone, its time included. With
+// `makeFolder` a missing folder is made (as a settings file's is), else it is
+// a failure. False, with the reason in `error`, when it could not be written;
+// the file is then as it was.
+ORV_STORE_WRITER_EXPORT bool writeWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                                        bool makeFolder = false);
 // Removes the file at `path`; a file that is not there is no failure.
 ORV_STORE_WRITER_EXPORT bool removeFile(const QString& path, QString* error = nullptr);
 

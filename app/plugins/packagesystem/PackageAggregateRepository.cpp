@@ -118,7 +118,7 @@ void PackageAggregateRepository::allConfigLoad(const QString& language)
     }
 }
 
-bool PackageAggregateRepository::allConfigSave()
+void PackageAggregateRepository::allConfigSave()
 {
     const QString path = getRepoPath();
     QJsonArray entries;
@@ -136,7 +136,6 @@ bool PackageAggregateRepository::allConfigSave()
                                       qCCritical(lcPackageSystem) << "void PackageAggregateRepository::allConfigSave()"
                                                                   << "packages.repo" << "Failed to write" << shown;
                               });
-    return true;
 }
 
 QString PackageAggregateRepository::getRepoPath() const

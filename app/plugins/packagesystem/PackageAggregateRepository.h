@@ -54,7 +54,7 @@ public:
     void allConfigLoad(const QString& language);
     // Hands packages.repo whole to the store writer (the next load gets it at
     // once; a write the file does not take keeps the old file and is logged).
-    bool allConfigSave();
+    void allConfigSave();
     QString getRepoPath() const;
     bool findSupportedPackage(const QString& packageUuid) const;
     void setPackageRegisted(const QString& packageUuid, bool registered);

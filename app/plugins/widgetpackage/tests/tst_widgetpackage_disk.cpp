@@ -3,10 +3,10 @@
 // the installer. Every test writes its package trees into a temporary folder.
 
 #include "plugins/widgetpackage/WidgetManifest.h"
-#include "OrvStoreWriter.h"
 #include "plugins/widgetpackage/WidgetPackageInstaller.h"
 #include "plugins/widgetpackage/WidgetPackageRepository.h"
 
+#include "OrvStoreWriter.h"
 #include "TestHome.h"
 
 #include <QtCore/QDir>
@@ -33,16 +33,20 @@ QStringList messagesMatching(const QString& pattern)
     return messages.filter(QRegularExpression(pattern));
 }
 
+// Written as another program would, after the program's own writes.
 void writeFile(const QString& path, const QByteArray& bytes)
 {
+    OrvStoreWriter::waitForWrites(30000);
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
     file.write(bytes);
 }
 
+// The file on the disk, once the store writer has written what it was given.
 QByteArray readFile(const QString& path)
 {
+    OrvStoreWriter::waitForWrites(30000);
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -175,6 +179,7 @@ void TestWidgetPackageDisk::init()
 
 void TestWidgetPackageDisk::cleanup()
 {
+    QVERIFY(OrvStoreWriter::waitForWrites(30000));
     m_dir.reset();
 }
 
@@ -327,19 +332,17 @@ void TestWidgetPackageDisk::repositoryFirstStart()
     QCOMPARE(messagesMatching("^debug No existed widget package repository. Given a default one.$").size(), 1);
     QCOMPARE(messagesMatching("^debug Widget Package 0$").size(), 1);
 
-    // Without the folder nothing can be written or read: the critical lines, an empty list.
+    // Without the folder nothing can be written: the default list handed on
+    // is read as it is (empty), its write fails with the critical line, and
+    // no folder is made.
     messages.clear();
     const QString missing = m_dir->path() + "/no-such-folder";
     WidgetPackageRepository orphan(missing);
     QVERIFY(orphan.packages().isEmpty());
+    QVERIFY(OrvStoreWriter::waitForWrites(30000));
     QVERIFY(!QFileInfo::exists(missing));
     QCOMPARE(messagesMatching("^critical void WidgetPackageRepository::saveRepository\\(\\) Widget Package "
-                              "Failed to open "
-                              + QRegularExpression::escape(missing))
-                 .size(),
-             1);
-    QCOMPARE(messagesMatching("^critical void WidgetPackageRepository::loadRepository\\(\\) Widget Package "
-                              "Failed to open "
+                              "Failed to write "
                               + QRegularExpression::escape(missing + "/widgetpackages.repo") + "$")
                  .size(),
              1);
