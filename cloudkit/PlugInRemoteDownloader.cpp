@@ -426,7 +426,9 @@ void PlugInRemoteDownloader::handleDownloadReply(QNetworkReply* reply, TargetDep
     // Stored under the script's own name: the name a later run looks up, and
     // one the address cannot steer elsewhere in the folder.
     const QString path = PlugInRemoteAPI::getRemoteDownloadPath(scriptName);
-    // Written by the store writer; the result is told once the file is whole.
+    // Written by the store writer into its folder (made here); the result is
+    // told once the file is whole.
+    QDir().mkpath(QFileInfo(path).absolutePath());
     OrvStoreWriter::writeFile(path, body, OrvStoreWriter::runLater(this, [this, target, path](bool saved) {
         qCDebug(lcCloud) << "[PlugInRemoteDownloader][handleDownloadReply][Save result]" << (saved ? "true" : "false");
         qCDebug(lcCloud) << "[PlugInRemoteDownloader][handleDownloadReply][Save location]" << path;

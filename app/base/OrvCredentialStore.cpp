@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QHash>
 #include <QDebug>
 #include <QMetaObject>
 #include <QMutex>
@@ -239,62 +238,48 @@ struct OrvKeychainCredentialStore::Impl
 
 namespace {
 
-// The secrets handed to writeLater() and not written yet, by key.
+// A secret handed to writeLater() and not written yet: the store it goes to
+// (an empty secret is a removal).
 struct PendingSecret
 {
+    OrvCredentialStore* store = nullptr;
     QString secret;
-    quint64 generation = 0;
 };
 
-QMutex& pendingMutex()
+// Never destroyed: the writer's last jobs may run while the process ends.
+OrvStoreWriter::Pending<PendingSecret>& pendingSecrets()
 {
-    static QMutex mutex;
-    return mutex;
-}
-
-// Guarded by pendingMutex().
-QHash<QString, PendingSecret>& pendingSecrets()
-{
-    static QHash<QString, PendingSecret> pending;
-    return pending;
+    static auto* const pending = new OrvStoreWriter::Pending<PendingSecret>(
+        QStringLiteral("keychain:"), [](const QString& key, const PendingSecret& p) {
+            if (!p.store)
+                return true;
+            QString error;
+            const OrvCredentialStore::Result result =
+                p.secret.isEmpty() ? p.store->remove(key, &error) : p.store->write(key, p.secret, &error);
+            if (result != OrvCredentialStore::Result::Ok)
+                qWarning().noquote() << "[OrvCredentialStore] keychain" << (p.secret.isEmpty() ? "delete" : "write")
+                                     << "failed for" << key << ":" << error;
+            return result == OrvCredentialStore::Result::Ok;
+        });
+    return *pending;
 }
 
 } // namespace
 
 void OrvCredentialStore::writeLater(const QString& key, const QString& secret, std::function<void(bool)> written)
 {
-    static quint64 s_generation = 0;
-    quint64 generation = 0;
-    {
-        const QMutexLocker lock(&pendingMutex());
-        generation = ++s_generation;
-        pendingSecrets().insert(key, {secret, generation});
-    }
-    OrvStoreWriter::replace(QStringLiteral("keychain:") + key, [this, key, secret, generation] {
-        QString error;
-        const Result result = secret.isEmpty() ? remove(key, &error) : write(key, secret, &error);
-        if (result != Result::Ok)
-            qWarning().noquote() << "[OrvCredentialStore] keychain" << (secret.isEmpty() ? "delete" : "write")
-                                 << "failed for" << key << ":" << error;
-        const QMutexLocker lock(&pendingMutex());
-        const auto it = pendingSecrets().constFind(key);
-        if (it != pendingSecrets().cend() && it->generation == generation)
-            pendingSecrets().remove(key);
-        return result == Result::Ok;
-    }, std::move(written));
+    pendingSecrets().change(
+        key, [this, &secret](PendingSecret& p) { p = PendingSecret{this, secret}; }, std::move(written));
 }
 
 OrvCredentialStore::Result OrvCredentialStore::readNewest(const QString& key, QString& secret, QString* error)
 {
-    {
-        const QMutexLocker lock(&pendingMutex());
-        const auto it = pendingSecrets().constFind(key);
-        if (it != pendingSecrets().cend()) {
-            if (it->secret.isEmpty())
-                return Result::NotFound;
-            secret = it->secret;
-            return Result::Ok;
-        }
+    PendingSecret p;
+    if (pendingSecrets().pending(key, &p)) {
+        if (p.secret.isEmpty())
+            return Result::NotFound;
+        secret = p.secret;
+        return Result::Ok;
     }
     return read(key, secret, error);
 }

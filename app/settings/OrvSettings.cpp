@@ -33,68 +33,22 @@ QString OrvSettings::normalizedKey(const QString& key)
     return out;
 }
 
-QString OrvSettings::prefix() const
+void OrvSettingsKeyPath::push(Level level)
 {
-    QString out;
-    for (const Level& level : m_levels) {
-        out += level.name + QLatin1Char('/');
-        if (level.array && level.index >= 0)
-            out += QString::number(level.index + 1) + QLatin1Char('/');
-    }
-    return out;
+    m_levels.append(std::move(level));
+    changed();
 }
 
-void OrvSettings::levelsChanged()
+OrvSettingsKeyPath::Level OrvSettingsKeyPath::pop()
 {
-    m_prefix = prefix();
+    if (m_levels.isEmpty())
+        return Level();
+    Level level = m_levels.takeLast();
+    changed();
+    return level;
 }
 
-QString OrvSettings::fullKey(const QString& key) const
-{
-    return normalizedKey(m_prefix + key);
-}
-
-void OrvSettings::beginGroup(const QString& name)
-{
-    m_levels.append({normalizedKey(name)});
-    levelsChanged();
-}
-
-void OrvSettings::endGroup()
-{
-    if (!m_levels.isEmpty() && !m_levels.last().array)
-        m_levels.removeLast();
-    levelsChanged();
-}
-
-QString OrvSettings::group() const
-{
-    QString out = m_prefix;
-    if (out.endsWith(QLatin1Char('/')))
-        out.chop(1);
-    return out;
-}
-
-int OrvSettings::beginReadArray(const QString& name)
-{
-    Level level{normalizedKey(name), true};
-    m_levels.append(level);
-    levelsChanged();
-    return m_map.value(m_prefix + QStringLiteral("size")).toInt();
-}
-
-void OrvSettings::beginWriteArray(const QString& name, int size)
-{
-    Level level{normalizedKey(name), true};
-    level.size = size;
-    level.written = true;
-    m_levels.append(level);
-    levelsChanged();
-    if (size >= 0)
-        setValue(QStringLiteral("size"), size);
-}
-
-void OrvSettings::setArrayIndex(int index)
+void OrvSettingsKeyPath::setIndex(int index)
 {
     if (m_levels.isEmpty() || !m_levels.last().array)
         return;
@@ -102,15 +56,69 @@ void OrvSettings::setArrayIndex(int index)
     level.index = index;
     if (level.written)
         level.highest = qMax(level.highest, index);
-    levelsChanged();
+    changed();
+}
+
+void OrvSettingsKeyPath::changed()
+{
+    m_prefix.clear();
+    for (const Level& level : std::as_const(m_levels)) {
+        m_prefix += level.name + QLatin1Char('/');
+        if (level.array && level.index >= 0)
+            m_prefix += QString::number(level.index + 1) + QLatin1Char('/');
+    }
+}
+
+QString OrvSettings::fullKey(const QString& key) const
+{
+    return normalizedKey(m_levels.prefix() + key);
+}
+
+void OrvSettings::beginGroup(const QString& name)
+{
+    m_levels.push({normalizedKey(name)});
+}
+
+void OrvSettings::endGroup()
+{
+    if (!m_levels.isEmpty() && !m_levels.last().array)
+        m_levels.pop();
+}
+
+QString OrvSettings::group() const
+{
+    QString out = m_levels.prefix();
+    if (out.endsWith(QLatin1Char('/')))
+        out.chop(1);
+    return out;
+}
+
+int OrvSettings::beginReadArray(const QString& name)
+{
+    m_levels.push({normalizedKey(name), true});
+    return m_map.value(m_levels.prefix() + QStringLiteral("size")).toInt();
+}
+
+void OrvSettings::beginWriteArray(const QString& name, int size)
+{
+    OrvSettingsKeyPath::Level level{normalizedKey(name), true};
+    level.size = size;
+    level.written = true;
+    m_levels.push(level);
+    if (size >= 0)
+        setValue(QStringLiteral("size"), size);
+}
+
+void OrvSettings::setArrayIndex(int index)
+{
+    m_levels.setIndex(index);
 }
 
 void OrvSettings::endArray()
 {
     if (m_levels.isEmpty() || !m_levels.last().array)
         return;
-    const Level level = m_levels.takeLast();
-    levelsChanged();
+    const OrvSettingsKeyPath::Level level = m_levels.pop();
     if (level.written && level.size < 0 && level.highest >= 0)
         setValue(level.name + QStringLiteral("/size"), level.highest + 1);
 }

@@ -21,6 +21,41 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
+// The key prefix of nested groups and array entries, as QSettings forms it:
+// "<group>/" for a group, "<array>/<index + 1>/" for an array's entry (the
+// array's own "size" key sits under "<array>/"). Kept put together, since a
+// store sets tens of values a level.
+class OrvSettingsKeyPath
+{
+public:
+    struct Level
+    {
+        QString name;
+        bool array = false;
+        int index = -1;
+        int size = -1;    // a written array's size as given (below 0: none)
+        int highest = -1; // the highest index a written array set
+        bool written = false;
+    };
+
+    void push(Level level);
+    // The last level, taken off (a default one when there is none).
+    Level pop();
+    bool isEmpty() const { return m_levels.isEmpty(); }
+    // The last level; only while one is there.
+    Level& last() { return m_levels.last(); }
+    const Level& last() const { return m_levels.last(); }
+    // Picks the entry of the last level when it is an array.
+    void setIndex(int index);
+    const QString& prefix() const { return m_prefix; }
+
+private:
+    void changed();
+
+    QList<Level> m_levels;
+    QString m_prefix;
+};
+
 class OrvSettings
 {
 public:
@@ -72,15 +107,6 @@ public:
     static QString normalizedKey(const QString& key);
 
 private:
-    struct Level
-    {
-        QString name;
-        bool array = false;
-        int index = -1;
-        int size = -1;    // given to beginWriteArray
-        int highest = -1; // highest index set in a written array
-        bool written = false;
-    };
     struct Change
     {
         enum Kind { Set, Remove, Clear } kind;
@@ -88,15 +114,12 @@ private:
         QVariant value;
     };
 
-    QString prefix() const;
     QString fullKey(const QString& key) const;
-    void levelsChanged();
     static void apply(QSettings::SettingsMap& map, const Change& change);
 
     QString m_path;
     OrvStoreFiles::State m_state = OrvStoreFiles::State::Missing;
     QSettings::SettingsMap m_map; // the content as read, with this object's changes
     QList<Change> m_changes;
-    QList<Level> m_levels;
-    QString m_prefix;
+    OrvSettingsKeyPath m_levels;
 };

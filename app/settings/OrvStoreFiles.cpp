@@ -63,17 +63,18 @@ QString keyOf(const QString& path)
     return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// Never destroyed: the writer's last jobs may run while the process ends.
 QMutex& storesMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    static auto* const mutex = new QMutex;
+    return *mutex;
 }
 
-// Guarded by storesMutex().
+// Guarded by storesMutex(); never destroyed either.
 QHash<QString, Store>& stores()
 {
-    static QHash<QString, Store> all;
-    return all;
+    static auto* const all = new QHash<QString, Store>;
+    return *all;
 }
 
 // Reads the store's file into `store` (the caller holds the lock).

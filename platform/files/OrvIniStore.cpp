@@ -11,97 +11,71 @@
 #include <QtCore/QTemporaryFile>
 
 #include <cstdio>
-#include <mutex>
 
 namespace OrvIniStore {
 
 namespace {
 
-struct PendingValue
-{
-    QVariant value;
-    quint64 generation = 0;
-};
-using PendingValues = QHash<QString, PendingValue>;
-
-std::mutex& pendingMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-// The values set and not written yet, by file and key; guarded by pendingMutex().
-QHash<QString, PendingValues>& pending()
-{
-    static QHash<QString, PendingValues> values;
-    return values;
-}
+using Values = QHash<QString, QVariant>;
 
 // Writes the file with the values handed on for it (on the writer's thread).
 // The new content is written to a file of its own beside it and renamed over
 // the name, so a lock file another program left is never waited for.
-bool writeValues(const QString& path)
+bool writeValues(const QString& path, const Values& values)
 {
-    PendingValues values;
-    {
-        std::lock_guard<std::mutex> lock(pendingMutex());
-        values = pending().value(path);
-    }
     if (values.isEmpty())
         return true;
-    bool ok = false;
     const QString checked = OrvRegularFile::pathForSettings(path);
     if (checked.isEmpty()) {
         qWarning().noquote() << "[OrvIniStore] not a settings file, not written:" << path;
-    } else if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        return false;
+    }
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         qWarning().noquote() << "[OrvIniStore] cannot make the folder of" << path;
-    } else {
-        QTemporaryFile next(path + QStringLiteral(".orv-XXXXXX"));
-        next.setAutoRemove(true);
-        if (next.open()) {
-            next.close();
-            {
-                const QSettings current(checked, QSettings::IniFormat);
-                QSettings written(next.fileName(), QSettings::IniFormat);
-                for (const QString& key : current.allKeys())
-                    written.setValue(key, current.value(key));
-                for (auto it = values.cbegin(); it != values.cend(); ++it)
-                    written.setValue(it.key(), it->value);
-                written.sync();
-                ok = written.status() == QSettings::NoError;
-            }
-            if (ok && std::rename(QFile::encodeName(next.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-                ok = false;
-            if (ok)
-                next.setAutoRemove(false);
+        return false;
+    }
+    bool ok = false;
+    QTemporaryFile next(path + QStringLiteral(".orv-XXXXXX"));
+    next.setAutoRemove(true);
+    if (next.open()) {
+        next.close();
+        {
+            const QSettings current(checked, QSettings::IniFormat);
+            QSettings written(next.fileName(), QSettings::IniFormat);
+            for (const QString& key : current.allKeys())
+                written.setValue(key, current.value(key));
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                written.setValue(it.key(), it.value());
+            written.sync();
+            ok = written.status() == QSettings::NoError;
         }
-        if (!ok)
-            qWarning().noquote() << "[OrvIniStore] cannot write" << path;
+        if (ok && std::rename(QFile::encodeName(next.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+            ok = false;
+        if (ok)
+            next.setAutoRemove(false);
     }
-    std::lock_guard<std::mutex> lock(pendingMutex());
-    PendingValues& left = pending()[path];
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        const auto now = left.constFind(it.key());
-        if (now != left.cend() && now->generation == it->generation)
-            left.remove(it.key());
-    }
-    if (left.isEmpty())
-        pending().remove(path);
+    if (!ok)
+        qWarning().noquote() << "[OrvIniStore] cannot write" << path;
     return ok;
+}
+
+// The values set and not written yet, by file; never destroyed (the writer's
+// last jobs may run while the process ends).
+OrvStoreWriter::Pending<Values>& pending()
+{
+    static auto* const values = new OrvStoreWriter::Pending<Values>(QStringLiteral("ini:"), writeValues);
+    return *values;
 }
 
 } // namespace
 
 QVariant value(const QString& path, const QString& key, const QVariant& defaultValue)
 {
-    {
-        std::lock_guard<std::mutex> lock(pendingMutex());
-        const auto file = pending().constFind(path);
-        if (file != pending().cend()) {
-            const auto it = file->constFind(key);
-            if (it != file->cend())
-                return it->value;
-        }
+    Values values;
+    if (pending().pending(path, &values)) {
+        const auto it = values.constFind(key);
+        if (it != values.cend())
+            return it.value();
     }
     const QString checked = OrvRegularFile::pathForSettings(path);
     if (checked.isEmpty() || !QFileInfo::exists(checked))
@@ -112,10 +86,7 @@ QVariant value(const QString& path, const QString& key, const QVariant& defaultV
 
 void setValue(const QString& path, const QString& key, const QVariant& value)
 {
-    static quint64 s_generation = 0;
-    std::lock_guard<std::mutex> lock(pendingMutex());
-    pending()[path].insert(key, {value, ++s_generation});
-    OrvStoreWriter::replace(QStringLiteral("ini:") + path, [path] { return writeValues(path); });
+    pending().change(path, [&](Values& values) { values.insert(key, value); });
 }
 
 } // namespace OrvIniStore

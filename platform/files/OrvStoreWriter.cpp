@@ -236,20 +236,20 @@ struct PendingFile
 {
     QByteArray bytes;
     bool removed = false;
-    quint64 generation = 0;
 };
 
-std::mutex& pendingMutex()
+// Never destroyed: the writer's last jobs may run while the process ends.
+Pending<PendingFile>& pendingFiles()
 {
-    static std::mutex mutex;
-    return mutex;
-}
-
-// Guarded by pendingMutex().
-QHash<QString, PendingFile>& pendingFiles()
-{
-    static QHash<QString, PendingFile> files;
-    return files;
+    static auto* const files = new Pending<PendingFile>(QString(), [](const QString& path, const PendingFile& file) {
+        QString error;
+        const bool ok = file.removed ? removeFile(path, &error) : writeWhole(path, file.bytes, &error);
+        if (!ok)
+            qWarning().noquote() << "[OrvStoreWriter]" << (file.removed ? "cannot remove" : "cannot write") << path << ":"
+                                 << error;
+        return ok;
+    });
+    return *files;
 }
 
 // One name for one file, however the caller spelled it.
@@ -258,70 +258,36 @@ QString keyOf(const QString& path)
     return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-void handFile(const QString& given, PendingFile file, Done done)
-{
-    const QString path = keyOf(given);
-    static quint64 s_generation = 0;
-    // Handed on under the lock: the writer's order is the order of the contents.
-    std::lock_guard<std::mutex> lock(pendingMutex());
-    const quint64 generation = file.generation = ++s_generation;
-    pendingFiles().insert(path, file);
-    replace(
-        path,
-        [path, file, generation] {
-            QString error;
-            const bool ok = file.removed ? removeFile(path, &error) : writeWhole(path, file.bytes, &error);
-            if (!ok)
-                qWarning().noquote() << "[OrvStoreWriter]" << (file.removed ? "cannot remove" : "cannot write") << path
-                                     << ":" << error;
-            std::lock_guard<std::mutex> done(pendingMutex());
-            const auto it = pendingFiles().constFind(path);
-            if (it != pendingFiles().cend() && it->generation == generation)
-                pendingFiles().remove(path);
-            return ok;
-        },
-        std::move(done));
-}
-
 } // namespace
 
 void writeFile(const QString& path, QByteArray bytes, Done done)
 {
-    PendingFile file;
-    file.bytes = std::move(bytes);
-    handFile(path, std::move(file), std::move(done));
+    pendingFiles().change(
+        keyOf(path), [&bytes](PendingFile& file) { file = PendingFile{std::move(bytes), false}; }, std::move(done));
 }
 
 void removeLater(const QString& path, Done done)
 {
-    PendingFile file;
-    file.removed = true;
-    handFile(path, std::move(file), std::move(done));
+    pendingFiles().change(keyOf(path), [](PendingFile& file) { file = PendingFile{QByteArray(), true}; }, std::move(done));
 }
 
 QByteArray readFile(const QString& path, bool* ok, qint64 maxBytes)
 {
-    {
-        std::lock_guard<std::mutex> lock(pendingMutex());
-        const auto it = pendingFiles().constFind(keyOf(path));
-        if (it != pendingFiles().cend()) {
-            const bool there = !it->removed && it->bytes.size() <= maxBytes;
-            if (ok)
-                *ok = there;
-            return there ? it->bytes : QByteArray();
-        }
+    PendingFile file;
+    if (pendingFiles().pending(keyOf(path), &file)) {
+        const bool there = !file.removed && file.bytes.size() <= maxBytes;
+        if (ok)
+            *ok = there;
+        return there ? file.bytes : QByteArray();
     }
     return OrvRegularFile::readAll(path, ok, maxBytes);
 }
 
 bool fileExists(const QString& path)
 {
-    {
-        std::lock_guard<std::mutex> lock(pendingMutex());
-        const auto it = pendingFiles().constFind(keyOf(path));
-        if (it != pendingFiles().cend())
-            return !it->removed;
-    }
+    PendingFile file;
+    if (pendingFiles().pending(keyOf(path), &file))
+        return !file.removed;
     return QFileInfo::exists(path);
 }
 

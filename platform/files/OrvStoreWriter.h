@@ -28,7 +28,10 @@
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
 
+#include <QtCore/QHash>
+
 #include <functional>
+#include <mutex>
 
 class QObject;
 
@@ -85,6 +88,74 @@ ORV_STORE_WRITER_EXPORT void removeLater(const QString& path, Done done = {});
 ORV_STORE_WRITER_EXPORT QByteArray readFile(const QString& path, bool* ok = nullptr,
                                            qint64 maxBytes = 64 * 1024 * 1024);
 ORV_STORE_WRITER_EXPORT bool fileExists(const QString& path);
+
+// Values handed to the store writer and not written yet, by key: what a
+// reader gets at once in place of what the disk (or the keychain) still
+// holds. change() edits the key's pending value (a default one when none is
+// pending) and hands on the job that writes it: `write` is called on the
+// writer's thread with the key's value as it is when the job begins, so
+// changes made while it waits are written by it; once written, the value
+// goes (unless it changed again meanwhile, when a later job writes it).
+template <class Value>
+class Pending
+{
+public:
+    using Write = std::function<bool(const QString& key, const Value& value)>;
+
+    Pending(QString jobPrefix, Write write) : m_jobPrefix(std::move(jobPrefix)), m_write(std::move(write)) {}
+
+    void change(const QString& key, const std::function<void(Value&)>& edit, Done done = {})
+    {
+        // Handed on under the lock: the writer's order is the order of the changes.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Entry& entry = m_entries[key];
+        edit(entry.value);
+        ++entry.generation;
+        replace(m_jobPrefix + key, [this, key] { return writeNow(key); }, std::move(done));
+    }
+
+    // The key's pending value, if one is.
+    bool pending(const QString& key, Value* value) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_entries.constFind(key);
+        if (it == m_entries.cend())
+            return false;
+        if (value)
+            *value = it->value;
+        return true;
+    }
+
+private:
+    struct Entry
+    {
+        Value value{};
+        quint64 generation = 0;
+    };
+
+    bool writeNow(const QString& key)
+    {
+        Entry taken;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const auto it = m_entries.constFind(key);
+            if (it == m_entries.cend())
+                return true;
+            taken = *it;
+        }
+        const bool ok = m_write(key, taken.value);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_entries.constFind(key);
+        if (it != m_entries.cend() && it->generation == taken.generation)
+            m_entries.remove(key);
+        return ok;
+    }
+
+    const QString m_jobPrefix;
+    const Write m_write;
+    mutable std::mutex m_mutex; // guards m_entries
+    QHash<QString, Entry> m_entries;
+};
 
 // Helpers for jobs (they sync, so they belong on the writer's thread).
 //

@@ -69,6 +69,9 @@ void WidgetStoreDownloadPostDealer::storeBody(QNetworkReply* reply, const QStrin
     // once the file is whole (or could not be written).
     const std::weak_ptr<int> alive = m_alive;
     const QByteArray tagText(tag);
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QDir(folder).exists())
+        QDir().mkpath(folder); // a folder that cannot be made fails the write, which is told
     OrvStoreWriter::writeFile(
         target, reply->readAll(),
         OrvStoreWriter::runLater(QCoreApplication::instance(), [this, alive, target, tagText](bool stored) {

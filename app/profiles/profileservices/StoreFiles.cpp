@@ -58,59 +58,36 @@ QString newId()
 
 // ---- StoreContent
 
-QString StoreContent::prefix() const
-{
-    QString out;
-    for (const Level& level : m_levels) {
-        out += level.name + QLatin1Char('/');
-        if (level.array && level.index >= 0)
-            out += QString::number(level.index + 1) + QLatin1Char('/');
-    }
-    return out;
-}
-
-void StoreContent::levelsChanged()
-{
-    m_prefix = prefix();
-}
-
 void StoreContent::beginGroup(const QString& name)
 {
-    m_levels.append({name, false, -1});
-    levelsChanged();
+    m_levels.push({name});
 }
 
 void StoreContent::endGroup()
 {
-    if (!m_levels.isEmpty())
-        m_levels.removeLast();
-    levelsChanged();
+    m_levels.pop();
 }
 
 void StoreContent::beginWriteArray(const QString& name, int size)
 {
     // As QSettings: the array's "size" entry, then its entries "1", "2", ...
-    m_levels.append({name, true, -1});
-    levelsChanged();
-    m_map.insert(m_prefix + QStringLiteral("size"), size);
+    m_levels.push({name, true});
+    m_map.insert(m_levels.prefix() + QStringLiteral("size"), size);
 }
 
 void StoreContent::setArrayIndex(int index)
 {
-    if (!m_levels.isEmpty() && m_levels.last().array) {
-        m_levels.last().index = index;
-        levelsChanged();
-    }
+    m_levels.setIndex(index);
 }
 
 void StoreContent::endArray()
 {
-    endGroup();
+    m_levels.pop();
 }
 
 void StoreContent::setValue(const QString& key, const QVariant& value)
 {
-    m_map.insert(m_prefix + key, value);
+    m_map.insert(m_levels.prefix() + key, value);
 }
 
 bool StoreContent::commitLater(const QString& path, const QString& failureLine, OrvStoreWriter::Done done) const

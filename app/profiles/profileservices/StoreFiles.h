@@ -56,19 +56,7 @@ public:
     bool commitLater(const QString& path, const QString& failureLine, OrvStoreWriter::Done done = {}) const;
 
 private:
-    QString prefix() const;
-    // Puts the key prefix of the current level together again: a setValue
-    // takes the one kept (a store sets tens of values per level).
-    void levelsChanged();
-
-    struct Level
-    {
-        QString name;
-        bool array = false;
-        int index = -1;
-    };
-    QList<Level> m_levels;
-    QString m_prefix;
+    OrvSettingsKeyPath m_levels;
     QSettings::SettingsMap m_map;
 };
 
