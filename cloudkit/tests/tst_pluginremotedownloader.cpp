@@ -7,6 +7,7 @@
 
 #include <QtCore/QCryptographicHash>
 #include "PlugInRemoteDownloader.h"
+#include "StoreWrites.h"
 #include "TestHome.h"
 
 #include <QtCore/QDir>
@@ -116,7 +117,8 @@ void TestPlugInRemoteDownloader::initTestCase()
 
 void TestPlugInRemoteDownloader::init()
 {
-    QDir(PlugInRemoteAPI::getRemoteDownloadDir()).removeRecursively();
+    // Once what the last case handed on is written.
+    QVERIFY(StoreWrites::removeFolder(PlugInRemoteAPI::getRemoteDownloadDir()));
     m_http = new LoopbackHttpServer(this);
     QVERIFY(m_http->listen());
     m_tableUrl = m_http->url(kTablePath).toString();
@@ -582,7 +584,7 @@ void TestPlugInRemoteDownloader::versionRecorder()
     QCOMPARE(recorder.getVersion(PlugInRemote::TwitchChatScript), QStringLiteral("1.2.3"));
     QCOMPARE(PlugInRemoteVersionRecorder().getVersion(PlugInRemote::YouTubeChatScript), QStringLiteral("4"));
     QVERIFY(recorder.getVersion(PlugInRemote::YouTubeSubscribeScript).isEmpty());
-    QVERIFY(readFile(PlugInRemoteAPI::getVersionStorageFilePath()).contains("chatbox_twitch.js=1.2.3"));
+    QVERIFY(StoreWrites::fileBytes(PlugInRemoteAPI::getVersionStorageFilePath()).contains("chatbox_twitch.js=1.2.3"));
 }
 
 QTEST_GUILESS_MAIN(TestPlugInRemoteDownloader)
