@@ -89,6 +89,7 @@ private slots:
     void namesAndKeys();
     void tableAddressDefaultsToCloudService();
     void versionRecorder();
+    void versionRecorderReadsTheNewestFile();
 
 private:
     void serveTable(const QList<QStringList>& entries);
@@ -585,6 +586,30 @@ void TestPlugInRemoteDownloader::versionRecorder()
     QCOMPARE(PlugInRemoteVersionRecorder().getVersion(PlugInRemote::YouTubeChatScript), QStringLiteral("4"));
     QVERIFY(recorder.getVersion(PlugInRemote::YouTubeSubscribeScript).isEmpty());
     QVERIFY(StoreWrites::fileBytes(PlugInRemoteAPI::getVersionStorageFilePath()).contains("chatbox_twitch.js=1.2.3"));
+}
+
+// Versions of one length written one after another, each read back once the
+// store writer wrote it: the file's new content is never taken for the one
+// before (a reader that knows a file by its size and its time in
+// milliseconds would), and a later write keeps what an earlier one wrote.
+void TestPlugInRemoteDownloader::versionRecorderReadsTheNewestFile()
+{
+    const QString file = PlugInRemoteAPI::getVersionStorageFilePath();
+    PlugInRemoteVersionRecorder recorder;
+    for (int i = 0; i < 500; ++i) {
+        const QString twitch = QStringLiteral("1.0.%1").arg(i % 10);
+        const QString youtube = QString::number(i % 7);
+        recorder.setVersion(PlugInRemote::TwitchChatScript, twitch);
+        QVERIFY(StoreWrites::done());
+        QCOMPARE(recorder.getVersion(PlugInRemote::TwitchChatScript), twitch);
+        recorder.setVersion(PlugInRemote::YouTubeChatScript, youtube);
+        QVERIFY(StoreWrites::done());
+        QCOMPARE(recorder.getVersion(PlugInRemote::YouTubeChatScript), youtube);
+        QCOMPARE(recorder.getVersion(PlugInRemote::TwitchChatScript), twitch);
+        const QByteArray written = StoreWrites::fileBytes(file);
+        QVERIFY2(written.contains("chatbox_twitch.js=" + twitch.toLatin1()), written.constData());
+        QVERIFY2(written.contains("chat_youtube.js=" + youtube.toLatin1() + '\n'), written.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPlugInRemoteDownloader)
