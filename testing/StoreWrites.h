@@ -8,6 +8,7 @@
 //   store()->setValue(...);
 //   QCOMPARE(StoreWrites::fileBytes(path), expected);
 //   QVERIFY(StoreWrites::removeFolder(configFolder));   // in init()/cleanup()
+//   StoreWrites::HeldWriter held;                        // a slow disk until held.release()
 //
 // Needs the store writer's library (orvstorewriter) linked.
 
@@ -18,7 +19,10 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSemaphore>
 #include <QtCore/QString>
+
+#include <memory>
 
 namespace StoreWrites {
 
@@ -70,5 +74,34 @@ inline bool removeFolder(const QString& path)
 {
     return done() && QDir(path).removeRecursively();
 }
+
+// Holds the store writer, as a slow disk would, from its making until
+// release() or its end: what is handed on meanwhile waits.
+class HeldWriter
+{
+public:
+    HeldWriter() : m_held(std::make_shared<QSemaphore>())
+    {
+        OrvStoreWriter::run([held = m_held] {
+            held->acquire();
+            return true;
+        });
+    }
+    ~HeldWriter() { release(); }
+    HeldWriter(const HeldWriter&) = delete;
+    HeldWriter& operator=(const HeldWriter&) = delete;
+
+    void release()
+    {
+        if (!m_released) {
+            m_released = true;
+            m_held->release();
+        }
+    }
+
+private:
+    std::shared_ptr<QSemaphore> m_held;
+    bool m_released = false;
+};
 
 } // namespace StoreWrites

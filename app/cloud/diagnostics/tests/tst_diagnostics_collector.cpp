@@ -18,8 +18,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QScopeGuard>
-#include <QtCore/QSemaphore>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -250,12 +248,7 @@ void TestDiagnosticsCollector::storeChangesNotWrittenYetAreCopied()
     const QByteArray written = readFile(store);
     QVERIFY(!written.isEmpty());
 
-    QSemaphore held;
-    OrvStoreWriter::run([&held] {
-        held.acquire();
-        return true;
-    });
-    const auto releaseWriter = qScopeGuard([&held] { held.release(); });
+    StoreWrites::HeldWriter held;
     content.insert(QStringLiteral("SCREEN/brightness"), 70);
     QVERIFY(OrvStoreFiles::replace(store, content));
     SystemInfoAndLogCollecter collector;
