@@ -16,7 +16,6 @@
 #include "FakeCloudService.h"
 #include "StoreWrites.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMutex>
 #include <QtTest/QTest>

@@ -26,7 +26,6 @@
 #include "ui/testsupport/UiRecordingPages.h"
 
 #include <QtCore/QDate>
-#include <QtCore/QFile>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QMutex>
 #include <QtWidgets/QApplication>

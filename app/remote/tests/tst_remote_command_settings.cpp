@@ -5,7 +5,6 @@
 #include "base/KxVantorAttr.h"
 #include "base/OrvCredentialStore.h"
 #include "OrvPaths.h"
-#include "settings/OrvPlistFormat.h"
 #include "constants/KxRemoteCommands.h"
 #include "remote/RemoteCommandController.h"
 #include "remote/RemoteCommandSettings.h"

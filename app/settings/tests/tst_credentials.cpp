@@ -1,7 +1,6 @@
 #include "settings/CommonSettingController.h"
 #include "base/OrvCredentialStore.h"
 #include "OrvPaths.h"
-#include "settings/OrvPlistFormat.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -10,7 +9,6 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QMutex>
-#include <QSettings>
 #include <QtTest>
 
 #include "StoredSettings.h"

@@ -1,11 +1,9 @@
 #include "settings/CommonSettingController.h"
 #include "OrvPaths.h"
-#include "settings/OrvPlistFormat.h"
 #include "PlistPy.h"
 #include "StoredSettings.h"
 
 #include <QDir>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
 

@@ -2,7 +2,6 @@
 #include "base/KxVantorAttr.h"
 #include "base/OrvCredentialStore.h"
 #include "OrvPaths.h"
-#include "settings/OrvPlistFormat.h"
 
 #include "CloudHostTable.h"
 #include "PlistPy.h"
