@@ -388,6 +388,7 @@ void OrvKeychainCredentialStore::removeAsync(const QString& key, const QObject* 
 
 OrvCredentialStore::Result OrvMemoryCredentialStore::read(const QString& key, QString& secret, QString*)
 {
+    const QMutexLocker lock(&m_mutex);
     auto it = entries.constFind(key);
     if (it == entries.constEnd())
         return Result::NotFound;
@@ -402,12 +403,14 @@ OrvCredentialStore::Result OrvMemoryCredentialStore::write(const QString& key, c
             *error = QStringLiteral("refused");
         return Result::Failed;
     }
+    const QMutexLocker lock(&m_mutex);
     entries.insert(key, secret);
     return Result::Ok;
 }
 
 OrvCredentialStore::Result OrvMemoryCredentialStore::remove(const QString& key, QString*)
 {
+    const QMutexLocker lock(&m_mutex);
     entries.remove(key);
     return Result::Ok;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QMutex>
 #include <QString>
 
 #include <functional>
@@ -93,6 +94,9 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// Its operations may run on two threads at once (the caller's reads, the
+// store writer's writes); `entries` itself is for a test to look at or set
+// while no write handed on is still to run.
 class OrvMemoryCredentialStore : public OrvCredentialStore
 {
 public:
@@ -104,4 +108,7 @@ public:
 
     QHash<QString, QString> entries;
     bool failWrites = false;
+
+private:
+    QMutex m_mutex; // guards `entries` in the operations above
 };

@@ -196,6 +196,18 @@ bool change(const QString& given, const std::function<void(QSettings::SettingsMa
     return true;
 }
 
+bool unwritten(const QString& given, QSettings::SettingsMap* map)
+{
+    const QString path = keyOf(given);
+    const QMutexLocker lock(&storesMutex());
+    const auto it = stores().constFind(path);
+    if (it == stores().cend() || it->content.state == State::Refused || it->written == it->generation)
+        return false;
+    if (map)
+        *map = it->content.map;
+    return true;
+}
+
 void remove(const QString& given, OrvStoreWriter::Done done)
 {
     const QString path = keyOf(given);

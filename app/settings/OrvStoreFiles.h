@@ -56,6 +56,13 @@ bool replace(const QString& path, QSettings::SettingsMap map, OrvStoreWriter::Do
 bool change(const QString& path, const std::function<void(QSettings::SettingsMap&)>& edit,
             OrvStoreWriter::Done done = {});
 
+// The store's newest content while some of it is still to be written to its
+// file (true); false when the file holds what the store holds, or when the
+// store was not read in this process. The file is neither read nor moved
+// aside: this is for a reader beside the stores (a copy of the file for a
+// support report) that must leave the user's file as it stands.
+bool unwritten(const QString& path, QSettings::SettingsMap* map);
+
 // Removes the store's file, in order with the writes handed on before; the
 // store is then empty.
 void remove(const QString& path, OrvStoreWriter::Done done = {});

@@ -2,6 +2,7 @@
 
 #include "OrvRegularFile.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -17,6 +18,25 @@ namespace OrvIniStore {
 namespace {
 
 using Values = QHash<QString, QVariant>;
+
+// QSettings knows a file it has read by its size and its time in
+// milliseconds, and reads it again only when one of them changed: a new
+// content of the same size written within the millisecond of the one it
+// replaces would be taken for it, by value() and by the next write, which
+// would put the old values back. The new file at `next` gets a later
+// millisecond than the file at `replaced`.
+void stampLaterThan(const QString& next, const QString& replaced)
+{
+    const QFileInfo old(replaced);
+    if (!old.exists())
+        return;
+    const QDateTime before = old.lastModified();
+    if (QFileInfo(next).lastModified() > before)
+        return;
+    QFile file(next);
+    if (!file.open(QIODevice::ReadWrite) || !file.setFileTime(before.addMSecs(1), QFileDevice::FileModificationTime))
+        qWarning().noquote() << "[OrvIniStore] cannot set the time of" << next << ":" << file.errorString();
+}
 
 // Writes the file with the values handed on for it (on the writer's thread).
 // The new content is written to a file of its own beside it and renamed over
@@ -49,6 +69,8 @@ bool writeValues(const QString& path, const Values& values)
             written.sync();
             ok = written.status() == QSettings::NoError;
         }
+        if (ok)
+            stampLaterThan(next.fileName(), checked);
         if (ok && std::rename(QFile::encodeName(next.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
             ok = false;
         if (ok)

@@ -176,8 +176,11 @@ void SystemInfoAndLogCollecter::collectCommonSetting()
 
 void SystemInfoAndLogCollecter::copyStoreToDestFolder(const QString& folder, const QString& fileName)
 {
-    const OrvStoreFiles::Content store = OrvStoreFiles::read(joined(folder, fileName));
-    if (store.state != OrvStoreFiles::State::Read || m_destinationFolder.isEmpty()) {
+    // The file as it stands (an unreadable one too: it is what support needs
+    // to see), unless the store holds changes not written to it yet. Reading
+    // the store itself would move an unreadable file aside.
+    QSettings::SettingsMap newest;
+    if (m_destinationFolder.isEmpty() || !OrvStoreFiles::unwritten(joined(folder, fileName), &newest)) {
         copyFileToDestFolder(folder, fileName); // says why nothing is copied
         return;
     }
@@ -186,7 +189,7 @@ void SystemInfoAndLogCollecter::copyStoreToDestFolder(const QString& folder, con
     if (folderIsOurs()) {
         QFile::remove(destination);
         QFile out(destination);
-        const QByteArray bytes = OrvPlistFormat::serialize(store.map);
+        const QByteArray bytes = OrvPlistFormat::serialize(newest);
         result = out.open(QIODevice::WriteOnly | QIODevice::NewOnly) && out.write(bytes) == bytes.size() && out.flush();
     }
     qCInfo(lcDiagnostics).noquote() << "[SystemInfoAndLogCollecter][copyFileToDestFolder][destinationName]"
