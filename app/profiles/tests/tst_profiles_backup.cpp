@@ -18,6 +18,7 @@
 #include "settings/CommonSettingController.h"
 
 #include <QtCore/QDirIterator>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QProcess>
@@ -376,6 +377,38 @@ private slots:
         QCOMPARE(QDir(root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList({QStringLiteral("01"), QStringLiteral("kxBackupHistory.json")}));
         QCOMPARE(RollbackKxSettings::waitForPendingRollback(50), RollbackKxSettings::WaitResult::Free);
+    }
+
+    // A store write handed on before the rollback (a store's last save at
+    // the quit, here a package repository) lands before the current items
+    // are moved aside: it goes with them, and the slot's items are restored
+    // whole. Here the write is held until the items are moved aside (at most
+    // 2 s, the bound a correct rollback waits out).
+    void rollbackAfterALateStoreWrite()
+    {
+        QVERIFY(BackupKxSettings().backupInSlot(1));
+        QVERIFY(writesDone());
+        const QString folder = config() + QStringLiteral("/dlls");
+        OrvStoreWriter::run([folder] {
+            QElapsedTimer held;
+            held.start();
+            while (QFileInfo::exists(folder) && held.elapsed() < 2000)
+                QThread::msleep(5);
+            return true;
+        });
+        std::optional<bool> written;
+        OrvStoreWriter::writeFile(folder + QStringLiteral("/package.repo"), "written at the quit",
+                                  [&written](bool ok) { written = ok; });
+
+        RollbackKxSettings rollback;
+        rollback.setRollbackSlot(1);
+        QVERIFY(rollback.cleanCurrentProfiles());
+        QVERIFY(rollback.rollbackFromSlot(1));
+        QVERIFY(writesDone());
+        QCOMPARE(written, std::optional<bool>(true));
+        QCOMPARE(tree(config()).value(QStringLiteral("dlls/package.repo")), QByteArray("repo"));
+        QCOMPARE(QDir(root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({QStringLiteral("01"), QStringLiteral("kxBackupHistory.json")}));
     }
 
     void failedRollbackRestoresTheConfiguration_data()
