@@ -29,6 +29,16 @@ QString join(const QString& folder, const QString& name)
     return folder + QLatin1Char('/') + name;
 }
 
+// Everything handed to the store writer lands first, so that no write of this
+// run comes into the configuration folder once its items are moved aside or
+// over the restored items afterwards.
+void waitForTheRunsWrites(const char* step)
+{
+    if (!OrvStoreWriter::waitForWrites(kWritesBeforeRollbackMs))
+        qCWarning(lcProfiles).noquote()
+            << QStringLiteral("[RollbackKxSettings]%1 the store writer is still writing").arg(QLatin1String(step));
+}
+
 } // namespace
 
 QString RollbackKxSettings::toString(WaitResult result)
@@ -85,6 +95,7 @@ bool RollbackKxSettings::cleanCurrentProfiles()
 {
     if (!m_holdFolder.isEmpty())
         return true;
+    waitForTheRunsWrites("[cleanCurrentProfiles]");
     const QString config = BackupItems::configFolder();
     const QString hold = join(m_root, QStringLiteral(".rollback-hold-")
                                           + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")));
@@ -129,10 +140,7 @@ bool RollbackKxSettings::putHeldItemsBack()
 
 bool RollbackKxSettings::rollbackFromSlot(int slot)
 {
-    // Everything handed to the store writer lands first, so that no write of
-    // this run comes over the restored items afterwards.
-    if (!OrvStoreWriter::waitForWrites(kWritesBeforeRollbackMs))
-        qCWarning(lcProfiles).noquote() << "[RollbackKxSettings][rollbackFromSlot] the store writer is still writing";
+    waitForTheRunsWrites("[rollbackFromSlot]");
     const QString config = BackupItems::configFolder();
     const QString slotPath = BackupItems::slotFolder(m_root, slot);
     qCDebug(lcProfiles).noquote() << "[2]Rollback from" << slotPath << "to" << config;

@@ -132,11 +132,16 @@ int KnobProfileSystem::init()
         makeDefaultProfile();
         return kStatusOk;
     }
-    if (QFileInfo::exists(listPath)) {
+    // The list as last handed on (the store writer may not have written it
+    // yet), not the file on the disk.
+    const OrvStoreFiles::Content list = OrvStoreFiles::read(listPath);
+    if (list.state == OrvStoreFiles::State::Read || list.state == OrvStoreFiles::State::Refused
+        || !list.map.isEmpty()) {
         onLoadProfileContents();
-        if (!m_profileList.isEmpty() || QFileInfo::exists(listPath))
-            return kStatusOk;
-        // The list file did not parse: the settings format has moved it aside.
+        return kStatusOk;
+    }
+    if (list.state == OrvStoreFiles::State::Unparsed) {
+        // The list file did not parse: it was moved aside when read.
         qCWarning(lcProfiles).noquote() << "[KnobProfile][init] the list file did not parse and was kept aside;"
                                         << "starting with a new default profile";
     } else {

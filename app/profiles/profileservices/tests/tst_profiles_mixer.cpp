@@ -10,7 +10,6 @@
 #include "profiles/profileservices/MixerProfileController.h"
 #include "profiles/profileservices/PackHelper.h"
 #include "profiles/profileservices/StoreFiles.h"
-#include "settings/OrvPlistFormat.h"
 #include "settings/OrvStoreFiles.h"
 
 #include <QtCore/QJsonArray>
@@ -38,10 +37,7 @@ QString mixerStorePath()
 // The value on the disk, once the store writer has written what it was given.
 QVariant storedValue(const QString& key)
 {
-    OrvStoreFiles::waitForWrites();
-    QSettings::SettingsMap map;
-    OrvPlistFormat::parse(ArchiveTestSupport::readFile(mixerStorePath()), map);
-    return map.value(key);
+    return ArchiveTestSupport::storedMap(mixerStorePath()).value(key);
 }
 
 bool isNewId(const QString& id)
@@ -55,32 +51,23 @@ bool isNewId(const QString& id)
 void writeMixerStore(const QString& recent, const QVariantMap& profileKeys, const QVariantMap& deckKeys,
                      const QList<QVariantMap>& knobs)
 {
-    OrvPaths::ensure(OrvPaths::Config);
-    QSettings s(mixerStorePath(), OrvPlistFormat::format());
-    s.clear();
-    s.beginGroup(QStringLiteral("AppInfo"));
-    s.setValue(QStringLiteral("RecentUsedMixerProfileId"), recent);
-    s.endGroup();
-    s.beginGroup(QStringLiteral("ProfileInfo"));
-    s.beginWriteArray(QStringLiteral("ArrayProfile"), 1);
-    s.setArrayIndex(0);
+    QSettings::SettingsMap s;
+    s.insert(QStringLiteral("AppInfo/RecentUsedMixerProfileId"), recent);
+    const QString profile = QStringLiteral("ProfileInfo/ArrayProfile/");
+    s.insert(profile + QStringLiteral("size"), 1);
     for (auto it = profileKeys.cbegin(); it != profileKeys.cend(); ++it)
-        s.setValue(it.key(), it.value());
-    s.beginWriteArray(QStringLiteral("ArrayDeck"), 1);
-    s.setArrayIndex(0);
+        s.insert(profile + QStringLiteral("1/") + it.key(), it.value());
+    const QString deck = profile + QStringLiteral("1/ArrayDeck/");
+    s.insert(deck + QStringLiteral("size"), 1);
     for (auto it = deckKeys.cbegin(); it != deckKeys.cend(); ++it)
-        s.setValue(it.key(), it.value());
-    s.beginWriteArray(QStringLiteral("ArrayKnob"), int(knobs.size()));
+        s.insert(deck + QStringLiteral("1/") + it.key(), it.value());
+    const QString knob = deck + QStringLiteral("1/ArrayKnob/");
+    s.insert(knob + QStringLiteral("size"), int(knobs.size()));
     for (int k = 0; k < knobs.size(); ++k) {
-        s.setArrayIndex(k);
         for (auto it = knobs[k].cbegin(); it != knobs[k].cend(); ++it)
-            s.setValue(it.key(), it.value());
+            s.insert(knob + QString::number(k + 1) + QLatin1Char('/') + it.key(), it.value());
     }
-    s.endArray();
-    s.endArray();
-    s.endArray();
-    s.endGroup();
-    s.sync();
+    ArchiveTestSupport::writeMap(mixerStorePath(), s);
 }
 
 QJsonObject success(const QJsonObject& result)
@@ -134,6 +121,8 @@ void TestMixerStore::init()
 
 void TestMixerStore::cleanup()
 {
+    // The last saves land before the home goes.
+    QVERIFY(ArchiveTestSupport::waitForStores());
     m_home.reset();
 }
 
@@ -246,13 +235,12 @@ void TestMixerStore::arraySizesBeyondTheEntries()
     writeMixerStore(QStringLiteral("p1"), {{QStringLiteral("profile.id"), QStringLiteral("p1")}}, {},
                     {{{QStringLiteral("knob.category"), 0}}, {{QStringLiteral("knob.category"), 1}},
                      {{QStringLiteral("knob.category"), 2}}});
-    {
-        QSettings s(mixerStorePath(), OrvPlistFormat::format());
-        s.remove(QStringLiteral("ProfileInfo/ArrayProfile/1/ArrayDeck/1/ArrayKnob/2"));
+    ArchiveTestSupport::editMap(mixerStorePath(), [](QSettings::SettingsMap& s) {
+        ArchiveTestSupport::removeKey(s, QStringLiteral("ProfileInfo/ArrayProfile/1/ArrayDeck/1/ArrayKnob/2"));
         for (const char* key : {"ProfileInfo/ArrayProfile/size", "ProfileInfo/ArrayProfile/1/ArrayDeck/size",
                                 "ProfileInfo/ArrayProfile/1/ArrayDeck/1/ArrayKnob/size"})
-            s.setValue(QLatin1String(key), 100000);
-    }
+            s.insert(QLatin1String(key), 100000);
+    });
     MixerProfileController store;
     QVERIFY(store.init());
     QCOMPARE(store.profileCount(), 1);
@@ -346,12 +334,12 @@ void TestMixerStore::queriesSwitchDelete()
     QCOMPARE(content.value(QStringLiteral("error")).toString(), QStringLiteral("No such profile: ") + first.toUpper());
 
     // Switching answers and stores nothing.
-    const QByteArray fileBefore = ArchiveTestSupport::readFile(mixerStorePath());
+    const QByteArray fileBefore = ArchiveTestSupport::writtenBytes(mixerStorePath());
     QJsonObject switched;
     store.switchProfile({{QStringLiteral("id"), second}}, switched);
     QCOMPARE(success(switched).value(QStringLiteral("id")).toString(), second);
     QCOMPARE(store.recentProfileId(), first);
-    QCOMPARE(ArchiveTestSupport::readFile(mixerStorePath()), fileBefore);
+    QCOMPARE(ArchiveTestSupport::writtenBytes(mixerStorePath()), fileBefore);
     for (const QJsonObject& param : {QJsonObject(), QJsonObject{{QStringLiteral("id"), QStringLiteral("gone")}}}) {
         QJsonObject refused;
         store.switchProfile(param, refused);
@@ -401,12 +389,13 @@ void TestMixerStore::unreadableStore()
              QByteArray("<plist><dict><key>broken"));
 
     // A path that cannot be read at all is never written.
-    QFile::remove(mixerStorePath());
+    QVERIFY(ArchiveTestSupport::removeWrittenFile(mixerStorePath()));
     QVERIFY(QDir().mkpath(mixerStorePath()));
     MixerProfileController store;
     store.init();
     QJsonObject created;
     store.createProfileFromScratch({}, created);
+    QVERIFY(ArchiveTestSupport::waitForStores());
     QVERIFY(QFileInfo(mixerStorePath()).isDir());
 }
 
@@ -519,10 +508,10 @@ void TestMixerStore::tasks()
         expected.insert(QStringLiteral("success"), withId(expected.value(QStringLiteral("success")).toObject()));
     expected.insert(QStringLiteral("task"), task);
 
-    const QByteArray before = ArchiveTestSupport::readFile(mixerStorePath());
+    const QByteArray before = ArchiveTestSupport::writtenBytes(mixerStorePath());
+    QVERIFY(!before.isEmpty());
     QCOMPARE(setup.run(task, param), expected);
-    OrvStoreFiles::waitForWrites();
-    QCOMPARE(ArchiveTestSupport::readFile(mixerStorePath()) != before, changes);
+    QCOMPARE(ArchiveTestSupport::writtenBytes(mixerStorePath()) != before, changes);
 }
 
 // Every save of the store (a press, a knob turn, a title) is written on the
