@@ -2,6 +2,7 @@
 
 #include "OrvClock.h"
 #include "OrvPaths.h"
+#include "OrvProcessLock.h"
 #include "OrvStoreWriter.h"
 #include "profiles/BackupItems.h"
 #include "profiles/profileservices/ProfilesLog.h"
@@ -9,7 +10,6 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QLockFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 
@@ -76,8 +76,9 @@ void RollbackKxSettings::setRollbackSlot(int slot)
     if (m_lock)
         return;
     OrvPaths::ensure(OrvPaths::Data);
-    m_lock = std::make_unique<QLockFile>(lockFilePath());
-    m_lock->setStaleLockTime(0);
+    // A kernel lock on the file: nothing is synced, and it is free once its
+    // process is gone however it ended.
+    m_lock = std::make_unique<OrvProcessLock>(lockFilePath());
     if (!m_lock->tryLock(0))
         qCWarning(lcProfiles).noquote() << "[RollbackKxSettings][setRollbackSlot] the rollback lock" << lockFilePath()
                                         << "is held by another process";
@@ -187,8 +188,7 @@ bool RollbackKxSettings::rollbackFromSlot(int slot)
 RollbackKxSettings::WaitResult RollbackKxSettings::waitForPendingRollback(int timeoutMs)
 {
     const QString path = lockFilePath();
-    QLockFile lock(path);
-    lock.setStaleLockTime(0);
+    OrvProcessLock lock(path);
     const QDeadlineTimer deadline = OrvClock::deadline(timeoutMs);
     bool waited = false;
     for (;;) {

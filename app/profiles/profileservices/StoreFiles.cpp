@@ -51,6 +51,17 @@ bool replaceWithCopy(const QString& from, const QString& to)
     return output.commit() && QFileInfo(to).size() == input.size();
 }
 
+void moveCopyLater(const QString& from, const QString& to, const QObject* context, std::function<void(bool)> done)
+{
+    OrvStoreWriter::run(
+        [from, to] {
+            const bool copied = replaceWithCopy(from, to);
+            QFile::remove(from);
+            return copied;
+        },
+        OrvStoreWriter::runLater(context, std::move(done)));
+}
+
 QString newId()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);

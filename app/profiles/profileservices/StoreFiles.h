@@ -19,6 +19,10 @@ bool unreadablePath(const QString& path);
 // Writes a copy of `from` to `to`, replacing `to` only once the copy is whole;
 // true when `to` then holds as many bytes as `from`.
 bool replaceWithCopy(const QString& from, const QString& to);
+// The same on the store writer's thread (the copy is synced), then `from`
+// is removed; `done` is told on the thread of `context` (not at all once it
+// is gone) whether `to` holds the copy.
+void moveCopyLater(const QString& from, const QString& to, const QObject* context, std::function<void(bool)> done);
 
 // The indexes (from 0) of the entries that an array opened with
 // beginReadArray really holds, in order. Its "size" key is only believed as
