@@ -36,10 +36,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <stdio.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -220,6 +223,24 @@ QStringList breaksInsidePaths(const QLabel& label)
     return faults;
 }
 
+// The test's own mount namespace, private (nothing mounted in it is seen
+// outside it, and it ends with the process), made once: empty, or why none
+// can be made. It is the main thread's, where the removal runs.
+QString privateMounts()
+{
+    static const QString refusal = []() -> QString {
+        if (::unshare(CLONE_NEWNS) != 0) {
+            qWarning("unshare(CLONE_NEWNS): %s", std::strerror(errno));
+            return QStringLiteral("mounting needs the right to make a mount namespace of its own (root)");
+        }
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            qWarning("mount --make-rprivate /: %s", std::strerror(errno));
+            return QStringLiteral("the test's mount namespace cannot be made private");
+        }
+        return QString();
+    }();
+    return refusal;
+}
 } // namespace
 
 class TestUninstaller : public QObject
@@ -268,6 +289,8 @@ private slots:
     void linkSwappedInALoop();
     void keptPathsWrapAtTheirSeparators_data();
     void keptPathsWrapAtTheirSeparators();
+    void mountInsideARemovedFolder_data();
+    void mountInsideARemovedFolder();
 
 private:
     QString home() const { return m_dir.filePath(QStringLiteral("home")); }
@@ -1361,6 +1384,84 @@ void TestUninstaller::keptPathsWrapAtTheirSeparators()
                             .arg(buttons)));
 }
 
+void TestUninstaller::mountInsideARemovedFolder_data()
+{
+    QTest::addColumn<QString>("mountPoint"); // below the case's folder
+    QTest::addColumn<bool>("bind");          // a folder of the user's mounted there, else a tmpfs
+    QTest::addColumn<QString>("kept");       // what the window names ("~" the home, "<root>" the install folder)
+    QTest::newRow("a folder of the user's mounted in the logs folder")
+        << "home/.local/share/Orvane Vantor/Logs/archive" << true << "~/.local/share/Orvane Vantor";
+    QTest::newRow("a file system mounted in the install folder")
+        << "Orvane Corvalen/Frameworks/cache" << false << "<root>";
+    QTest::newRow("the settings folder itself a folder of the user's mounted there")
+        << "home/.config/Orvane Vantor" << true << "~/.config/Orvane Vantor";
+}
+
+// A folder mounted inside a folder the complete removal takes away (a folder
+// of the user's bound there, from the same file system, or a file system of
+// its own): the removal never goes into it, so all it holds stays, and so do
+// the folders on its way; everything else goes. The window names the removed
+// folder that is still there, the log the mount, and the program stays open.
+void TestUninstaller::mountInsideARemovedFolder()
+{
+    QFETCH(QString, mountPoint);
+    QFETCH(bool, bind);
+    QFETCH(QString, kept);
+    if (const QString refusal = privateMounts(); !refusal.isEmpty())
+        QSKIP(qPrintable(refusal));
+    RemovalHome h{m_dir.filePath(QStringLiteral("mounted ")
+                                 + QString::number(qHash(QLatin1String(QTest::currentDataTag())), 16))};
+    QVERIFY(h.make("#!/bin/sh\nexit 0\n", 20));
+    const QString point = h.base + QLatin1Char('/') + mountPoint;
+    QVERIFY(QDir().mkpath(point));
+    const QString mine = h.base + QStringLiteral("/mine");
+    for (int i = 0; i < 6; ++i)
+        QVERIFY(writeFile(mine + QStringLiteral("/album %1/photo-%2.jpg").arg(i % 2).arg(i), "mine"));
+    const QByteArray target = QFile::encodeName(point);
+    const int mounted =
+        bind ? ::mount(QFile::encodeName(mine).constData(), target.constData(), nullptr, MS_BIND, nullptr)
+             : ::mount("tmpfs", target.constData(), "tmpfs", 0, "size=1m");
+    QVERIFY2(mounted == 0, std::strerror(errno));
+    const auto unmounting = qScopeGuard([&] { ::umount2(target.constData(), MNT_DETACH); });
+    if (!bind)
+        QVERIFY(writeFile(point + QStringLiteral("/on its own file system/notes.txt"), "mine"));
+    const QMap<QString, QByteArray> held = snapshot(point);
+    QVERIFY(held.size() >= 2);
+    const auto restoring = h.environment();
+
+    UninstallWindow window;
+    const QStringList messages = confirmCompleteRemoval(window);
+
+    QCOMPARE(snapshot(point), held);
+    if (bind)
+        QVERIFY(!snapshot(mine).isEmpty() && snapshot(mine) == held);
+    QVERIFY(m_exits.isEmpty());
+    auto* error = window.findChild<QLabel*>(QStringLiteral("lblUninstallError"));
+    QVERIFY(error->isVisible());
+    const QString keptPath = kept == QLatin1String("<root>") ? h.root() : kept;
+    QCOMPARE(visibleText(error->text()),
+             QStringLiteral("Some items could not be removed and are still there:\n%1").arg(keptPath));
+    QVERIFY2(messages.contains(QStringLiteral("void UninstallWindow::on_btnLeftMessage_clicked() cannot remove %1: a "
+                                              "file system is mounted there; what it holds stays")
+                                   .arg(point)),
+             qPrintable(messages.join(QLatin1Char('\n'))));
+    for (const QString& message : std::as_const(messages))
+        QVERIFY2(!message.contains(QLatin1String("photo-")) && !message.contains(QLatin1String("notes.txt")),
+                 qPrintable(message));
+    // Of what the removal takes away, only the way to the mount is left.
+    const QString keptFolder = kept == QLatin1String("<root>") ? h.root() : h.home() + kept.mid(1);
+    for (const QString& entry : h.removed() + QStringList{h.root()}) {
+        if (entry != keptFolder) {
+            QVERIFY2(!QFileInfo::exists(entry), qPrintable(entry));
+            continue;
+        }
+        QDirIterator it(entry, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString left = it.next();
+            QVERIFY2(HomeFilesTest::below(point, left) || point.startsWith(left + QLatin1Char('/')), qPrintable(left));
+        }
+    }
+}
 
 QTEST_MAIN(TestUninstaller)
 #include "tst_uninstaller.moc"
