@@ -483,8 +483,10 @@ public:
     // The program's time scale (its OrvClock waits and periods).
     static constexpr double kTimeScale = 0.02;
 
-    // A program started without the channel never connects to it.
-    bool start(QProcess& app, const QStringList& arguments = {}, bool withChannel = true)
+    // A program started without the channel never connects to it. Its
+    // output (its log lines) goes to the test's, or to outputFile.
+    bool start(QProcess& app, const QStringList& arguments = {}, bool withChannel = true,
+               const QString& outputFile = QString())
     {
         QProcessEnvironment env = m_session.environment();
         if (withChannel)
@@ -494,7 +496,13 @@ public:
         for (const QString& name : m_removed)
             env.remove(name);
         app.setProcessEnvironment(env);
-        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (outputFile.isEmpty()) {
+            app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            app.setStandardErrorFile(QString());
+        } else {
+            app.setProcessChannelMode(QProcess::SeparateChannels);
+            app.setStandardErrorFile(outputFile);
+        }
         app.setStandardOutputFile(QProcess::nullDevice());
         app.start(m_program, arguments);
         const bool started = app.waitForStarted(LoadWait::scaled(30000));
