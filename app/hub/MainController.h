@@ -447,6 +447,13 @@ private:
     void installMemberRoutes();
     void sendFeedback(const QVariant& data);
     void updateAccountList(QList<AccountInfo> list);
+    // The new linked-account maps to the plug-in libraries, after a new
+    // account list: the renewal the Twitch library asked for hands on only
+    // the renewed accounts (and those whose tokens changed) while the list
+    // adds or removes nothing; any other list is handed on whole (cleared,
+    // then every account). The maps as they were handed on before are given.
+    void handOnLinkedAccounts(const QMap<QString, QList<QString>>& twitchBefore,
+                              const QMap<QString, QList<QString>>& youtubeBefore);
     // The login check once the network answered.
     void checkAccountLoginOnline(bool force);
     // Runs a handler that writes the keychain; events delivered meanwhile run

@@ -155,6 +155,26 @@ public:
         });
         return out;
     }
+    // The requests to path that a held reply keeps unanswered, and their
+    // answer (LoopbackHttpServer::releaseHeld): how many were answered.
+    int heldCount(const QString& path) const
+    {
+        int n = 0;
+        call([&](FakeCloudService& c) {
+            n = c.server().heldCount(path);
+            return true;
+        });
+        return n;
+    }
+    int releaseHeld(const QString& path) const
+    {
+        int n = 0;
+        call([&](FakeCloudService& c) {
+            n = c.server().releaseHeld(path);
+            return true;
+        });
+        return n;
+    }
 
 protected:
     void started(FakeCloudService& cloud) override { m_base = cloud.baseUrl(); }
