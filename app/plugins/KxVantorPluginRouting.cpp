@@ -12,6 +12,7 @@
 #include "plugins/builtin/BuiltInPluginSystem.h"
 
 #include "KXPlugin.h"
+#include "constants/OrvKxPluginEventType.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonArray>
@@ -77,6 +78,12 @@ void KxVantorPluginSystem::sentEvent(const QJsonObject& event, QJsonObject& repl
                 action->eventReceived(event, reply);
         }
         d->legacy->broadcastEvent(event);
+        // The controller's leave reaches the knob actions too: what one holds
+        // for a turn of the controller's knob is not done once it left.
+        if (d->knobs
+            && event.value(OrvKxPluginEventType::kFieldEvent).toObject().value(OrvKxPluginEventType::kFieldType)
+                   == OrvKxPluginEventType::kDeviceDidDisconnectEvent)
+            d->knobs->sendEventToAllKnobs(event);
         if (!reply.contains(QStringLiteral("success")))
             reply.insert(QStringLiteral("success"), true);
         return;
