@@ -291,6 +291,34 @@ QStringList selectionsAndSwitches(const QList<FakeOptivoEngine::Frame>& frames)
     return out;
 }
 
+// Two streams side by side for `ms` of the test's clock: `turn` at once and
+// then at gaps drawn from `turnGap`, `other` first and then at gaps drawn
+// from `otherGap` (ms, both ends included). False as soon as one fails.
+bool twoStreams(QRandomGenerator& random, int ms, QPair<int, int> turnGap, QPair<int, int> otherGap,
+                const std::function<bool()>& turn, const std::function<bool()>& other)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 nextTurn = 0;
+    qint64 nextOther = random.bounded(otherGap.first, otherGap.second + 1);
+    while (clock.elapsed() < ms) {
+        const qint64 due = std::min(nextTurn, nextOther);
+        if (clock.elapsed() < due)
+            QTest::qWait(int(due - clock.elapsed()));
+        if (clock.elapsed() >= nextTurn) {
+            if (!turn())
+                return false;
+            nextTurn = clock.elapsed() + random.bounded(turnGap.first, turnGap.second + 1);
+        }
+        if (clock.elapsed() >= nextOther) {
+            if (!other())
+                return false;
+            nextOther = clock.elapsed() + random.bounded(otherGap.first, otherGap.second + 1);
+        }
+    }
+    return true;
+}
+
 // The centre of a touch cell of the panel (columns and rows of 158 x 116).
 QPoint cellCentre(int column, int row)
 {
@@ -378,6 +406,14 @@ private:
     bool storeKnobProfile(const QList<QPair<QString, QJsonObject>>& knobs, int firstKnob = 0) const;
     // Unplugs the ZD44 (the program sees it leave), then ends the program, which exits with 0.
     void unplugZd44AndStop();
+    // The program started from now on runs at real time, until the guard goes.
+    auto realTimeInTheProgram()
+    {
+        m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
+        return qScopeGuard([this] {
+            m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QString::number(RunningAppHarness::kTimeScale));
+        });
+    }
     QStringList command(const QString& line) { return m_run.command(line); }
     bool pressKey(const QString& serial, int key) { return pressFunctionKey(m_run, serial, key); }
     // A press of knob `knob` and its release.
@@ -577,10 +613,7 @@ void TestRunningAppOptivo::filterKeysTakeTurnsWithTheCamera()
 {
     // Real time in the program: the engine's answers are held for a while,
     // which its press time-out must not end.
-    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
-    const auto restoreScale = qScopeGuard([this] {
-        m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QString::number(RunningAppHarness::kTimeScale));
-    });
+    const auto restoreScale = realTimeInTheProgram();
     EngineThread engine;
     QVERIFY(engine.begin());
     QVERIFY(engine.call([](Engine& e) {
@@ -980,10 +1013,7 @@ void TestRunningAppOptivo::imageKnobKeepsTheLastTurnWhileItsPropertiesAreReadAga
 {
     // Real time in the program: the value's answer is late, which the
     // knob's wait for it must not take for silence.
-    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
-    const auto restoreScale = qScopeGuard([this] {
-        m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QString::number(RunningAppHarness::kTimeScale));
-    });
+    const auto restoreScale = realTimeInTheProgram();
     EngineThread engine;
     QVERIFY(engine.begin());
     QVERIFY(engine.writeUrl(m_run.commonSettingFile()));
@@ -1032,27 +1062,18 @@ void TestRunningAppOptivo::imageKnobKeepsTheLastTurnWhileItsPropertiesAreReadAga
     // Eight seconds of turns every 100 to 500 ms and announcements every
     // 500 to 1500 ms.
     QRandomGenerator random(195u);
-    QElapsedTimer clock;
-    clock.start();
-    qint64 nextTurn = 0;
-    qint64 nextAnnouncement = random.bounded(500, 1501);
     int value = 40;
     int announcements = 0;
-    while (clock.elapsed() < 8000) {
-        const qint64 due = std::min(nextTurn, nextAnnouncement);
-        if (clock.elapsed() < due)
-            QTest::qWait(int(due - clock.elapsed()));
-        if (clock.elapsed() >= nextTurn) {
+    QVERIFY(twoStreams(
+        random, 8000, {100, 500}, {500, 1500},
+        [&] {
             value = std::clamp(value + int(random.bounded(1, 7)) * (random.bounded(2) ? 1 : -1), 10, 200);
-            QVERIFY(turnTo(value));
-            nextTurn = clock.elapsed() + random.bounded(100, 501);
-        }
-        if (clock.elapsed() >= nextAnnouncement) {
-            QVERIFY(announce());
+            return turnTo(value);
+        },
+        [&] {
             ++announcements;
-            nextAnnouncement = clock.elapsed() + random.bounded(500, 1501);
-        }
-    }
+            return announce();
+        }));
     QVERIFY2(LoadWait::until([&] { return brightness() == value; }, 30000),
              qPrintable(QStringLiteral("the camera's brightness %1, the last turn %2\n").arg(brightness()).arg(value)
                         + m_run.logTail()));
@@ -1388,30 +1409,18 @@ void TestRunningAppOptivo::imageKnobWritesOnItsCameraWhileTheEngineSwitchesAtRan
     // Six seconds of turns every 50 to 180 ms and switches from outside
     // every 300 to 1000 ms, each to the camera that is not current.
     QRandomGenerator random(named ? 187u : 188u);
-    QElapsedTimer clock;
-    clock.start();
-    qint64 nextTurn = 0;
-    qint64 nextSwitch = random.bounded(300, 1001);
     int turns = 0;
     int switches = 0;
-    while (clock.elapsed() < 6000) {
-        const qint64 due = std::min(nextTurn, nextSwitch);
-        if (clock.elapsed() < due)
-            QTest::qWait(int(due - clock.elapsed()));
-        if (clock.elapsed() >= nextTurn) {
-            QVERIFY(turnKnob(0, (turns++ % 2) ? -1 : 1));
-            nextTurn = clock.elapsed() + random.bounded(50, 181);
-        }
-        if (clock.elapsed() >= nextSwitch) {
-            QVERIFY(m_engine->call([](Engine& e) {
+    QVERIFY(twoStreams(
+        random, 6000, {50, 180}, {300, 1000}, [&] { return turnKnob(0, (turns++ % 2) ? -1 : 1); },
+        [&] {
+            ++switches;
+            return m_engine->call([](Engine& e) {
                 e.setCurrentCamera(e.currentCamera() == QLatin1String("c1") ? QStringLiteral("c2")
                                                                              : QStringLiteral("c1"));
                 return true;
-            }));
-            ++switches;
-            nextSwitch = clock.elapsed() + random.bounded(300, 1001);
-        }
-    }
+            });
+        }));
     // A last turn to a value the stream did not write: its write comes
     // after every other one of the knob's.
     const auto knobWrites = [&] {

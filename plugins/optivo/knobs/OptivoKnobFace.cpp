@@ -145,15 +145,23 @@ void OptivoKnobFace::onDeviceIdChanged(QString id, QString name)
     OptivoTimer::after(this, 100, [this] { delayOnRequestUpdateSupportFuncions(); });
 }
 
-void OptivoKnobFace::knobTurned(int value, int from)
+bool OptivoKnobFace::changeWaitsForRead()
 {
-    if (!m_changeDeviceProcess) {
-        writeKnobValue(value);
-        return;
-    }
+    if (!m_changeDeviceProcess)
+        return false;
+    // A read that was not answered in time is asked again.
     if (!m_valueRead.reading()) {
         beginValueRead(false);
         readValueAgain();
+    }
+    return true;
+}
+
+void OptivoKnobFace::knobTurned(int value, int from)
+{
+    if (!changeWaitsForRead()) {
+        writeKnobValue(value);
+        return;
     }
     m_valueRead.turn(value - from);
     setKnobValue(value);
@@ -164,13 +172,9 @@ void OptivoKnobFace::knobTurned(int value, int from)
 
 void OptivoKnobFace::sliderMoved(int value)
 {
-    if (!m_changeDeviceProcess) {
+    if (!changeWaitsForRead()) {
         writeKnobValue(value);
         return;
-    }
-    if (!m_valueRead.reading()) {
-        beginValueRead(false);
-        readValueAgain();
     }
     m_valueRead.set(value);
     setKnobValue(value);

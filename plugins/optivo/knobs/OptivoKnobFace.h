@@ -123,6 +123,9 @@ protected:
     void writeWaitedValue(int value);
     // Drops what waits, saying why in the log.
     void dropWaitedValue(const char* why);
+    // Whether a change of the user waits for the camera's value; a read is
+    // asked for when none is out.
+    bool changeWaitsForRead();
     // True, with a log line, while a value write must wait for the read.
     bool writeWaitsForRead(int value) const;
     // Asks for the camera's value again: a turn came while it is not known

@@ -26,11 +26,7 @@ OptivoValueRead::Answer OptivoValueRead::answer(int value)
     Answer out;
     if (m_outstanding == 1 && m_waiting)
         out.write = m_base.value_or(value) + m_delta;
-    m_outstanding = 0;
-    ++m_generation;
-    m_waiting = false;
-    m_base.reset();
-    m_delta = 0;
+    drop();
     return out;
 }
 
