@@ -1031,6 +1031,11 @@ void TestRunningAppOptivo::imageKnobKeepsTheLastTurnWhileItsPropertiesAreReadAga
     QVERIFY2(m_run.waitForLog(knobGreeting(QStringLiteral("run-camera-knob-0")), 30000), qPrintable(m_run.logTail()));
     const QString knob = QStringLiteral("[OrvPluginOptivo::PluginOptivoImage] run-camera-knob-0");
     QVERIFY2(m_run.waitForPressOutcome(knob, QStringLiteral("a turn acts"), from), qPrintable(m_run.logTail()));
+    // The knob stands where the camera's brightness is, as the program set
+    // it: the turns below count from there, as a knob's turns do.
+    const QString range = knobGreeting(QStringLiteral("run-camera-knob-0")) + QStringLiteral(" minimum 0 maximum 255 step 12 value ");
+    QVERIFY2(m_run.waitForLog(range + QStringLiteral("100"), 30000), qPrintable(m_run.logTail()));
+    m_knobCount.insert(0, 100);
 
     const auto brightness = [&] {
         int v = -1;
@@ -1049,7 +1054,7 @@ void TestRunningAppOptivo::imageKnobKeepsTheLastTurnWhileItsPropertiesAreReadAga
     QSet<int> turnedTo;
     const auto turnTo = [&](int value) {
         turnedTo.insert(value);
-        return turnKnob(0, value - m_knobCount.value(0, 40));
+        return turnKnob(0, value - m_knobCount.value(0));
     };
     const auto notTurnedTo = [&] {
         QStringList out;
@@ -1062,7 +1067,7 @@ void TestRunningAppOptivo::imageKnobKeepsTheLastTurnWhileItsPropertiesAreReadAga
     // Eight seconds of turns every 100 to 500 ms and announcements every
     // 500 to 1500 ms.
     QRandomGenerator random(195u);
-    int value = 40;
+    int value = 100;
     int announcements = 0;
     QVERIFY(twoStreams(
         random, 8000, {100, 500}, {500, 1500},
@@ -1107,8 +1112,7 @@ void TestRunningAppOptivo::imageKnobKeepsTheLastTurnWhileItsPropertiesAreReadAga
     QVERIFY2(LoadWait::until(
                  [&] {
                      return m_run.logSinceWithoutTransfers(afterLast, 200000)
-                         .contains(knobGreeting(QStringLiteral("run-camera-knob-0"))
-                                   + QStringLiteral(" minimum 0 maximum 255 step 12 value 51"));
+                         .contains(range + QStringLiteral("51"));
                  },
                  30000),
              qPrintable(m_run.logTail()));

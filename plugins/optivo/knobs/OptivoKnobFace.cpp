@@ -195,7 +195,10 @@ void OptivoKnobFace::beginValueRead(bool anotherCamera)
         dropWaitedValue("another camera was picked");
         m_sliderbarPending = false;
     } else if (!m_valueRead.waiting() && (m_setValueScheduled || m_deviceSwitchPending)) {
+        // The write waits for the value: no report of the engine can carry
+        // it before it is sent.
         m_valueRead.set(m_knobValue);
+        m_sliderbarPending = false;
     }
     if (!m_valueRead.reading())
         m_valueRead.start(this, [this](bool dropped) {

@@ -389,7 +389,11 @@ void PluginOptivoImage::onSupportedProperties(const QJsonObject& reply)
         p.minimum = o.value(QStringLiteral("min")).toInt();
         p.step = int((qint64(p.maximum) - qint64(p.minimum)) / 20);
         p.disabled = o.value(QStringLiteral("disable")).toBool();
-        p.value = shown && shown->name == name ? shown->value : 0;
+        // Until it is read, the selected property shows what the knob shows
+        // (the value it showed for this camera, else where the host's knob
+        // stands), so that the host's knob is never moved to a value that
+        // is no one's.
+        p.value = shown && shown->name == name ? shown->value : name == m_payload.propertyName ? m_hostKnobValue : 0;
         m_videoProperties.insert(name, p);
         if (name == m_payload.propertyName)
             storedOffered = true;
