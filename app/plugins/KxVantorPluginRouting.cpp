@@ -82,12 +82,16 @@ void KxVantorPluginSystem::sentEvent(const QJsonObject& event, QJsonObject& repl
         d->legacy->broadcastEvent(event);
         // The controller's leave and the quit end what the libraries'
         // services hold for later as well (lines waiting for a connection):
-        // each is given back now, not done afterwards.
+        // each is given back now, not done afterwards. The leave reaches the
+        // knob actions too: what one holds for a turn of the controller's
+        // knob is not done once it left.
         const QString type = event.value(kEvent).toObject().value(kType).toString();
         if (d->builtIn
             && (type == OrvKxPluginEventType::kDeviceDidDisconnectEvent
                 || type == OrvKxPluginEventType::kApplicationWillQuitEvent))
             d->builtIn->tellServices(QJsonObject{{QStringLiteral("task"), type}});
+        if (d->knobs && type == OrvKxPluginEventType::kDeviceDidDisconnectEvent)
+            d->knobs->sendEventToAllKnobs(event);
         if (!reply.contains(QStringLiteral("success")))
             reply.insert(QStringLiteral("success"), true);
         return;
