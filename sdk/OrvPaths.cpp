@@ -46,24 +46,65 @@ constexpr UserFolder kUserFolders[] = {
     {OrvPaths::UserDesktop, "DESKTOP", "Desktop"},
 };
 
-// What "user-dirs.dirs" of the configuration folder says, read once by its
-// descriptor (OrvRegularFile: a fifo or a device is never opened so that it
-// waits, and is never read). The folders are resolved from these very bytes,
-// never by QStandardPaths, which opens the file by its name and would wait on
-// a fifo with its caller (the main thread, and SIGTERM with it).
+// The name Qt's lookup of the user's folders opens "user-dirs.dirs" by
+// (QStandardPaths, which the web engine's profiles ask): the configuration
+// folder as XDG_CONFIG_HOME spells it, never cleaned, so that a ".." after a
+// link in it is taken after the link, as the system takes it, and a relative
+// one from the folder the program runs in; else the home's ".config". Every
+// look at the file (the check at start, the read of the folders) goes by
+// this name: a cleaned one can name another file, or none, while Qt's open
+// waits on a fifo for good.
+QString userDirsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/user-dirs.dirs");
+}
+
+// The folder one value of "user-dirs.dirs" names, as the desktop's own lookup
+// (xdg-user-dir) takes it: "$HOME/..." in the home, an absolute path as it
+// is, each inside its quotes (a backslash takes the next byte as it is).
+// Anything else (empty, relative, "~/...", "${HOME}/...") names no folder:
+// empty, so that the home's folder of its kind serves, never a folder of
+// wherever the program was started.
+QByteArray namedFolder(QByteArrayView value)
+{
+    const bool quoted = value.startsWith('"');
+    QByteArrayView rest = quoted ? value.sliced(1) : value;
+    QByteArray folder;
+    if (rest.startsWith("$HOME/")) {
+        folder = QFile::encodeName(QDir::homePath());
+        rest = rest.sliced(5);
+    } else if (!rest.startsWith('/')) {
+        return QByteArray();
+    }
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        if (quoted && rest.at(i) == '"')
+            break;
+        if (rest.at(i) == '\\' && i + 1 < rest.size())
+            ++i;
+        folder += rest.at(i);
+    }
+    return folder;
+}
+
+// What "user-dirs.dirs" says, read once by its descriptor (OrvRegularFile:
+// a fifo or a device is never opened so that it waits, and is never read).
+// The folders are resolved from these very bytes, never by QStandardPaths,
+// which opens the file by its name and would wait on a fifo with its caller
+// (the main thread, and SIGTERM with it), and which takes a relative value
+// as a folder of wherever the program was started.
 struct UserDirs
 {
     QString file;
     OrvRegularFile::Refusal refusal = OrvRegularFile::Refusal::Missing;
-    // By key (DOWNLOAD, ...): the value of its last line, without the quotes
-    // around it, "$HOME" in front replaced by the home's name.
-    QMap<QByteArray, QByteArray> values;
+    // By key (DOWNLOAD, ...): the folder the value of its last line names
+    // (namedFolder), empty where it names none.
+    QMap<QByteArray, QByteArray> folders;
 };
 
 UserDirs readUserDirs()
 {
     UserDirs dirs;
-    dirs.file = firstWritable(QStandardPaths::GenericConfigLocation) + QStringLiteral("/user-dirs.dirs");
+    dirs.file = userDirsFile();
     // The desktop's lookup does not read the file in test mode.
     if (QStandardPaths::isTestModeEnabled())
         return dirs;
@@ -71,19 +112,14 @@ UserDirs readUserDirs()
     const QByteArray bytes = OrvRegularFile::readAll(dirs.file, &ok, kUserDirsMaxBytes, &dirs.refusal);
     if (!ok)
         return dirs;
-    // Lines as the desktop's lookup takes them: XDG_<key>_DIR=<value>, the
-    // key as long as the line allows (the last "_DIR=" ends it).
+    // Lines as Qt's lookup takes them: XDG_<key>_DIR=<value>, the key as long
+    // as the line allows (the last "_DIR=" ends it).
     for (const QByteArray& raw : bytes.split('\n')) {
         const QByteArray line = raw.endsWith('\r') ? raw.chopped(1) : raw;
         const qsizetype equals = line.lastIndexOf("_DIR=");
         if (!line.startsWith("XDG_") || equals < 4)
             continue;
-        QByteArray value = line.mid(equals + 5);
-        if (value.size() > 2 && value.startsWith('"') && value.endsWith('"'))
-            value = value.mid(1, value.size() - 2);
-        if (value.startsWith("$HOME"))
-            value = QFile::encodeName(QDir::homePath()) + value.mid(5);
-        dirs.values.insert(line.mid(4, equals - 4), value);
+        dirs.folders.insert(line.mid(4, equals - 4), namedFolder(QByteArrayView(line).sliced(equals + 5)));
     }
     return dirs;
 }
@@ -91,7 +127,7 @@ UserDirs readUserDirs()
 // The folder `u` as the file `dirs` names it, else the home's.
 QString userFolder(const UserDirs& dirs, const UserFolder& u)
 {
-    const QByteArray named = dirs.values.value(QByteArray(u.key));
+    const QByteArray named = dirs.folders.value(QByteArray(u.key));
     if (!named.isEmpty())
         return QDir::cleanPath(OrvText::fromBytes(named));
     return QDir::cleanPath(QDir::homePath() + QLatin1Char('/') + QLatin1String(u.fallback));
@@ -126,8 +162,8 @@ QString userDirsError()
                               "nothing is read from it")
             .arg(dirs.file, QLatin1String(kindOf(dirs.file)));
     for (const UserFolder& u : kUserFolders) {
-        const auto it = dirs.values.constFind(QByteArray(u.key));
-        if (it == dirs.values.cend() || OrvText::isUtf8(*it))
+        const auto it = dirs.folders.constFind(QByteArray(u.key));
+        if (it == dirs.folders.cend() || OrvText::isUtf8(*it))
             continue;
         return QStringLiteral("XDG_%1_DIR in %2 names the folder %3, whose name is not UTF-8 text: nothing is written "
                               "or removed there")

@@ -36,7 +36,9 @@
 //                                                       dialogs open in
 //   (the user's folders as "user-dirs.dirs" names them, read here from the
 //   file's descriptor, never by QStandardPaths, which opens it by its name;
-//   without a name there, Downloads, Pictures, Documents, Desktop of the home)
+//   as the desktop's lookup takes a value: "$HOME/..." in the home, an
+//   absolute path as it is; without such a value there, Downloads,
+//   Pictures, Documents, Desktop of the home, never a relative path)
 class OrvPaths
 {
 public:
@@ -64,7 +66,8 @@ public:
     // be another one beside the user's. Also a "user-dirs.dirs" that is no
     // regular file (a fifo, a device, a socket, a folder): Qt's own lookup of
     // the user's folders, which the web engine's profiles make, opens it by
-    // its name and would wait on a fifo for good. One line (OrvText), the
+    // its name and would wait on a fifo for good; it is looked at by that
+    // very name (XDG_CONFIG_HOME as it is spelled, not cleaned). One line (OrvText), the
     // name as OrvText::fromBytes gives it. A program checks it before it
     // reads or writes any of its folders, and does not start when it is not
     // empty.

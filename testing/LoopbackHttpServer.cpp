@@ -152,6 +152,39 @@ void LoopbackHttpServer::removeRoute(const QString& path)
     m_routes.remove(path);
 }
 
+int LoopbackHttpServer::heldCount(const QString& path) const
+{
+    int count = 0;
+    for (const HeldReply& held : m_held)
+        count += held.path == path && held.socket && held.socket->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+    return count;
+}
+
+int LoopbackHttpServer::releaseHeld(const QString& path)
+{
+    int answered = 0;
+    for (qsizetype i = 0; i < m_held.size();) {
+        if (m_held.at(i).path != path) {
+            ++i;
+            continue;
+        }
+        const HeldReply held = m_held.takeAt(i);
+        if (!held.socket || held.socket->state() != QAbstractSocket::ConnectedState)
+            continue;
+        if (held.route.delayMs > 0) {
+            QPointer<QTcpSocket> guard = held.socket;
+            QTimer::singleShot(held.route.delayMs, this, [this, guard, route = held.route] {
+                if (guard)
+                    writeResponse(guard, route);
+            });
+        } else {
+            writeResponse(held.socket, held.route);
+        }
+        ++answered;
+    }
+    return answered;
+}
+
 int LoopbackHttpServer::hitCount(const QString& path) const
 {
     int n = 0;
@@ -234,6 +267,11 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request)
     }
     if (route.hang)
         return;
+    if (route.held) {
+        route.held = false;
+        m_held.append(HeldReply{path, QPointer<QTcpSocket>(socket), route});
+        return;
+    }
     if (route.delayMs > 0) {
         QPointer<QTcpSocket> guard(socket);
         QTimer::singleShot(route.delayMs, this, [this, guard, route]() {

@@ -1,7 +1,8 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for tests that need a real web service:
 // fixed routes with status, headers and body, redirects, delays, replies that
-// never come, bodies cut off mid-way, and a log of the requests it received.
+// never come or come when the test releases them, bodies cut off mid-way, and
+// a log of the requests it received.
 // Every reply closes its connection ("Connection: close").
 //
 // A reply hook (setHandler) picks the reply of each request before the fixed
@@ -45,6 +46,7 @@ public:
         qint64 cutAfterBytes = -1;  // send this much of the body, then drop the connection
         qint64 stallAfterBytes = -1;  // send this much of the body, then keep the connection silent
         bool hang = false;          // never answer
+        bool held = false;          // answered (with this route) only when released (releaseHeld)
         bool omitContentLength = false;  // body ends when the connection closes
         qint64 chunkBytes = -1;     // send the body in parts of this size ...
         int chunkDelayMs = 0;       // ... this far apart
@@ -99,6 +101,12 @@ public:
 
     QList<Request> requests() const { return m_requests; }
     int hitCount(const QString& path) const;
+    // The requests to `path` kept by a held route and not answered yet (a
+    // connection the client closed meanwhile is not counted).
+    int heldCount(const QString& path) const;
+    // Answers the requests to `path` that a held route keeps, each with the
+    // route it was kept by; returns how many were answered.
+    int releaseHeld(const QString& path);
     void clearRequests() { m_requests.clear(); }
 
     // A port on 127.0.0.1 that nothing listens on (just freed).
@@ -120,6 +128,13 @@ private:
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QList<Request> m_requests;
     Handler m_handler;
+    struct HeldReply
+    {
+        QString path;
+        QPointer<QTcpSocket> socket;
+        Route route;
+    };
+    QList<HeldReply> m_held;
     QElapsedTimer m_clock;
 };
 

@@ -3,6 +3,8 @@
 #include "base/BaseLog.h"
 #include "base/UrlSchemeCodecUtility.h"
 
+#include <QtCore/QRandomGenerator>
+
 #include <cstring>
 
 QByteArray InstanceMailbox::encode(const QString& message, qsizetype capacity)
@@ -24,15 +26,65 @@ QByteArray InstanceMailbox::encode(const QString& message, qsizetype capacity)
     }
     QByteArray bytes;
     bytes.reserve(text.size() + 2);
-    bytes.append('1');
+    bytes.append(kPending);
     bytes.append(text);
     bytes.append('\0');
     return bytes;
 }
 
+QByteArray InstanceMailbox::encode(const QString& message, qsizetype capacity, const QByteArray& tag)
+{
+    QByteArray bytes = encode(message, capacity);
+    if (!bytes.isEmpty() && bytes.size() + tag.size() <= capacity)
+        bytes.append(tag);
+    return bytes;
+}
+
+QByteArray InstanceMailbox::newTag()
+{
+    return QByteArray::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0');
+}
+
+InstanceMailbox::Found InstanceMailbox::found(const QByteArray& segment)
+{
+    const char marker = segment.isEmpty() ? kFree : segment.at(0);
+    if (marker == kPending)
+        return Found::Pending;
+    if (marker == kQuitting)
+        return Found::Quitting;
+    return Found::Free;
+}
+
+InstanceMailbox::Fate InstanceMailbox::fate(const QByteArray& segment, const QByteArray& written)
+{
+    if (segment.isEmpty() || written.isEmpty())
+        return Fate::Taken;
+    const bool ours = segment.size() >= written.size()
+                      && std::memcmp(segment.constData() + 1, written.constData() + 1, size_t(written.size() - 1)) == 0;
+    switch (segment.at(0)) {
+    case kPending: return ours ? Fate::Waiting : Fate::Taken;
+    case kQuitting: return ours ? Fate::AnsweredQuitting : Fate::Taken;
+    case kFree:
+        // A message is never empty: an empty one is a segment started afresh.
+        return ours || (segment.size() > 1 && segment.at(1) != '\0') ? Fate::Taken : Fate::Cleared;
+    default: return Fate::Taken;
+    }
+}
+
+bool InstanceMailbox::markQuitting(char* data, qsizetype size)
+{
+    if (!data || size < 1)
+        return false;
+    const bool pending = data[0] == kPending;
+    data[0] = kQuitting;
+    if (!pending && size > 1)
+        data[1] = '\0';
+    return pending;
+}
+
 std::optional<QString> InstanceMailbox::pendingMessage(const QByteArray& segment)
 {
-    if (segment.isEmpty() || segment.at(0) != '1')
+    if (segment.isEmpty() || segment.at(0) != kPending)
         return std::nullopt;
     const char* start = segment.constData() + 1;
     const size_t length = qstrnlen(start, size_t(segment.size() - 1));

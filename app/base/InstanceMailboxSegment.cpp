@@ -126,6 +126,12 @@ void InstanceMailboxSegment::detach()
     }
 }
 
+bool InstanceMailboxSegment::isRemoved() const
+{
+    struct stat st {};
+    return m_fd != -1 && ::fstat(m_fd, &st) == 0 && st.st_nlink == 0;
+}
+
 bool InstanceMailboxSegment::lock()
 {
     if (m_fd == -1) {

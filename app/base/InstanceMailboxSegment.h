@@ -37,6 +37,10 @@ public:
     bool attach();
     void detach();
     bool isAttached() const { return m_data != nullptr; }
+    // The segment attached to has lost its name: its owner has ended (a
+    // later owner makes a segment of its own under the name). False when not
+    // attached.
+    bool isRemoved() const;
 
     bool lock();
     void unlock();

@@ -115,7 +115,8 @@ public:
     // Second instances only: writes "1", the text in UTF-8 and a zero byte
     // into the mailbox (a text that does not fit is cut at a character
     // boundary, the zero byte always written) and returns true; a first
-    // instance writes nothing and returns false.
+    // instance writes nothing and returns false. Nothing is written over
+    // another start's pending message or a quitting instance's marker.
     bool sendNotifycation(const QString& text);
     // The mailbox bytes of a text for a segment of `capacity` bytes.
     static QByteArray notificationBytes(const QString& text, qsizetype capacity);
@@ -124,9 +125,10 @@ public:
     // only). The running instance takes the message, and this start ends
     // (Delivered); or it is quitting, which it says in the mailbox's marker
     // (found before the message is written, or as the answer to it), and
-    // this start waits for its lock and goes on as the first instance
-    // (StartHere), or ends when the lock stays held past the bound
-    // (NotStarted). Which one is logged.
+    // this start waits: it hands the message to an instance that took the
+    // lock meanwhile (Delivered), or takes the lock itself and goes on as
+    // the first instance (StartHere), or ends when nothing changes within
+    // the bound (NotStarted). Which one is logged.
     enum class HandOver
     {
         Delivered,
@@ -134,12 +136,14 @@ public:
         NotStarted
     };
     HandOver handOverToRunningInstance(const QString& text);
-    // How long a start waits for a quitting instance to end, and how long
-    // for the running instance to take its message (real time).
+    // How long a start waits for a quitting instance to end (or for any
+    // other change: another start's message taken), how long for the
+    // running instance to take its message (one that started while this
+    // start waited gets the first bound: it may still be starting), and for
+    // the whole hand-over. Real time: these bound another process's work.
     static constexpr int kQuittingInstanceWaitMs = 15000;
     static constexpr int kHandOverWaitMs = 5000;
-    // The mailbox's marker while this instance quits.
-    static constexpr char kQuittingMarker = 'q';
+    static constexpr int kHandOverLimitMs = 60000;
 
     // Start-up permissions: false when the application may not run (the
     // microphone refused). Dialogs shown before the main window exists come
@@ -422,7 +426,8 @@ private:
     // The mailbox says, until this instance ends, that it quits; a message
     // pending then is answered so.
     void announceQuitting();
-    HandOver takeOverFromQuittingInstance();
+    // A later start that took the lock: the first instance from now on.
+    void becomeFirstInstance();
     // Ends the volume check (its timer) until the next connection makes one.
     void stopVolumeCheck();
     void launchWaits();
@@ -442,6 +447,13 @@ private:
     void installMemberRoutes();
     void sendFeedback(const QVariant& data);
     void updateAccountList(QList<AccountInfo> list);
+    // The new linked-account maps to the plug-in libraries, after a new
+    // account list: the renewal the Twitch library asked for hands on only
+    // the renewed accounts (and those whose tokens changed) while the list
+    // adds or removes nothing; any other list is handed on whole (cleared,
+    // then every account). The maps as they were handed on before are given.
+    void handOnLinkedAccounts(const QMap<QString, QList<QString>>& twitchBefore,
+                              const QMap<QString, QList<QString>>& youtubeBefore);
     // The login check once the network answered.
     void checkAccountLoginOnline(bool force);
     // Runs a handler that writes the keychain; events delivered meanwhile run

@@ -160,6 +160,22 @@ void MainController::notifyClearCdnAccount()
     d->tokenPublisher->sendToYoutube(noAccount(kUpdateYoutubeToken));
 }
 
+void MainController::handOnLinkedAccounts(const QMap<QString, QList<QString>>& twitchBefore,
+                                          const QMap<QString, QList<QString>>& youtubeBefore)
+{
+    if (d->tokenPublisher
+        && d->tokenPublisher->handOnTwitchRenewal(twitchBefore, d->twitchTokens, d->youtubeTokens == youtubeBefore))
+        return;
+    // The whole list: cleared first (which empties the maps), then every account.
+    const QMap<QString, QStringList> twitch = d->twitchTokens;
+    const QMap<QString, QStringList> youtube = d->youtubeTokens;
+    notifyClearCdnAccount();
+    d->twitchTokens = twitch;
+    d->youtubeTokens = youtube;
+    notifyUpdateYoutubeToken(QStringLiteral("All"));
+    notifyUpdateTwitchToken(d->twitchTokens);
+}
+
 void MainController::notifyUpdateTwitchToken(const QMap<QString, QList<QString>>& tokens)
 {
     if (d->tokenPublisher)

@@ -161,6 +161,13 @@ bool MainController::refusedWhileLeaving(int eventId, const QVariant& data)
     case EVENT_OPEN_STORE_AND_SELECT_ITEM:
     // An action run by the panels or by a multi-action's next step.
     case PLUGIN_TASK_EXEC_PLUGIN_ACTION:
+    // The cloud's answers that hand the member's linked accounts on to the
+    // plug-in libraries (and the widget store): nothing is handed on once
+    // the quit began. The member's own login is still stored.
+    case EVENT_MEMBER_ACCOUNT_LIST:
+    case EVENT_MEMBER_SUB_ACCOUNT_ADDED:
+    case EVENT_TWITCH_TOKEN_INFO:
+    case EVENT_TWITCH_BROADCASTER:
         if (d->leaving)
             break;
         return false;

@@ -23,6 +23,8 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonObject>
 
+#include <utility>
+
 namespace {
 
 constexpr const char* kHubSignature = "void MainController::eventReceived(QObject *, int, const QVariant &)";
@@ -228,11 +230,10 @@ void MainController::updateAccountList(QList<AccountInfo> list)
     qCDebug(lcHub).noquote() << QString::asprintf("[%s] Get member account list(size: %d)", kHubSignature,
                                                   int(list.size()));
     const AccessTokenInfo member = d->settings ? d->settings->getAccessTokenInfo() : AccessTokenInfo();
-    notifyClearCdnAccount();
-    // Without a command server the maps are left to the clear step; the new
-    // list replaces them all the same.
-    d->twitchTokens.clear();
-    d->youtubeTokens.clear();
+    // The new list replaces the maps; what was handed on before decides what
+    // is handed on again (handOnLinkedAccounts).
+    const QMap<QString, QStringList> twitchBefore = std::exchange(d->twitchTokens, {});
+    const QMap<QString, QStringList> youtubeBefore = std::exchange(d->youtubeTokens, {});
 
     QStringList platforms;
     ICloudAccountRequests* cloud = d->neighbours.cloudAccount;
@@ -270,8 +271,7 @@ void MainController::updateAccountList(QList<AccountInfo> list)
             }
         }
     }
-    notifyUpdateYoutubeToken(QStringLiteral("All"));
-    notifyUpdateTwitchToken(d->twitchTokens);
+    handOnLinkedAccounts(twitchBefore, youtubeBefore);
 
     AccountInfo streamlabs;
     if (d->serviceInteractor->streamlabsGetAccountInfo(streamlabs))

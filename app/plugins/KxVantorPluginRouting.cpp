@@ -12,6 +12,7 @@
 #include "plugins/builtin/BuiltInPluginSystem.h"
 
 #include "KXPlugin.h"
+#include "constants/OrvKxPluginEventType.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonArray>
@@ -22,6 +23,8 @@
 namespace {
 
 const QString kTarget = QStringLiteral("target");
+const QString kEvent = QStringLiteral("event");
+const QString kType = QStringLiteral("type");
 const QString kCategory = QStringLiteral("category");
 const char* const kMultiActionSignature =
     "IMultiActionDelegate* KxVantorPluginSystem::queryMultiActionDelegate(const QString &)";
@@ -77,6 +80,18 @@ void KxVantorPluginSystem::sentEvent(const QJsonObject& event, QJsonObject& repl
                 action->eventReceived(event, reply);
         }
         d->legacy->broadcastEvent(event);
+        // The controller's leave and the quit end what the libraries'
+        // services hold for later as well (lines waiting for a connection):
+        // each is given back now, not done afterwards. The leave reaches the
+        // knob actions too: what one holds for a turn of the controller's
+        // knob is not done once it left.
+        const QString type = event.value(kEvent).toObject().value(kType).toString();
+        if (d->builtIn
+            && (type == OrvKxPluginEventType::kDeviceDidDisconnectEvent
+                || type == OrvKxPluginEventType::kApplicationWillQuitEvent))
+            d->builtIn->tellServices(QJsonObject{{QStringLiteral("task"), type}});
+        if (d->knobs && type == OrvKxPluginEventType::kDeviceDidDisconnectEvent)
+            d->knobs->sendEventToAllKnobs(event);
         if (!reply.contains(QStringLiteral("success")))
             reply.insert(QStringLiteral("success"), true);
         return;

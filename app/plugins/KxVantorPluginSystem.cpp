@@ -17,6 +17,7 @@
 #include "profiles/results/SupportedCategories.h"
 
 #include "KXPlugin.h"
+#include "constants/OrvKxPluginEventType.h"
 
 #include <QtCore/QMutexLocker>
 #include <QtCore/QPointer>
@@ -193,6 +194,16 @@ void KxVantorPluginSystem::deleteAllPlugins()
 
 void KxVantorPluginSystem::shutdownBroadcast()
 {
+    // Every action and every library's service learns that the application
+    // quits: what they hold for later (presses waiting for an account,
+    // lines waiting for a connection) is reported not done now, and nothing
+    // of it is done during the quit.
+    const QJsonObject quit{
+        {OrvKxPluginEventType::kFieldTarget, QString()},
+        {OrvKxPluginEventType::kFieldEvent,
+         QJsonObject{{OrvKxPluginEventType::kFieldType, OrvKxPluginEventType::kApplicationWillQuitEvent}}}};
+    QJsonObject reply;
+    sentEvent(quit, reply);
     if (d->packageSystem)
         d->packageSystem->shutdownBroadcast();
 }

@@ -58,6 +58,9 @@ public:
     ISoundController* soundController() const;
     // Removes every action of every kind but the knob actions.
     void deleteAllPlugins() override;
+    // The quit: every action and every library's service is told
+    // (kApplicationWillQuitEvent), then the package programs are asked to
+    // leave.
     void shutdownBroadcast();
     // Whether a package program is still running.
     bool hasRunningPackagePrograms() const;

@@ -335,6 +335,13 @@ void RemoteCommandController::sendOwnedSubjectMessage(const QString& library, co
     }
     if (library.isEmpty())
         return;
+    // What a library is handed of the member's accounts (tokens, account
+    // lists) stops with the quit: nothing of it could be used any more.
+    if (m_quitting) {
+        qCInfo(lcRemote).noquote() << "[RCC] quitting:" << forLog(message.value(kTask).toString()) << "for" << library
+                                   << "not handed on";
+        return;
+    }
     const QList<RemoteClient> clients = m_clients;
     for (const RemoteClient& client : clients) {
         if (client.socket && client.library == library && client.subjects.contains(subject))

@@ -13,8 +13,10 @@
 // messages are limited in size (kMaxIncomingMessageBytes).
 //
 // Once the application quits (setQuitting), nothing a client asks acts: every
-// request, of whatever kind, is answered at once with kQuittingError, and a
-// connection opened meanwhile is closed as soon as it is accepted.
+// request, of whatever kind, is answered at once with kQuittingError, a
+// connection opened meanwhile is closed as soon as it is accepted, and no
+// library's own message (sendOwnedSubjectMessage: its service's tokens and
+// accounts) is handed on.
 
 #include "KxInterfaceRcc.h"
 
@@ -97,8 +99,8 @@ public:
     void sendSubjectMessage(const QString& subject, const QJsonObject& message) override;
     // Sends message only to the subscribers of subject that are bound to
     // library (see RemoteClient::library): messages that carry a library's
-    // credentials go to that library alone. Any thread, like
-    // sendSubjectMessage.
+    // credentials go to that library alone; nothing while quitting. Any
+    // thread, like sendSubjectMessage.
     void sendOwnedSubjectMessage(const QString& library, const QString& subject, const QJsonObject& message);
     void addExternalTaskHandler(const QString& task, ExternalTaskHandler handler) override;
     void removeExternalTaskHandler(const QString& task) override;

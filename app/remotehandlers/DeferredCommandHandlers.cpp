@@ -48,22 +48,25 @@ void DeferredCommandHandlers::install(RemoteHandlerMap& map)
     map.insert(kSwitchDspProfile, bind(&DeferredCommandHandlers::switchDspProfile));
 }
 
-bool DeferredCommandHandlers::refreshTwitchToken(const QJsonObject&, QJsonObject&)
+bool DeferredCommandHandlers::refreshTwitchToken(const QJsonObject& in, QJsonObject&)
 {
-    if (m_twitchRefreshPending)
+    const QString userName = in.value(QStringLiteral("userName")).toString();
+    TwitchRefresh& refresh = m_twitchRefreshes[userName];
+    if (refresh.pending)
         return false;
-    m_twitchRefreshPending = true;
+    refresh.pending = true;
     // A refusal long after the last renewal: that renewal held, start again.
-    if (!m_sinceTwitchRefresh.isValid() || m_sinceTwitchRefresh.elapsed() > OrvClock::scaled(kTwitchRefreshCalmMs))
-        m_twitchRefreshDelayMs = kTwitchRefreshDelayMs;
-    const int delay = m_twitchRefreshDelayMs;
-    OrvClock::singleShot(delay, this, [this, delay] {
-        qCDebug(lcRemoteHandlers) << "Twitch Socket Refresh Twitch Token" << delay;
-        if (ICloudAccountRequests* cloud = m_host.cloudAccount())
-            cloud->doRequestCdnList();
-        m_twitchRefreshPending = false;
-        m_sinceTwitchRefresh.start();
-        m_twitchRefreshDelayMs = std::min(2 * delay, int(kTwitchRefreshMaxDelayMs));
+    if (!refresh.since.isValid() || refresh.since.elapsed() > OrvClock::scaled(kTwitchRefreshCalmMs))
+        refresh.delayMs = kTwitchRefreshDelayMs;
+    const int delay = refresh.delayMs;
+    OrvClock::singleShot(delay, this, [this, delay, userName] {
+        qCDebug(lcRemoteHandlers).noquote() << "Twitch Socket Refresh Twitch Token" << delay
+                                            << (userName.isEmpty() ? QStringLiteral("(every account)") : userName);
+        m_tokens.renewTwitchAccount(userName);
+        TwitchRefresh& done = m_twitchRefreshes[userName];
+        done.pending = false;
+        done.since.start();
+        done.delayMs = std::min(2 * delay, int(kTwitchRefreshMaxDelayMs));
     });
     return false;
 }

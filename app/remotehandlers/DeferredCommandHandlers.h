@@ -20,6 +20,7 @@
 #include "remote/RemoteHandlerTables.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QMap>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
@@ -32,9 +33,11 @@ class DeferredCommandHandlers : public QObject
     Q_OBJECT
 public:
     // Delays after the first request, in milliseconds.
-    // The account-list renewal a refused Twitch token asks for waits 5 s;
-    // while the refusals go on (the next one comes within a minute of the
-    // renewal) each wait doubles, up to a minute.
+    // The renewal a refused Twitch token asks for waits 5 s; while the
+    // refusals go on (the next one comes within a minute of the renewal)
+    // each wait doubles, up to a minute. A request naming a linked account
+    // ("userName") renews that account alone, with a wait of its own; one
+    // without a name renews every account.
     static constexpr int kTwitchRefreshDelayMs = 5000;
     static constexpr int kTwitchRefreshMaxDelayMs = 60000;
     static constexpr int kTwitchRefreshCalmMs = 60000;
@@ -55,7 +58,11 @@ public:
     bool queryDspProfiles(const QJsonObject& in, QJsonObject& out);
     bool switchDspProfile(const QJsonObject& in, QJsonObject& out);
 
-    bool isTwitchRefreshPending() const { return m_twitchRefreshPending; }
+    // Whether a renewal of userName (empty: every account) is waiting.
+    bool isTwitchRefreshPending(const QString& userName = QString()) const
+    {
+        return m_twitchRefreshes.value(userName).pending;
+    }
     bool isDspListPending() const { return m_dspListPending; }
     bool isDspSwitchPending() const { return m_dspSwitchPending; }
 
@@ -64,9 +71,14 @@ private:
 
     IRemoteHandlerHost& m_host;
     RemoteTokenPublisher& m_tokens;
-    bool m_twitchRefreshPending = false;
-    int m_twitchRefreshDelayMs = kTwitchRefreshDelayMs;
-    QElapsedTimer m_sinceTwitchRefresh;  // since the last renewal went out
+    // The renewals of one account name (empty: every account).
+    struct TwitchRefresh
+    {
+        bool pending = false;
+        int delayMs = kTwitchRefreshDelayMs;
+        QElapsedTimer since; // since the last renewal went out
+    };
+    QMap<QString, TwitchRefresh> m_twitchRefreshes;
     bool m_dspListPending = false;
     bool m_dspSwitchPending = false;
     QString m_dspSwitchId;

@@ -10,6 +10,8 @@
 #include "OrvClock.h"
 #include "constants/KxRemoteCommands.h"
 
+#include <QtCore/QJsonObject>
+
 #include <utility>
 
 const QString RemoteTokenPublisher::kTwitchLibrary = QStringLiteral("BridgeTwitch");
@@ -117,17 +119,64 @@ void RemoteTokenPublisher::notifyUpdateTwitchToken(const QMap<QString, QStringLi
     if (tokens.isEmpty() && m_host.commandServer())
         sendToTwitch(QJsonObject{{QStringLiteral("task"), KxRemoteCommands::kUpdateTwitchToken},
                                  {QStringLiteral("params"), QJsonObject{{QStringLiteral("noAccount"), true}}}});
-    if (!m_twitchRefreshArmed) {
-        m_twitchRefreshArmed = true;
-        OrvClock::singleShot(kTwitchRefreshPeriodMs, this, [this] {
-            if (ICloudAccountRequests* cloud = m_host.cloudAccount())
-                cloud->doRequestCdnList();
-            m_twitchRefreshArmed = false;
-        });
-    }
+    armTwitchRefresh();
     ICloudAccountRequests* cloud = m_host.cloudAccount();
     if (!cloud)
         return;
     for (auto it = tokens.cbegin(); it != tokens.cend(); ++it)
         cloud->doGetTwitchBroadCaster(it.value().value(0), it.key());
+}
+
+void RemoteTokenPublisher::armTwitchRefresh()
+{
+    if (m_twitchRefreshArmed)
+        return;
+    m_twitchRefreshArmed = true;
+    OrvClock::singleShot(kTwitchRefreshPeriodMs, this, [this] {
+        if (ICloudAccountRequests* cloud = m_host.cloudAccount())
+            cloud->doRequestCdnList();
+        m_twitchRefreshArmed = false;
+    });
+}
+
+void RemoteTokenPublisher::renewTwitchAccount(const QString& userName)
+{
+    ICloudAccountRequests* cloud = m_host.cloudAccount();
+    if (!cloud)
+        return;
+    m_twitchRenewals.insert(userName);
+    ++m_renewalListsAwaited;
+    cloud->doRequestCdnList();
+}
+
+bool RemoteTokenPublisher::handOnTwitchRenewal(const QMap<QString, QStringList>& handed,
+                                               QMap<QString, QStringList>& now, bool otherAccountsUnchanged)
+{
+    if (m_renewalListsAwaited == 0)
+        return false;
+    --m_renewalListsAwaited;
+    const QSet<QString> renewed = std::exchange(m_twitchRenewals, {});
+    // The same accounts (names and account ids) as before.
+    bool sameAccounts = otherAccountsUnchanged && handed.keys() == now.keys();
+    for (auto it = now.cbegin(); sameAccounts && it != now.cend(); ++it)
+        sameAccounts = handed.value(it.key()).value(0) == it.value().value(0);
+    ICloudAccountRequests* cloud = m_host.cloudAccount();
+    if (!sameAccounts || !cloud || !m_host.commandServer())
+        return false;
+    for (auto it = now.begin(); it != now.end(); ++it) {
+        const QStringList before = handed.value(it.key());
+        // The four entries the list gives; a handed entry also carries the
+        // broadcaster name learnt since.
+        const bool changed = before.mid(0, 4) != it.value().mid(0, 4);
+        if (!changed && !renewed.contains(QString()) && !renewed.contains(it.key())) {
+            it.value() = before;
+            continue;
+        }
+        qCDebug(lcRemoteHandlers).noquote() << "[token] the Twitch account" << it.key() << "is renewed";
+        sendToTwitch(QJsonObject{{QStringLiteral("task"), KxRemoteCommands::kClearTwitchAccount},
+                                 {QStringLiteral("params"), QJsonObject{{QStringLiteral("userName"), it.key()}}}});
+        cloud->doGetTwitchBroadCaster(it.value().value(0), it.key());
+    }
+    armTwitchRefresh();
+    return true;
 }

@@ -19,12 +19,22 @@
 // for the linked accounts two hours later unless one is armed; the new list
 // leads to the next notice, which arms the next refresh.
 //
+// The renewal of one linked Twitch account (a refused token of that account):
+// renewTwitchAccount asks for the account list, and the list that answers
+// hands that account on again alone (handOnTwitchRenewal): the account is
+// cleared by name (its actions hold their presses) and its broadcaster asked
+// for, which hands its token on. The other accounts, whose tokens did not
+// change, are left as they are, so their actions hold nothing. A list that
+// adds or removes an account, or comes with no renewal asked for, is handed on
+// whole by the hub as before.
+//
 // GUI thread only. Owned by the application object; a pending answer is
 // dropped when the publisher goes away.
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QMap>
 #include <QtCore/QObject>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -77,10 +87,31 @@ public:
     void notifyUpdateTwitchToken(const QMap<QString, QStringList>& tokens);
     bool isTwitchRefreshArmed() const { return m_twitchRefreshArmed; }
 
+    // Renews the linked Twitch account userName (empty: every account): asks
+    // the member account for the account list. Nothing without it.
+    void renewTwitchAccount(const QString& userName);
+    // The hub's new Twitch token map `now` (entries [account id, token,
+    // refresh token, broadcaster id]) against the one handed on before
+    // (`handed`, with the broadcaster names learnt since). When a renewal
+    // waits for this list, no account was added or removed, and the rest of
+    // the list (otherAccountsUnchanged) is as before: each renewed account,
+    // and each whose token changed, is cleared by name and its broadcaster
+    // asked for; the other entries of `now` take their handed entries back;
+    // true. Otherwise false, and the list is to be handed on whole. Either
+    // way the renewals this list answers are done.
+    bool handOnTwitchRenewal(const QMap<QString, QStringList>& handed, QMap<QString, QStringList>& now,
+                             bool otherAccountsUnchanged);
+
 private:
     IRemoteHandlerHost& m_host;
     bool m_twitchAnswerPending = false;
     bool m_youtubePushPending = false;
     QStringList m_youtubeCategories;
     bool m_twitchRefreshArmed = false;
+    // The accounts waiting to be renewed ("" every one), and how many account
+    // lists were asked for them and have not come.
+    QSet<QString> m_twitchRenewals;
+    int m_renewalListsAwaited = 0;
+
+    void armTwitchRefresh();
 };

@@ -19,12 +19,14 @@ namespace RunningAppFixtures {
 
 // `app` started with the log of each earlier run and the control report at
 // `reportFile` gone (what a run's quit wrote is read from them), its channel
-// taken and its event loop running (the quit signal is read there).
-inline bool startAfresh(RunningAppHarness& run, QProcess& app, const QString& reportFile)
+// taken and its event loop running (the quit signal is read there); its
+// output to outputFile when given.
+inline bool startAfresh(RunningAppHarness& run, QProcess& app, const QString& reportFile,
+                        const QString& outputFile = QString())
 {
     QDir(run.logFolder()).removeRecursively();
     QFile::remove(reportFile);
-    return run.start(app) && run.acceptChannel()
+    return run.start(app, {}, true, outputFile) && run.acceptChannel()
            && run.waitForLog(QStringLiteral("MainController::getWidgetById"), 60000);
 }
 

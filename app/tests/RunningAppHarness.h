@@ -155,6 +155,26 @@ public:
         });
         return out;
     }
+    // The requests to path that a held reply keeps unanswered, and their
+    // answer (LoopbackHttpServer::releaseHeld): how many were answered.
+    int heldCount(const QString& path) const
+    {
+        int n = 0;
+        call([&](FakeCloudService& c) {
+            n = c.server().heldCount(path);
+            return true;
+        });
+        return n;
+    }
+    int releaseHeld(const QString& path) const
+    {
+        int n = 0;
+        call([&](FakeCloudService& c) {
+            n = c.server().releaseHeld(path);
+            return true;
+        });
+        return n;
+    }
 
 protected:
     void started(FakeCloudService& cloud) override { m_base = cloud.baseUrl(); }
@@ -502,8 +522,10 @@ public:
     // The program's time scale (its OrvClock waits and periods).
     static constexpr double kTimeScale = 0.02;
 
-    // A program started without the channel never connects to it.
-    bool start(QProcess& app, const QStringList& arguments = {}, bool withChannel = true)
+    // A program started without the channel never connects to it. Its
+    // output (its log lines) goes to the test's, or to outputFile.
+    bool start(QProcess& app, const QStringList& arguments = {}, bool withChannel = true,
+               const QString& outputFile = QString())
     {
         QProcessEnvironment env = m_session.environment();
         if (withChannel)
@@ -513,7 +535,13 @@ public:
         for (const QString& name : m_removed)
             env.remove(name);
         app.setProcessEnvironment(env);
-        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (outputFile.isEmpty()) {
+            app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            app.setStandardErrorFile(QString());
+        } else {
+            app.setProcessChannelMode(QProcess::SeparateChannels);
+            app.setStandardErrorFile(outputFile);
+        }
         app.setStandardOutputFile(QProcess::nullDevice());
         app.start(m_program, arguments);
         const bool started = app.waitForStarted(LoadWait::scaled(30000));

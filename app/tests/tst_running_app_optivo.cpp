@@ -291,6 +291,34 @@ QStringList selectionsAndSwitches(const QList<FakeOptivoEngine::Frame>& frames)
     return out;
 }
 
+// Two streams side by side for `ms` of the test's clock: `turn` at once and
+// then at gaps drawn from `turnGap`, `other` first and then at gaps drawn
+// from `otherGap` (ms, both ends included). False as soon as one fails.
+bool twoStreams(QRandomGenerator& random, int ms, QPair<int, int> turnGap, QPair<int, int> otherGap,
+                const std::function<bool()>& turn, const std::function<bool()>& other)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 nextTurn = 0;
+    qint64 nextOther = random.bounded(otherGap.first, otherGap.second + 1);
+    while (clock.elapsed() < ms) {
+        const qint64 due = std::min(nextTurn, nextOther);
+        if (clock.elapsed() < due)
+            QTest::qWait(int(due - clock.elapsed()));
+        if (clock.elapsed() >= nextTurn) {
+            if (!turn())
+                return false;
+            nextTurn = clock.elapsed() + random.bounded(turnGap.first, turnGap.second + 1);
+        }
+        if (clock.elapsed() >= nextOther) {
+            if (!other())
+                return false;
+            nextOther = clock.elapsed() + random.bounded(otherGap.first, otherGap.second + 1);
+        }
+    }
+    return true;
+}
+
 // The centre of a touch cell of the panel (columns and rows of 158 x 116).
 QPoint cellCentre(int column, int row)
 {
@@ -343,6 +371,7 @@ private slots:
     void effectKey();
     void zoomAndFocusKnobsOnTheZd44();
     void imageKnobOnTheZd44();
+    void imageKnobKeepsTheLastTurnWhileItsPropertiesAreReadAgain();
     void sendersOfTwoCamerasTakeTurns_data();
     void sendersOfTwoCamerasTakeTurns();
     void imageKnobSelectsItsCameraAgainAfterAnOutsideSwitch();
@@ -377,6 +406,14 @@ private:
     bool storeKnobProfile(const QList<QPair<QString, QJsonObject>>& knobs, int firstKnob = 0) const;
     // Unplugs the ZD44 (the program sees it leave), then ends the program, which exits with 0.
     void unplugZd44AndStop();
+    // The program started from now on runs at real time, until the guard goes.
+    auto realTimeInTheProgram()
+    {
+        m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
+        return qScopeGuard([this] {
+            m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QString::number(RunningAppHarness::kTimeScale));
+        });
+    }
     QStringList command(const QString& line) { return m_run.command(line); }
     bool pressKey(const QString& serial, int key) { return pressFunctionKey(m_run, serial, key); }
     // A press of knob `knob` and its release.
@@ -576,10 +613,7 @@ void TestRunningAppOptivo::filterKeysTakeTurnsWithTheCamera()
 {
     // Real time in the program: the engine's answers are held for a while,
     // which its press time-out must not end.
-    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
-    const auto restoreScale = qScopeGuard([this] {
-        m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QString::number(RunningAppHarness::kTimeScale));
-    });
+    const auto restoreScale = realTimeInTheProgram();
     EngineThread engine;
     QVERIFY(engine.begin());
     QVERIFY(engine.call([](Engine& e) {
@@ -967,6 +1001,162 @@ void TestRunningAppOptivo::imageKnobOnTheZd44()
     unplugZd44AndStop();
 }
 
+// The image knob of c1's brightness on knob 0 of the ZD44, with an engine
+// that answers "getVideoProperty" 400 ms late and announces now and then
+// that the camera's properties changed ("enableVideoPropertyChange"), so
+// that the knob reads the property list and then the value again while it
+// is being turned: every write carries a value the knob was turned to, and
+// the last turn, made while the value is being read, is what the camera
+// keeps. A turn waiting for the value when the ZD44 is unplugged is never
+// written.
+void TestRunningAppOptivo::imageKnobKeepsTheLastTurnWhileItsPropertiesAreReadAgain()
+{
+    // Real time in the program: the value's answer is late, which the
+    // knob's wait for it must not take for silence.
+    const auto restoreScale = realTimeInTheProgram();
+    EngineThread engine;
+    QVERIFY(engine.begin());
+    QVERIFY(engine.writeUrl(m_run.commonSettingFile()));
+    QVERIFY(engine.call([](Engine& e) {
+        e.setAnswerDelay(QStringLiteral("getVideoProperty"), 400);
+        return true;
+    }));
+    QVERIFY(storeKnobProfile({{QStringLiteral("com.orvane.optivo.image"), imagePayload("c1")}}));
+    m_knobCount.clear();
+    const RunningAppHarness::LogMark from = m_run.logMark();
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd44 ") + kZd44Serial + QLatin1Char(' ') + kZd44Targets),
+             QStringList{QStringLiteral("ok")});
+    QVERIFY2(m_run.waitForLog(QStringLiteral("Device arrived: ZD44"), 20000), qPrintable(m_run.logTail()));
+    QVERIFY2(m_run.waitForLog(knobGreeting(QStringLiteral("run-camera-knob-0")), 30000), qPrintable(m_run.logTail()));
+    const QString knob = QStringLiteral("[OrvPluginOptivo::PluginOptivoImage] run-camera-knob-0");
+    QVERIFY2(m_run.waitForPressOutcome(knob, QStringLiteral("a turn acts"), from), qPrintable(m_run.logTail()));
+    // The knob stands where the camera's brightness is, as the program set
+    // it: the turns below count from there, as a knob's turns do.
+    const QString range = knobGreeting(QStringLiteral("run-camera-knob-0")) + QStringLiteral(" minimum 0 maximum 255 step 12 value ");
+    QVERIFY2(m_run.waitForLog(range + QStringLiteral("100"), 30000), qPrintable(m_run.logTail()));
+    m_knobCount.insert(0, 100);
+
+    const auto brightness = [&] {
+        int v = -1;
+        engine.call([&](Engine& e) {
+            v = e.camera(QStringLiteral("c1"))->videoProperties.at(0).toObject().value(QStringLiteral("value")).toInt();
+            return true;
+        });
+        return v;
+    };
+    const auto announce = [&] {
+        return engine.call([](Engine& e) {
+            e.sendEvent(QJsonObject{{"event-type", "enableVideoPropertyChange"}, {"id", "c1"}});
+            return true;
+        });
+    };
+    QSet<int> turnedTo;
+    const auto turnTo = [&](int value) {
+        turnedTo.insert(value);
+        return turnKnob(0, value - m_knobCount.value(0));
+    };
+    const auto notTurnedTo = [&] {
+        QStringList out;
+        for (int v : engine.videoWrites(QStringLiteral("brightness")))
+            if (!turnedTo.contains(v))
+                out << QString::number(v);
+        return out;
+    };
+
+    // Eight seconds of turns every 100 to 500 ms and announcements every
+    // 500 to 1500 ms.
+    QRandomGenerator random(195u);
+    int value = 100;
+    int announcements = 0;
+    QVERIFY(twoStreams(
+        random, 8000, {100, 500}, {500, 1500},
+        [&] {
+            value = std::clamp(value + int(random.bounded(1, 7)) * (random.bounded(2) ? 1 : -1), 10, 200);
+            return turnTo(value);
+        },
+        [&] {
+            ++announcements;
+            return announce();
+        }));
+    QVERIFY2(LoadWait::until([&] { return brightness() == value; }, 30000),
+             qPrintable(QStringLiteral("the camera's brightness %1, the last turn %2\n").arg(brightness()).arg(value)
+                        + m_run.logTail()));
+
+    // The last turn meets an announcement: the engine keeps its answers
+    // from the value read on, and the turn is made while the value is out.
+    const int reads = engine.count(QStringLiteral("getVideoProperty"));
+    const int selections = engine.count(QStringLiteral("setCurrentDevice"));
+    const RunningAppHarness::LogMark beforeLast = m_run.logMark();
+    engine.holdFrom(QStringLiteral("getVideoProperty"));
+    QVERIFY(announce());
+    QVERIFY2(LoadWait::until([&] { return engine.count(QStringLiteral("getVideoProperty")) > reads; }, 30000),
+             qPrintable(m_run.logTail()));
+    QVERIFY(turnTo(51));
+    // The turn has reached the knob: it waits for the value, or it selects
+    // its camera to write.
+    const QString waits = knob.section(QLatin1Char(']'), 1).trimmed() + QStringLiteral(": a turn by ");
+    QVERIFY2(LoadWait::until(
+                 [&] {
+                     const QString since = m_run.logSinceWithoutTransfers(beforeLast, 200000);
+                     return since.contains(waits) || engine.count(QStringLiteral("setCurrentDevice")) > selections;
+                 },
+                 30000),
+             qPrintable(m_run.logTail()));
+    engine.releaseHeld();
+    QVERIFY2(LoadWait::until([&] { return brightness() == 51; }, 30000),
+             qPrintable(QStringLiteral("the camera's brightness %1, not 51\n").arg(brightness()) + m_run.logTail()));
+    // It stays so: the knob's range comes back with 51 after one more read.
+    const RunningAppHarness::LogMark afterLast = m_run.logMark();
+    QVERIFY(announce());
+    QVERIFY2(LoadWait::until(
+                 [&] {
+                     return m_run.logSinceWithoutTransfers(afterLast, 200000)
+                         .contains(range + QStringLiteral("51"));
+                 },
+                 30000),
+             qPrintable(m_run.logTail()));
+    QCOMPARE(brightness(), 51);
+    QCOMPARE(engine.videoWrites(QStringLiteral("brightness")).last(), 51);
+    qInfo() << engine.videoWrites(QStringLiteral("brightness")).size() << "writes," << turnedTo.size()
+            << "values turned to," << announcements << "announcements";
+    QVERIFY2(notTurnedTo().isEmpty(), qPrintable(QStringLiteral("written but never turned to: ") + notTurnedTo().join(", ")));
+
+    // A turn waiting for the value when the ZD44 leaves is not written: the
+    // connector's own question after a later event comes, and no write.
+    const int readsBefore = engine.count(QStringLiteral("getVideoProperty"));
+    engine.holdFrom(QStringLiteral("getVideoProperty"));
+    QVERIFY(announce());
+    QVERIFY2(LoadWait::until([&] { return engine.count(QStringLiteral("getVideoProperty")) > readsBefore; }, 30000),
+             qPrintable(m_run.logTail()));
+    const int writes = int(engine.videoWrites(QStringLiteral("brightness")).size());
+    QVERIFY(turnTo(70));
+    const QString leaveHandled = QStringLiteral("the controller's leave is handled");
+    const qsizetype left = m_run.log().count(leaveHandled);
+    QCOMPARE(command(QStringLiteral("unplug ") + kZd44Serial), QStringList{QStringLiteral("ok")});
+    QVERIFY2(m_run.waitForLogCount(leaveHandled, left, 20000), qPrintable(m_run.logTail()));
+    const int frames = engine.frameCount();
+    engine.releaseHeld();
+    QVERIFY(engine.call([](Engine& e) {
+        e.sendEvent(QJsonObject{{"event-type", "graphStateChange"}});
+        return true;
+    }));
+    const auto askedAgain = [&] {
+        for (const auto& f : engine.mainFramesFrom(frames))
+            if (f.requestType() == QLatin1String("isOptivoGraphRunning")
+                && f.object.value(QStringLiteral("message-id")).toString() == QLatin1String("4"))
+                return true;
+        return false;
+    };
+    QVERIFY2(LoadWait::until(askedAgain, 30000), qPrintable(m_run.logTail()));
+    QCOMPARE(int(engine.videoWrites(QStringLiteral("brightness")).size()), writes);
+    QCOMPARE(brightness(), 51);
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
 bool TestRunningAppOptivo::tapCell(int column)
 {
     const QPoint at = cellCentre(column, 0);
@@ -1223,30 +1413,18 @@ void TestRunningAppOptivo::imageKnobWritesOnItsCameraWhileTheEngineSwitchesAtRan
     // Six seconds of turns every 50 to 180 ms and switches from outside
     // every 300 to 1000 ms, each to the camera that is not current.
     QRandomGenerator random(named ? 187u : 188u);
-    QElapsedTimer clock;
-    clock.start();
-    qint64 nextTurn = 0;
-    qint64 nextSwitch = random.bounded(300, 1001);
     int turns = 0;
     int switches = 0;
-    while (clock.elapsed() < 6000) {
-        const qint64 due = std::min(nextTurn, nextSwitch);
-        if (clock.elapsed() < due)
-            QTest::qWait(int(due - clock.elapsed()));
-        if (clock.elapsed() >= nextTurn) {
-            QVERIFY(turnKnob(0, (turns++ % 2) ? -1 : 1));
-            nextTurn = clock.elapsed() + random.bounded(50, 181);
-        }
-        if (clock.elapsed() >= nextSwitch) {
-            QVERIFY(m_engine->call([](Engine& e) {
+    QVERIFY(twoStreams(
+        random, 6000, {50, 180}, {300, 1000}, [&] { return turnKnob(0, (turns++ % 2) ? -1 : 1); },
+        [&] {
+            ++switches;
+            return m_engine->call([](Engine& e) {
                 e.setCurrentCamera(e.currentCamera() == QLatin1String("c1") ? QStringLiteral("c2")
                                                                              : QStringLiteral("c1"));
                 return true;
-            }));
-            ++switches;
-            nextSwitch = clock.elapsed() + random.bounded(300, 1001);
-        }
-    }
+            });
+        }));
     // A last turn to a value the stream did not write: its write comes
     // after every other one of the knob's.
     const auto knobWrites = [&] {

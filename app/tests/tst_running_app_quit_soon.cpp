@@ -10,7 +10,11 @@
 //   begun (the opening screen first) no setting of the program reaches the
 //   wire.
 // - A second start made while the program quits (same home) is not lost: it
-//   waits for the quitting instance and runs once it has ended.
+//   waits for the quitting instance and runs once it has ended. Several
+//   starts during one quit (with links or bare, one made as the new
+//   instance comes up, the new instance quitting in turn): each one either
+//   hands its link to the instance that runs or becomes that instance, one
+//   instance at a time.
 // - An unplug just after the volume check's first read is handled at once.
 // - Once the quit is asked, the command server acts on no request: each
 //   client gets a refusal or its connection closed, at once, and a
@@ -30,7 +34,10 @@
 #include <QtCore/QTime>
 #include <QtWebSockets/QWebSocket>
 
+#include <algorithm>
 #include <csignal>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -86,6 +93,8 @@ private slots:
     void quitSoonAfterConnecting();
     void secondStartWhileQuitting_data();
     void secondStartWhileQuitting();
+    void startsDuringOneQuit_data();
+    void startsDuringOneQuit();
     void unplugDuringTheVolumeReads_data();
     void unplugDuringTheVolumeReads();
     void commandServerAfterTheQuitLine();
@@ -93,9 +102,9 @@ private slots:
 private:
     QString reportFile() const { return m_run.root() + QStringLiteral("/exit-report"); }
     QString callLog() const { return m_run.root() + QStringLiteral("/calls.log"); }
-    // A fresh log and report; the program started, the ZD77 plugged and
-    // connected.
-    bool startAndConnect();
+    // A fresh log and report; the program started (its output to
+    // outputFile when given), the ZD77 plugged and connected.
+    bool startAndConnect(const QString& outputFile = QString());
     // SIGTERM; waits for the end. The quit's span from the signal to main's
     // last line in the log (-1 when the program did not end or did not
     // log); endedMs, when given, the time from the signal to the process's
@@ -107,6 +116,8 @@ private:
     RunningAppHarness m_run;
     QProcess m_app;
     QProcess m_second;
+    // The starts of startsDuringOneQuit.
+    std::vector<std::unique_ptr<QProcess>> m_starts;
 };
 
 void TestRunningAppQuitSoon::initTestCase()
@@ -123,12 +134,15 @@ void TestRunningAppQuitSoon::cleanup()
 {
     RunningAppHarness::killIfRunning(m_app);
     RunningAppHarness::killIfRunning(m_second);
+    for (const std::unique_ptr<QProcess>& start : m_starts)
+        RunningAppHarness::killIfRunning(*start);
+    m_starts.clear();
     QFile::remove(QDir(m_run.configFolder() + QStringLiteral("/dlls")).filePath(QStringLiteral("libfx_service.so")));
 }
 
-bool TestRunningAppQuitSoon::startAndConnect()
+bool TestRunningAppQuitSoon::startAndConnect(const QString& outputFile)
 {
-    if (!RunningAppFixtures::startAfresh(m_run, m_app, reportFile()))
+    if (!RunningAppFixtures::startAfresh(m_run, m_app, reportFile(), outputFile))
         return false;
     if (m_run.command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets)
         != QStringList{QStringLiteral("ok")})
@@ -264,6 +278,191 @@ void TestRunningAppQuitSoon::secondStartWhileQuitting()
     QCOMPARE(m_second.state(), QProcess::Running);
     int exitCode = -1;
     QVERIFY(m_run.stop(m_second, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
+void TestRunningAppQuitSoon::startsDuringOneQuit_data()
+{
+    // The steps after the quit of a settled program: "<ms> link" or
+    // "<ms> bare", a start (with a hot-key profile link of its own, or none)
+    // that many ms after the last quit signal (at once when that is past);
+    // "went on", until a start has gone on as the first instance; "runs",
+    // until the instance that went on last has made its main window;
+    // "quit", SIGTERM to it.
+    QTest::addColumn<QStringList>("plan");
+    QTest::newRow("two links") << QStringList{"300 link", "600 link"};
+    // Three starts find the new instance's mailbox before it polls it, and
+    // hand their messages over one at a time.
+    QTest::newRow("three links and a bare start") << QStringList{"100 link", "300 bare", "500 link", "700 link"};
+    QTest::newRow("a start as the new instance comes up") << QStringList{"300 link", "went on", "0 link"};
+    // A message may still wait in the new instance's mailbox when it quits.
+    QTest::newRow("the new instance quits in turn") << QStringList{"300 link", "600 link", "runs", "quit", "300 link"};
+}
+
+// SIGTERM to a settled program and starts of the program during the quit
+// (the same home): each start hands its link to the instance that runs (its
+// link reaches that instance's store) or becomes that instance; one instance
+// runs at a time, and the last one is up at the end.
+void TestRunningAppQuitSoon::startsDuringOneQuit()
+{
+    QFETCH(QStringList, plan);
+    // Each program's own output (its log lines) in a file of its own.
+    struct Program
+    {
+        QProcess* process = nullptr;
+        QString output;
+        QString link; // empty: a start without a link, or the first program
+        bool quit = false;
+        QString text() const
+        {
+            QFile file(output);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        }
+    };
+    const QString goesOn = QStringLiteral("this start goes on");
+    const QString handedOver = QStringLiteral("[MainController] handed over to the");
+    const QString lastLine = QStringLiteral("Corvalen int main() last line");
+    const QString window = QStringLiteral("MainController::getWidgetById");
+    const QString opened = QStringLiteral("[Open Widget Store and select item]");
+    QList<Program> programs{{&m_app, m_run.root() + QStringLiteral("/first.err"), QString(), false}};
+    QVERIFY2(startAndConnect(programs.first().output), qPrintable(m_run.logTail()));
+    QVERIFY2(m_run.waitForLog(QStringLiteral("Headphone Volume Finish"), 60000), qPrintable(m_run.logTail()));
+
+    // Each program: its link, what it said of the hand-over, how it ended.
+    static const QRegularExpression colours(QStringLiteral("\x1b\\[[0-9;]*m"));
+    auto outcomes = [&] {
+        QString out;
+        for (const Program& p : programs) {
+            out += QStringLiteral("%1 (%2, %3):\n")
+                       .arg(QFileInfo(p.output).fileName(), p.link.isEmpty() ? QStringLiteral("no link") : p.link,
+                            p.process->state() == QProcess::NotRunning
+                                ? QStringLiteral("ended %1").arg(p.process->exitCode())
+                                : QStringLiteral("runs"));
+            for (const QString& line : p.text().split(QLatin1Char('\n')))
+                if (line.contains(QLatin1String("[MainController] the ")) || line.contains(QLatin1String("this start"))
+                    || line.contains(handedOver) || line.contains(opened) || line.contains(lastLine)
+                    || line.contains(QLatin1String("quit requested")))
+                    out += QStringLiteral("  ") + QString(line).remove(colours).trimmed() + QLatin1Char('\n');
+        }
+        return out;
+    };
+    // The start that went on as the first instance last (the first program
+    // while none has).
+    auto newestInstance = [&]() -> Program& {
+        qsizetype newest = 0;
+        QTime newestAt;
+        for (qsizetype i = 1; i < programs.size(); ++i) {
+            const QTime at = RunningAppFixtures::loggedAt(programs.at(i).text(), goesOn);
+            if (at.isValid() && (!newestAt.isValid() || at > newestAt)) {
+                newest = i;
+                newestAt = at;
+            }
+        }
+        return programs[newest];
+    };
+    auto wentOn = [&] {
+        return std::count_if(programs.cbegin() + 1, programs.cend(),
+                             [&](const Program& p) { return p.text().contains(goesOn); });
+    };
+    QElapsedTimer sinceSignal;
+    auto quit = [&](Program& p) {
+        ::kill(pid_t(p.process->processId()), SIGTERM);
+        sinceSignal.start();
+        p.quit = true;
+        return LoadWait::until([&] { return p.text().contains(QLatin1String("quit requested by signal")); }, 10000);
+    };
+    QVERIFY2(quit(programs.first()), qPrintable(m_run.logTail()));
+
+    int links = 0;
+    for (const QString& step : plan) {
+        if (step == QLatin1String("went on")) {
+            const qsizetype before = wentOn();
+            QVERIFY2(LoadWait::until([&] { return wentOn() > before; }, 60000), qPrintable(outcomes()));
+        } else if (step == QLatin1String("runs")) {
+            QVERIFY2(LoadWait::until(
+                         [&] {
+                             const QString text = newestInstance().text();
+                             return programs.size() > 1 && text.indexOf(window, text.indexOf(goesOn)) > 0;
+                         },
+                         60000),
+                     qPrintable(outcomes()));
+        } else if (step == QLatin1String("quit")) {
+            QVERIFY2(quit(newestInstance()), qPrintable(outcomes()));
+        } else {
+            const qint64 at = step.section(QLatin1Char(' '), 0, 0).toLongLong();
+            if (sinceSignal.elapsed() < at)
+                QTest::qWait(int(at - sinceSignal.elapsed()));
+            Program p;
+            m_starts.push_back(std::make_unique<QProcess>());
+            p.process = m_starts.back().get();
+            p.output = m_run.root() + QStringLiteral("/start-%1.err").arg(programs.size());
+            QStringList arguments;
+            if (step.endsWith(QLatin1String("link"))) {
+                p.link = QStringLiteral("corvalen://profile/hotkey/install/quit-%1").arg(++links);
+                arguments << QStringLiteral("--url_protocol=") + p.link;
+            }
+            QVERIFY(m_run.start(*p.process, arguments, false, p.output));
+            programs.append(p);
+        }
+    }
+
+    // Every program ends but the instance that runs now, whose main window
+    // is up.
+    auto running = [&] {
+        return std::count_if(programs.cbegin(), programs.cend(),
+                             [](const Program& p) { return p.process->state() != QProcess::NotRunning; });
+    };
+    QVERIFY2(LoadWait::until(
+                 [&] {
+                     const QString text = newestInstance().text();
+                     return running() == 1 && !newestInstance().quit && text.indexOf(window, text.indexOf(goesOn)) > 0;
+                 },
+                 60000),
+             qPrintable(outcomes()));
+    Program& last = newestInstance();
+    QVERIFY2(last.process->state() == QProcess::Running, qPrintable(outcomes()));
+
+    // Each start went on or handed over, and said which; its link reached
+    // the instance it handed over to, once.
+    auto openedCount = [&](const QString& link) {
+        qsizetype n = 0;
+        for (const Program& p : programs)
+            for (const QString& line : p.text().split(QLatin1Char('\n')))
+                n += line.contains(opened) && line.contains(link) ? 1 : 0;
+        return n;
+    };
+    for (qsizetype i = 1; i < programs.size(); ++i) {
+        const Program& p = programs.at(i);
+        const QString text = p.text();
+        QVERIFY2(text.contains(goesOn) != text.contains(handedOver), qPrintable(outcomes()));
+        QVERIFY2(!text.contains(QLatin1String("this start ends")), qPrintable(outcomes()));
+        if (p.process != last.process)
+            QVERIFY2(p.process->exitStatus() == QProcess::NormalExit && p.process->exitCode() == 0,
+                     qPrintable(outcomes()));
+        if (text.contains(handedOver) && !p.link.isEmpty())
+            QVERIFY2(LoadWait::until([&] { return openedCount(p.link) == 1; }, 10000), qPrintable(outcomes()));
+    }
+    QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_app.exitCode(), 0);
+
+    // One instance at a time: each went on after the one before had ended.
+    QList<const Program*> instances{&programs.first()};
+    for (qsizetype i = 1; i < programs.size(); ++i)
+        if (programs.at(i).text().contains(goesOn))
+            instances.append(&programs.at(i));
+    std::sort(instances.begin() + 1, instances.end(), [&](const Program* a, const Program* b) {
+        return RunningAppFixtures::loggedAt(a->text(), goesOn) < RunningAppFixtures::loggedAt(b->text(), goesOn);
+    });
+    for (qsizetype i = 1; i < instances.size(); ++i) {
+        const QTime ended = RunningAppFixtures::loggedAt(instances.at(i - 1)->text(), lastLine);
+        const QTime began = RunningAppFixtures::loggedAt(instances.at(i)->text(), goesOn);
+        QVERIFY2(ended.isValid() && began.isValid() && ended <= began, qPrintable(outcomes()));
+    }
+    QCOMPARE(instances.last()->process, last.process);
+    qInfo().noquote() << outcomes();
+
+    int exitCode = -1;
+    QVERIFY(m_run.stop(*last.process, &exitCode));
     QCOMPARE(exitCode, 0);
 }
 

@@ -14,7 +14,10 @@
 // library's, once a ZD77 connects), opens it by its name and would wait on a
 // fifo for good with the main thread, SIGTERM unheard. The program does not
 // start: one line, status 1, at once; nothing opens the fifo. A link to a
-// regular file is read as the file: the program starts and connects.
+// regular file is read as the file: the program starts and connects. The
+// same for the fifo Qt's lookup reaches through XDG_CONFIG_HOME spelled with
+// a link and "..", double slashes, "." and a trailing "/", or relative: the
+// line names the file as Qt opens it.
 
 #include "FifoReaderWatch.h"
 #include "PanelPictureOnTheWire.h"
@@ -285,24 +288,43 @@ void TestRunningAppStoredFiles::oddStoredFileAtStart()
 
 void TestRunningAppStoredFiles::userDirsNotRegular_data()
 {
-    QTest::addColumn<QString>("kind");  // what stands at "user-dirs.dirs"
-    QTest::addColumn<QString>("shown"); // as the line names it; empty: the program starts
+    QTest::addColumn<QString>("kind");       // what stands at "user-dirs.dirs"
+    QTest::addColumn<QString>("shown");      // as the line names it; empty: the program starts
+    QTest::addColumn<QString>("configHome"); // XDG_CONFIG_HOME as spelled ("~" the home; empty: ~/.config)
     // First: each program that does not start has connected to the control
     // channel too, and the channel takes the oldest connection first.
-    QTest::newRow("a link to a regular file") << "link to file" << "";
-    QTest::newRow("a fifo") << "fifo" << "a fifo";
-    QTest::newRow("a link to a fifo") << "link to fifo" << "a fifo";
-    QTest::newRow("a device (a link to /dev/null)") << "device" << "a device";
-    QTest::newRow("a socket") << "socket" << "a socket";
-    QTest::newRow("a folder") << "folder" << "a folder";
+    QTest::newRow("a link to a regular file") << "link to file" << "" << "";
+    QTest::newRow("a fifo") << "fifo" << "a fifo" << "";
+    QTest::newRow("a link to a fifo") << "link to fifo" << "a fifo" << "";
+    QTest::newRow("a device (a link to /dev/null)") << "device" << "a device" << "";
+    QTest::newRow("a socket") << "socket" << "a socket" << "";
+    QTest::newRow("a folder") << "folder" << "a folder" << "";
+    // The configuration folder named through a link to ~/deep/inner: the
+    // file Qt opens is ~/deep/user-dirs.dirs, where a cleaned name would be
+    // ~/user-dirs.dirs (nothing there). Relative: from the folder the program
+    // is started in, the home.
+    QTest::newRow("a fifo, XDG_CONFIG_HOME a link then ..") << "fifo" << "a fifo" << "~/cfglink/..";
+    QTest::newRow("a fifo, XDG_CONFIG_HOME with // . and a trailing /") << "fifo" << "a fifo" << "~//cfglink/./../";
+    QTest::newRow("a fifo, XDG_CONFIG_HOME relative") << "fifo" << "a fifo" << "cfglink/..";
 }
 
 void TestRunningAppStoredFiles::userDirsNotRegular()
 {
     QFETCH(QString, kind);
     QFETCH(QString, shown);
+    QFETCH(QString, configHome);
     QVERIFY(writeStoredFiles());
-    const QString file = m_run.home() + QStringLiteral("/.config/user-dirs.dirs");
+    // Where the file stands, and how the program names it (as Qt opens it).
+    QString file = m_run.home() + QStringLiteral("/.config/user-dirs.dirs");
+    QString named = file;
+    const QString deep = m_run.home() + QStringLiteral("/deep");
+    const QString link = m_run.home() + QStringLiteral("/cfglink");
+    if (!configHome.isEmpty()) {
+        QVERIFY(QDir().mkpath(deep + QStringLiteral("/inner")));
+        QVERIFY(QFile::link(deep + QStringLiteral("/inner"), link));
+        file = deep + QStringLiteral("/user-dirs.dirs");
+        named = QString(configHome).replace(QLatin1Char('~'), m_run.home()) + QStringLiteral("/user-dirs.dirs");
+    }
     const QString aside = m_run.home() + QStringLiteral("/aside");
     QVERIFY(QDir().mkpath(aside));
     QLocalServer socket;
@@ -311,6 +333,8 @@ void TestRunningAppStoredFiles::userDirsNotRegular()
         QFile::remove(file);
         QDir(file).removeRecursively();
         QDir(aside).removeRecursively();
+        QFile::remove(link);
+        QDir(deep).removeRecursively();
     });
     QStringList fifos;
     if (kind == QLatin1String("fifo")) {
@@ -341,7 +365,10 @@ void TestRunningAppStoredFiles::userDirsNotRegular()
     QProcessEnvironment env = m_run.sessionEnvironment();
     env.insert(QStringLiteral("ZDSIM_CONTROL"), m_run.root() + QStringLiteral("/control"));
     env.insert(QStringLiteral("ZDSIM_TIME_SCALE"), QString::number(RunningAppHarness::kTimeScale));
+    if (!configHome.isEmpty())
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString(configHome).replace(QLatin1Char('~'), m_run.home()));
     app.setProcessEnvironment(env);
+    app.setWorkingDirectory(m_run.home());
     app.setStandardOutputFile(QProcess::nullDevice());
     app.start(QStringLiteral(ORV_SIM_EXECUTABLE), QStringList());
     QVERIFY(app.waitForStarted(LoadWait::scaled(30000)));
@@ -358,7 +385,7 @@ void TestRunningAppStoredFiles::userDirsNotRegular()
         QCOMPARE(QString::fromUtf8(errors),
                  QStringLiteral("Orvane Corvalen does not start: %1, where the desktop names the user's folders, is "
                                 "%2, not a regular file: nothing is read from it\n")
-                     .arg(file, shown));
+                     .arg(named, shown));
         QVERIFY(!QFileInfo::exists(logs));
         QCOMPARE(watch.opened(), QStringList());
         return;

@@ -12,12 +12,7 @@
 // unsent on the key's face and in its press note when the join fails. The
 // Twitch hosts point at loopback fakes, so nothing reaches a production host.
 
-#include "RunningAppHarness.h"
-
-#include "HelixThread.h"
-#include "PanelPictureOnTheWire.h"
-#include "PanelTouch.h"
-#include "FakeTwitchChat.h"
+#include "TwitchProgramFixtures.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -26,87 +21,13 @@
 
 #include <QtTest/QTest>
 
+using namespace TwitchProgram;
+
 namespace {
 
 const QString kSerial = QStringLiteral("SIMTWITCH00001");
-// The firmware this application was built for (ZD77): no upgrade is due.
-const QString kZd77Targets =
-    QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57");
 
-const QString kTwitchToken = QStringLiteral("running-twitch-token-4b7e");
-
-// The fake Twitch chat (plain WebSocket on loopback), knowing alice's token.
-class ChatFake : public FakeTwitchChat
-{
-public:
-    bool start()
-    {
-        addAccount(QStringLiteral("alice"), kTwitchToken);
-        return listen(false);
-    }
-};
-
-class ChatThread : public FakeThread<ChatFake>
-{
-public:
-    bool writeHosts(const QString& file) const
-    {
-        return call([&](ChatFake& f) { return f.writeHosts(file); });
-    }
-    QStringList texts() const
-    {
-        QStringList out;
-        call([&](ChatFake& f) {
-            out = f.texts();
-            return true;
-        });
-        return out;
-    }
-    // The chat lines received (PRIVMSG), with their connections and times.
-    QList<FakeTwitchChat::Line> chatLines(qint64* firstBeforeJoinMs = nullptr) const
-    {
-        QList<FakeTwitchChat::Line> out;
-        call([&](ChatFake& f) {
-            for (const FakeTwitchChat::Line& line : f.lines()) {
-                if (!line.text.startsWith(QLatin1String("PRIVMSG ")))
-                    continue;
-                out.append(line);
-                const qint64 joined = f.joinAnsweredMs(line.connection);
-                if (firstBeforeJoinMs && *firstBeforeJoinMs < 0 && (joined < 0 || line.arrivedMs < joined))
-                    *firstBeforeJoinMs = line.arrivedMs;
-            }
-            return true;
-        });
-        return out;
-    }
-    void run(const std::function<void(ChatFake&)>& f) const
-    {
-        call([&](ChatFake& fake) {
-            f(fake);
-            return true;
-        });
-    }
-};
-
-// The send key on the first touch cell (of the panel's first page).
-RunningAppHarness::KeyAction sendOnTheFirstCell(const QString& id)
-{
-    RunningAppHarness::KeyAction send{id, QStringLiteral("com.orvane.twitch.chat.message"),
-                                      QJsonObject{{"chatmessage", "hello"}}, 0};
-    send.slot = QStringLiteral("widget");
-    send.page = 2;
-    return send;
-}
-
-// The cloud's answer for alice's broadcaster (her chat's channel), kept back
-// delayMs (a slow cloud).
-LoopbackHttpServer::Route broadcasterAnswer(int delayMs = 0)
-{
-    LoopbackHttpServer::Route answer =
-        jsonReply({{"streams", QJsonArray{QJsonObject{{"live_url", "https://www.twitch.tv/alice"}}}}});
-    answer.delayMs = delayMs;
-    return answer;
-}
+const QString kTwitchToken = kAliceToken;
 
 } // namespace
 
@@ -127,73 +48,29 @@ private slots:
 
 private:
     QStringList command(const QString& line) { return m_run.command(line); }
-    // Alice's Twitch account linked to the member (with her broadcaster
-    // record and stream address at the cloud), her token at Helix, and the
-    // chat server, each named in the program's settings; the member's record
-    // stored.
-    void serveAlice(HelixThread& helix, ChatThread& chat);
-    // The member's tokens in the private keyring: null when they are there,
-    // else why the test cannot run on this machine.
-    const char* memberTokensInKeyring(const QString& access, const QString& refresh);
+    void serveAlice(HelixThread& helix, ChatThread& chat) { TwitchProgram::serveAlice(m_run, helix, chat); }
+    const char* memberTokensInKeyring(const QString& access, const QString& refresh)
+    {
+        return TwitchProgram::memberTokensInKeyring(m_run, access, refresh);
+    }
     // The program started with its channel and a ZD77 plugged.
     void startAndPlug();
     // As startAndPlug, then until the panel's first picture is on the wire.
     void startToFirstPicture(std::unique_ptr<PanelPicture::Watcher>& panel);
-    // Time in the program runs in real time until the returned guard ends.
-    [[nodiscard]] auto inRealTime()
-    {
-        m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
-        return qScopeGuard([this] {
-            m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QString::number(RunningAppHarness::kTimeScale));
-        });
-    }
+    [[nodiscard]] auto inRealTime() { return TwitchProgram::inRealTime(m_run); }
 
     RunningAppHarness m_run;
     QProcess m_app;
 };
 
-void TestRunningAppTwitch::serveAlice(HelixThread& helix, ChatThread& chat)
-{
-    QVERIFY(m_run.storeMemberRecord());
-    QVERIFY(m_run.cloud().setReply(
-        FakeCloudService::accountsAllPath(),
-        jsonReply({{"accounts", QJsonArray{FakeCloudThread::linkedAccount(
-                                    QStringLiteral("12"), QStringLiteral("alice"), QStringLiteral("TWITCH"),
-                                    {{"access_token", kTwitchToken},
-                                     {"refresh_token", "running-twitch-refresh-0e3d"},
-                                     {"broadcaster_id", "123"}})}}})));
-    // The broadcaster (the chat's user name) from the stream's address.
-    QVERIFY(m_run.cloud().setReply(FakeCloudService::relatedUrlsPath("12"), broadcasterAnswer()));
-    QVERIFY(helix.begin());
-    helix.run([](FakeHelixService& h) { h.addAccount(QStringLiteral("alice"), kTwitchToken); });
-    QVERIFY(helix.writeHosts(m_run.commonSettingFile()));
-    QVERIFY(chat.begin());
-    QVERIFY(chat.writeHosts(m_run.commonSettingFile()));
-}
-
-const char* TestRunningAppTwitch::memberTokensInKeyring(const QString& access, const QString& refresh)
-{
-    if (!m_run.startKeyring())
-        return "gnome-keyring-daemon did not start on the private bus";
-    if (!m_run.putMemberTokens(access, refresh))
-        return "the private keyring took no entries";
-    return nullptr;
-}
-
 void TestRunningAppTwitch::startAndPlug()
 {
-    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
-    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
-             QStringList{QStringLiteral("ok")});
+    TwitchProgram::startAndPlug(m_run, m_app, kSerial);
 }
 
 void TestRunningAppTwitch::startToFirstPicture(std::unique_ptr<PanelPicture::Watcher>& panel)
 {
-    startAndPlug();
-    if (QTest::currentTestFailed())
-        return;
-    panel = std::make_unique<PanelPicture::Watcher>(m_run, kSerial);
-    QVERIFY2(panel->waitFor([](const QImage&) { return true; }, 60000), qPrintable(m_run.logTail()));
+    TwitchProgram::startToFirstPicture(m_run, m_app, kSerial, panel);
 }
 
 void TestRunningAppTwitch::initTestCase()
@@ -518,13 +395,13 @@ void TestRunningAppTwitch::pressesDuringTheRefreshAfterAChatTrouble_data()
 
 // Clear chat, emote-only, stream marker, clip and send keys, all acting for
 // alice. A chat trouble (at the JOIN: with a line of the send key waiting for
-// it) makes the send action ask for a token refresh, and
-// the application sends its account list again: cleared first, then alice
-// once the cloud has answered for her broadcaster (kept back 3 s here, as a
-// slow cloud does). Each key is pressed twice while the list is cleared:
-// every press is held while the account is renewed and acts once when it is
-// back (at the fake Helix, at the chat server), and no press note says that a
-// press does nothing for want of an account.
+// it) makes the send action ask for a renewal of alice's account, and the
+// application hands it on again: cleared first, then alice once the cloud has
+// answered for her broadcaster (kept back 3 s here, as a slow cloud does).
+// Each key is pressed twice while she is cleared: every press is held while
+// the account is renewed and acts once when it is back (at the fake Helix, at
+// the chat server), and no press note says that a press does nothing for want
+// of an account.
 void TestRunningAppTwitch::pressesDuringTheRefreshAfterAChatTrouble()
 {
     QFETCH(QString, trouble);
@@ -538,28 +415,9 @@ void TestRunningAppTwitch::pressesDuringTheRefreshAfterAChatTrouble()
         return;
     if (trouble == QLatin1String("drop at the join"))
         chat.run([](ChatFake& f) { f.setHoldJoins(true); });
-    // The four function keys and the first touch cell.
-    struct Key
-    {
-        QString cls;
-        QString id;
-        QString category;
-        QString helixPath; // empty: the chat server
-        QJsonObject payload;
-    };
-    const QList<Key> keys{
-        {"PluginTwitchChatClear", "refresh-clear", "com.orvane.twitch.chat.clear", "/helix/moderation/chat", {}},
-        {"PluginTwitchChatEmote", "refresh-emote", "com.orvane.twitch.chat.emote", "/helix/chat/settings", {}},
-        {"PluginTwitchStreamMarker", "refresh-marker", "com.orvane.twitch.stream.marker", "/helix/streams/markers", {}},
-        {"PluginTwitchStreamClip", "refresh-clip", "com.orvane.twitch.stream.clip", "/helix/clips", {}},
-        {"PluginTwitchChatMessage", "refresh-message", "com.orvane.twitch.chat.message", QString(),
-         QJsonObject{{"chatmessage", "hello"}}}};
-    QList<RunningAppHarness::KeyAction> actions;
-    for (int i = 0; i < 4; ++i)
-        actions.append({keys.at(i).id, keys.at(i).category, keys.at(i).payload, i});
-    actions.append(sendOnTheFirstCell(keys.at(4).id));
-    QVERIFY(m_run.storeActions(actions));
-    const auto noteKey = [&](int i) { return QStringLiteral("[%1] %2").arg(keys.at(i).cls, keys.at(i).id); };
+    const QList<Key> keys = fiveKeys(QStringLiteral("refresh"));
+    QVERIFY(m_run.storeActions(keyActions(keys)));
+    const auto noteKey = [&](int i) { return keys.at(i).noteKey(); };
     // In real time: the account's settling and its renewal's bound run on
     // the program's clock, and the presses must fall inside the renewal.
     const auto realTime = inRealTime();
@@ -569,11 +427,7 @@ void TestRunningAppTwitch::pressesDuringTheRefreshAfterAChatTrouble()
     startToFirstPicture(panel);
     if (QTest::currentTestFailed())
         return;
-    const QRect cell = PanelPicture::cellBlock(0, 0, 1, 1);
-    const auto press = [&](int i) {
-        return i < 4 ? pressFunctionKey(m_run, kSerial, i)
-                     : tapPanel(m_run, kSerial, cell.center().x(), cell.center().y());
-    };
+    const auto press = [&](int i) { return pressKey(m_run, kSerial, keys, i); };
     for (int i = 0; i < keys.size(); ++i)
         QVERIFY2(m_run.waitForPressOutcome(noteKey(i), QStringLiteral("a press acts for alice"), start),
                  qPrintable(m_run.logTail()));
@@ -587,11 +441,8 @@ void TestRunningAppTwitch::pressesDuringTheRefreshAfterAChatTrouble()
 
     // The cloud keeps its answer for alice's broadcaster back from now on.
     QVERIFY(m_run.cloud().setReply(FakeCloudService::relatedUrlsPath("12"), broadcasterAnswer(3000)));
-    QMap<QString, qsizetype> before;
-    for (const Key& k : keys)
-        if (!k.helixPath.isEmpty())
-            before.insert(k.helixPath, helix.requestsTo(k.helixPath).size());
-    const qsizetype linesBefore = chat.chatLines().size();
+    const QMap<QString, qsizetype> before = peerCounts(keys, helix, chat);
+    const qsizetype linesBefore = before.value(QString());
 
     const RunningAppHarness::LogMark mark = m_run.logMark();
     const auto log = [&] { return m_run.log().mid(RunningAppHarness::positionAfter(m_run.log(), mark)); };
@@ -607,9 +458,11 @@ void TestRunningAppTwitch::pressesDuringTheRefreshAfterAChatTrouble()
         }
         chat.run([](ChatFake& f) { f.dropConnections(); });
     }
-    // Every action has been told that the account list is empty.
-    const QString emptied = QStringLiteral("\"noAccount\":true");
-    QVERIFY2(LoadWait::until([&] { return log().count(emptied) >= keys.size(); }, 60000), qPrintable(m_run.logTail()));
+    // Every action has been told that alice's account is renewed.
+    for (int i = 0; i < keys.size(); ++i)
+        QVERIFY2(m_run.waitForPressOutcome(noteKey(i),
+                                           QStringLiteral("a press is held until the account alice is renewed"), mark),
+                 qPrintable(m_run.logTail()));
     constexpr int kPressesEach = 2;
     for (int round = 0; round < kPressesEach; ++round)
         for (int i = 0; i < keys.size(); ++i)
@@ -618,15 +471,7 @@ void TestRunningAppTwitch::pressesDuringTheRefreshAfterAChatTrouble()
         chat.run([](ChatFake& f) { f.setHoldJoins(false); });
 
     // Each press acts once, after the account came back.
-    const auto acted = [&] {
-        QStringList out;
-        for (const Key& k : keys) {
-            const qsizetype n = k.helixPath.isEmpty() ? chat.chatLines().size() - linesBefore
-                                                      : helix.requestsTo(k.helixPath).size() - before.value(k.helixPath);
-            out << QStringLiteral("%1: %2").arg(k.id).arg(n);
-        }
-        return out;
-    };
+    const auto acted = [&] { return actedSince(keys, before, helix, chat); };
     QStringList all;
     for (const Key& k : keys)
         all << QStringLiteral("%1: %2").arg(k.id).arg(kPressesEach);

@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace HomeFiles {
@@ -198,6 +199,52 @@ bool namesIn(int dir, QByteArrayList* names)
 
 void removeEntry(int dir, const QByteArray& name, const QByteArray& path, int depth, QStringList* failures);
 
+// Where a folder opened as `fd` lies: its file system and, where the system
+// tells it, the mount it is reached through. A folder mounted in place from
+// the same file system (a bind mount) has its parent's device, not its
+// parent's mount.
+struct Place
+{
+    dev_t device = 0;
+    quint64 mount = 0;
+    bool knowsMount = false;
+};
+
+bool placeOf(int fd, Place* place)
+{
+    struct statx sx;
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) == 0) {
+        place->device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+        place->mount = sx.stx_mnt_id;
+        place->knowsMount = (sx.stx_mask & STATX_MNT_ID) != 0;
+        return true;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return false;
+    place->device = st.st_dev;
+    place->knowsMount = false;
+    return true;
+}
+
+// True when the folder `inner` lies on another file system or mount than
+// the folder `dir` that holds it (or either cannot be looked at), with the
+// line for `path` in `failures`: nothing on it is the removal's.
+bool mountedInPlace(int dir, int inner, const QByteArray& path, QStringList* failures)
+{
+    Place outer;
+    Place here;
+    if (!placeOf(dir, &outer) || !placeOf(inner, &here)) {
+        *failures << QStringLiteral("cannot remove %1: %2").arg(shownPath(path), reason());
+        return true;
+    }
+    if (outer.device == here.device && (!outer.knowsMount || !here.knowsMount || outer.mount == here.mount))
+        return false;
+    *failures
+        << QStringLiteral("cannot remove %1: a file system is mounted there; what it holds stays").arg(shownPath(path));
+    return true;
+}
+
 // Removes everything in the folder `dir` (at `path`).
 void removeContents(int dir, const QByteArray& path, int depth, QStringList* failures)
 {
@@ -237,6 +284,8 @@ void removeEntry(int dir, const QByteArray& name, const QByteArray& path, int de
         }
         Fd inner(::openat(dir, name.constData(), kFolderFlags));
         if (inner.get() >= 0) {
+            if (mountedInPlace(dir, inner.get(), path, failures))
+                return;
             removeContents(inner.get(), path, depth + 1, failures);
             if (::unlinkat(dir, name.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT)
                 *failures << QStringLiteral("cannot remove %1: %2").arg(shownPath(path), reason());
@@ -259,6 +308,8 @@ void removeEntry(int dir, const QByteArray& name, const QByteArray& path, int de
             && depth < kMaxTreeDepth) {
             Fd inner(::openat(dir, name.constData(), kFolderFlags));
             if (inner.get() >= 0) {
+                if (mountedInPlace(dir, inner.get(), path, failures))
+                    return;
                 removeContents(inner.get(), path, depth + 1, failures);
                 if (::unlinkat(dir, name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT)
                     return;

@@ -57,6 +57,9 @@ bool removeFile(const QString& anchor, const QString& path, QString* error);
 // folder, one put there meanwhile too) goes as itself, and nothing it leads
 // to is touched. The folder itself, or a folder on its way, being a link is
 // refused, nothing removed; a file where the folder should be is removed.
+// A folder in it (or the folder itself) on another file system or mount
+// than the folder that holds it (a disk or a folder mounted there) is never
+// gone into: it stays with all it holds, and so do the folders around it.
 // True when nothing of it is left (or nothing was there); otherwise one line
 // per entry that stays is appended to `failures` ("cannot remove ...").
 bool removeTree(const QByteArray& anchor, const QByteArrayList& components, QStringList* failures);

@@ -37,6 +37,9 @@ static const QString kPluginPropertyInspectorWillAppearEvent = QStringLiteral("o
 // Sent by no component; a name of its own, distinct from every other above.
 static const QString kPluginPropertyInspectorWillDisappearEvent =
     QStringLiteral("orv.kx.plugin.event.plugin.property.inspector.will.disappear");  // 29
+// The application has begun to quit: an action gives back (reports not done)
+// what it holds for later, and starts nothing more.
+static const QString kApplicationWillQuitEvent = QStringLiteral("orv.kx.plugin.event.application.will.quit");  // 30
 
-inline constexpr int kConstantCount = 29;
+inline constexpr int kConstantCount = 30;
 } // namespace OrvKxPluginEventType

@@ -46,6 +46,7 @@ QStringList eventTable()
         OrvKxPluginEventType::kPluginWillDisappearEvent,
         OrvKxPluginEventType::kPluginPropertyInspectorWillAppearEvent,
         OrvKxPluginEventType::kPluginPropertyInspectorWillDisappearEvent,
+        OrvKxPluginEventType::kApplicationWillQuitEvent,
     };
 }
 QStringList categoryTable()
@@ -314,9 +315,9 @@ void TestConstants::initTestCase()
 
 void TestConstants::countsAndDistinctness()
 {
-    QCOMPARE(eventTable().size(), 29);
-    QCOMPARE(OrvKxPluginEventType::kConstantCount, 29);
-    QCOMPARE(distinctCount(eventTable()), 29);
+    QCOMPARE(eventTable().size(), 30);
+    QCOMPARE(OrvKxPluginEventType::kConstantCount, 30);
+    QCOMPARE(distinctCount(eventTable()), 30);
 
     QCOMPARE(categoryTable().size(), 96);
     QCOMPARE(OrvPluginCategories::kCategoryCount, 96);
@@ -336,9 +337,9 @@ void TestConstants::countsAndDistinctness()
 
 void TestConstants::eventNames()
 {
-    // Rows 13 to 29 are event names: orv.kx.plugin.event.* except three short ones.
+    // Rows 13 to 30 are event names: orv.kx.plugin.event.* except three short ones.
     const QStringList names = eventTable().mid(12);
-    QCOMPARE(names.size(), 17);
+    QCOMPARE(names.size(), 18);
     int shortNames = 0;
     for (const QString& n : names) {
         if (!n.startsWith(QLatin1String("orv.kx.plugin.event."))) {

@@ -26,6 +26,8 @@ private slots:
     void workingFolderCheck();
     void userFolders_data();
     void userFolders();
+    void userDirsByTheNameQtOpens_data();
+    void userDirsByTheNameQtOpens();
 
 private:
     QTemporaryDir m_home;
@@ -118,34 +120,53 @@ void TestPaths::workingFolderCheck()
 
 void TestPaths::userFolders_data()
 {
-    // What "user-dirs.dirs" holds (empty: a fifo stands there), and the
-    // download, pictures, documents and desktop folders ("~" the home).
+    // What "user-dirs.dirs" holds (empty: a fifo stands there), the
+    // download, pictures, documents and desktop folders ("~" the home), and
+    // whether Qt's lookup names the same ones (where it names one at all).
     QTest::addColumn<QByteArray>("dirs");
     QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<bool>("likeQt");
     QTest::newRow("as the desktop writes it")
         << QByteArray("# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
                       "XDG_DOWNLOAD_DIR=\"$HOME/Fetched\"\nXDG_PICTURES_DIR=\"/srv/pictures/\"\n")
-        << QStringList{"~/Fetched", "/srv/pictures", "~/Documents", "~/Desktop"};
+        << QStringList{"~/Fetched", "/srv/pictures", "~/Documents", "~/Desktop"} << true;
     QTest::newRow("the last line of a key, CRLF, no quotes")
-        << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/a\"\r\nXDG_DOWNLOAD_DIR=$HOME/b\r\nXDG_DOCUMENTS_DIR=\"\"\n")
-        << QStringList{"~/b", "~/Pictures", "\"\"", "~/Desktop"};
+        << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/a\"\r\nXDG_DOWNLOAD_DIR=$HOME/b\r\nXDG_DESKTOP_DIR=/srv/d\r\n")
+        << QStringList{"~/b", "~/Pictures", "~/Documents", "/srv/d"} << true;
     // An empty value counts as none; a key ends at the last "_DIR=" of its
     // line, as Qt's lookup reads it.
-    QTest::newRow("an empty value, _DIR= in a value, $HOMEx, indented")
+    QTest::newRow("an empty value, _DIR= in a value, indented")
         << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/a\"\nXDG_DOWNLOAD_DIR=\nXDG_PICTURES_DIR=\"$HOME/x_DIR=y\"\n"
-                      "XDG_DESKTOP_DIR=\"$HOMEx/d\"\n  XDG_DOCUMENTS_DIR=\"$HOME/indented\"\n")
-        << QStringList{"~/Downloads", "~/Pictures", "~/Documents", "~x/d"};
-    QTest::newRow("a fifo") << QByteArray() << QStringList{"~/Downloads", "~/Pictures", "~/Documents", "~/Desktop"};
+                      "  XDG_DOCUMENTS_DIR=\"$HOME/indented\"\n")
+        << QStringList{"~/Downloads", "~/Pictures", "~/Documents", "~/Desktop"} << true;
+    // A value that is not absolute names no folder (Qt's lookup takes it as
+    // one of the folder the program was started from): the home's serves.
+    QTest::newRow("empty, relative, ${HOME}, ~")
+        << QByteArray("XDG_DOWNLOAD_DIR=\"\"\nXDG_PICTURES_DIR=\"Pics-rel\"\nXDG_DOCUMENTS_DIR=\"${HOME}/DocB\"\n"
+                      "XDG_DESKTOP_DIR=\"~/DeskT\"\n")
+        << QStringList{"~/Downloads", "~/Pictures", "~/Documents", "~/Desktop"} << false;
+    QTest::newRow("relative without quotes, $HOME alone, $HOMEx")
+        << QByteArray("XDG_DOWNLOAD_DIR=Dl-rel\nXDG_PICTURES_DIR=\"$HOME\"\nXDG_DESKTOP_DIR=\"$HOMEx/d\"\n"
+                      "XDG_DOCUMENTS_DIR=\"./Docs\"\n")
+        << QStringList{"~/Downloads", "~/Pictures", "~/Documents", "~/Desktop"} << false;
+    // As the desktop writes a name with a quote or a backslash in it.
+    QTest::newRow("the home itself, escapes, a comment after the quotes")
+        << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/\"\nXDG_PICTURES_DIR=\"$HOME/My \\\"Shots\\\" \\\\ 1\"\n"
+                      "XDG_DOCUMENTS_DIR=\"/srv/docs\" # shared\n")
+        << QStringList{"~", "~/My \"Shots\" \\ 1", "/srv/docs", "~/Desktop"} << false;
+    QTest::newRow("a fifo") << QByteArray() << QStringList{"~/Downloads", "~/Pictures", "~/Documents", "~/Desktop"}
+                            << false;
 }
 
 // The user's folders outside test mode, where "user-dirs.dirs" is read: as
-// Qt's lookup names them from a regular file (where it names one at all);
-// for a fifo the home's, with the fifo never opened (Qt's lookup would wait
-// on it for good), and the start refused on its line.
+// the desktop's lookup names them from a regular file (where it names one at
+// all), always absolute; for a fifo the home's, with the fifo never opened
+// (Qt's lookup would wait on it for good), and the start refused on its line.
 void TestPaths::userFolders()
 {
     QFETCH(QByteArray, dirs);
     QFETCH(QStringList, folders);
+    QFETCH(bool, likeQt);
     QTemporaryDir home;
     QVERIFY(home.isValid());
     const QByteArray savedHome = qgetenv("HOME");
@@ -189,12 +210,96 @@ void TestPaths::userFolders()
     f.close();
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(OrvPaths::path(kinds[i].folder), expected(i));
-        // Where Qt's lookup names a folder, it is the same one.
+        QVERIFY(QDir::isAbsolutePath(OrvPaths::path(kinds[i].folder)));
         const QString qt = QStandardPaths::writableLocation(kinds[i].location);
-        if (!qt.isEmpty())
+        if (likeQt && !qt.isEmpty())
             QCOMPARE(OrvPaths::path(kinds[i].folder), QDir::cleanPath(qt));
     }
     QCOMPARE(OrvPaths::environmentError(), QString());
+}
+
+void TestPaths::userDirsByTheNameQtOpens_data()
+{
+    // XDG_CONFIG_HOME as it is spelled ("~" the home; null: unset; the
+    // program runs in the home), and the folder (in the home) where the
+    // system finds the file Qt's lookup opens. The link "cfglink" leads to
+    // "deep/inner", so a ".." after it is "deep", where its cleaned
+    // spelling would be the home.
+    QTest::addColumn<QString>("configHome");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("a link, then ..") << "~/cfglink/.." << "deep";
+    QTest::newRow("double slashes, ., a trailing slash") << "~//cfglink/./../" << "deep";
+    QTest::newRow("a link inside") << "~/cfglink" << "deep/inner";
+    QTest::newRow("relative, a link, then ..") << "cfglink/.." << "deep";
+    QTest::newRow("relative") << "./conf/" << "conf";
+    QTest::newRow("empty") << "" << ".config";
+    QTest::newRow("unset") << QString() << ".config";
+}
+
+// "user-dirs.dirs" is looked at by the name Qt's lookup opens: a fifo there
+// refuses the start, named as Qt names it, and is never opened, though a
+// regular file stands where the cleaned name leads; a regular file there is
+// the one the folders are read from, as Qt reads them.
+void TestPaths::userDirsByTheNameQtOpens()
+{
+    QFETCH(QString, configHome);
+    QFETCH(QString, folder);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString h = home.path();
+    for (const char* f : {"deep/inner", "conf", ".config"})
+        QVERIFY(QDir().mkpath(h + QLatin1Char('/') + QLatin1String(f)));
+    QVERIFY(QFile::link(h + QStringLiteral("/deep/inner"), h + QStringLiteral("/cfglink")));
+    const QString spelled = configHome.isNull() ? QString() : QString(configHome).replace(QLatin1Char('~'), h);
+    const QString opened =
+        (spelled.isEmpty() ? h + QStringLiteral("/.config") : spelled) + QStringLiteral("/user-dirs.dirs");
+    const QString real = h + QLatin1Char('/') + folder + QStringLiteral("/user-dirs.dirs");
+    // A regular file wherever a cleaned spelling would lead instead (the one
+    // at the file Qt opens goes below).
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    };
+    for (const char* decoy : {"user-dirs.dirs", "deep/inner/user-dirs.dirs", "conf/user-dirs.dirs"})
+        QVERIFY(write(h + QLatin1Char('/') + QLatin1String(decoy), "XDG_DOWNLOAD_DIR=\"$HOME/Decoy\"\n"));
+
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString savedCurrent = QDir::currentPath();
+    const auto restoring = qScopeGuard([&] {
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("HOME", savedHome);
+        if (savedConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", savedConfig);
+        QDir::setCurrent(savedCurrent);
+    });
+    qputenv("HOME", QFile::encodeName(h));
+    if (configHome.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(spelled));
+    QVERIFY(QDir::setCurrent(h));
+    QStandardPaths::setTestModeEnabled(false);
+
+    QFile::remove(real);
+    {
+        FifoReaderWatch watch({real});
+        QVERIFY(watch.made());
+        QCOMPARE(OrvPaths::environmentError(),
+                 QStringLiteral("%1, where the desktop names the user's folders, is a fifo, not a regular file: "
+                                "nothing is read from it")
+                     .arg(opened));
+        QCOMPARE(OrvPaths::path(OrvPaths::UserDownloads), h + QStringLiteral("/Downloads"));
+        QCOMPARE(watch.opened(), QStringList());
+    }
+    QVERIFY(QFile::remove(real));
+    QVERIFY(write(real, "XDG_DOWNLOAD_DIR=\"$HOME/FromTheNameQtOpens\"\n"));
+    QCOMPARE(OrvPaths::environmentError(), QString());
+    QCOMPARE(OrvPaths::path(OrvPaths::UserDownloads), h + QStringLiteral("/FromTheNameQtOpens"));
+    QCOMPARE(QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)),
+             OrvPaths::path(OrvPaths::UserDownloads));
 }
 
 QTEST_GUILESS_MAIN(TestPaths)

@@ -1,7 +1,8 @@
 // The mixer dashboard's views: the face in its three layouts, each in the
 // basic look and in the advanced look with either mix assigned, and the
-// property panel in both mixer modes and in the one-column layout, and one
-// output-mix cell of the face for each mix, assigned and not. The
+// property panel in both mixer modes and in the one-column layout; one
+// output-mix cell of the face for each mix, assigned and not, and its MIC
+// knob in three looks, each pictured where it stands in the face. The
 // "action-" states show the face as the dashboard action draws it, fed with
 // scripted mixer messages as its client of the command server hands them on.
 
@@ -12,6 +13,7 @@
 #include "actions/dashboard/PluginMixerDashboard.h"
 #include "actions/dashboard/WidgetMixerDashboardIcon.h"
 #include "actions/dashboard/WidgetMixerDashboardProperty.h"
+#include "widgets/PelkoMixerVolumeKnob.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonArray>
@@ -29,7 +31,7 @@ enum class Look
     Audience,
 };
 
-QWidget* face(Context& ctx, PluginMultiLayout::PluginIconViewerLayout layout, Look look)
+WidgetMixerDashboardIcon* face(Context& ctx, PluginMultiLayout::PluginIconViewerLayout layout, Look look)
 {
     auto* view = new WidgetMixerDashboardIcon(layout);
     ctx.adopt(view);
@@ -53,6 +55,48 @@ QWidget* face(Context& ctx, PluginMultiLayout::PluginIconViewerLayout layout, Lo
     showState(view);
     QCoreApplication::processEvents(); // the knobs redraw through a queued step
     return view;
+}
+
+// The cell of type T in the face's holder `holder`, for a state that
+// pictures it where it stands: on the face's picture.
+template <typename T>
+T* cellOf(Context& ctx, QWidget* face, const char* holder)
+{
+    auto* box = face ? namedChild<QWidget>(face, holder) : nullptr;
+    T* cell = box ? box->findChild<T*>() : nullptr;
+    if (box && !cell)
+        ctx.fail(QStringLiteral("the face's %1 holds no cell").arg(QLatin1String(holder)));
+    return cell;
+}
+
+// One output-mix cell of the 5 x 3 face in the mode that shows it, with its
+// mix assigned (locked, lit) or not.
+QWidget* outputCell(Context& ctx, OrvMixerDashboard::Mask mask, bool locked)
+{
+    const bool master = mask == OrvMixerDashboard::Mask::Master;
+    QWidget* view = face(ctx, PluginMultiLayout::Layout5x3, master ? Look::Basic : Look::Creator);
+    const char* holder = master                                     ? "widgetMaster"
+                         : mask == OrvMixerDashboard::Mask::Creator ? "widgetCreator"
+                                                                    : "widgetAudience";
+    auto* cell = cellOf<PelkoMixerOutputKnob>(ctx, view, holder);
+    if (!cell)
+        return nullptr;
+    cell->setKnobLocked(locked);
+    return cell;
+}
+
+// The 5 x 3 face's MIC knob showing a volume or a peak, muted or not.
+QWidget* micKnob(Context& ctx, OrvMixerDashboard::Type type, int value, bool muted)
+{
+    WidgetMixerDashboardIcon* view = face(ctx, PluginMultiLayout::Layout5x3, Look::Basic);
+    view->setKnobInputType(type);
+    if (type == OrvMixerDashboard::Type::Volume)
+        view->setKnobVolume(Knob::Mic, value);
+    else
+        view->setKnobPeak(Knob::Mic, value);
+    view->setMuted(Knob::Mic, muted);
+    QCoreApplication::processEvents(); // the knob redraws through a queued step
+    return cellOf<PelkoMixerVolumeKnob>(ctx, view, "widgetMic");
 }
 
 enum class PanelState
@@ -180,13 +224,16 @@ void registerDashboardStates(UiStateCatalogue& catalogue)
             QString state = QStringLiteral("%1-%2").arg(QLatin1String(name), locked ? "locked" : "unlocked");
             if (mask == OrvMixerDashboard::Mask::Master && !locked)
                 state += QStringLiteral("-as-master-locked");
-            catalogue.add(outputKey, state, Model::None, [mask = mask, locked](Context& ctx) -> QWidget* {
-                auto* cell = new PelkoMixerOutputKnob(mask);
-                ctx.adopt(cell);
-                cell->setKnobLocked(locked);
-                cell->show();
-                return cell;
-            });
+            catalogue.add(outputKey, state, Model::None,
+                          [mask = mask, locked](Context& ctx) { return outputCell(ctx, mask, locked); });
         }
     }
+
+    const QString knobKey = UiStateCatalogue::widgetKey(QStringLiteral("PelkoMixerVolumeKnob"));
+    catalogue.add(knobKey, QStringLiteral("volume-65"), Model::None,
+                  [](Context& ctx) { return micKnob(ctx, OrvMixerDashboard::Type::Volume, 65, false); });
+    catalogue.add(knobKey, QStringLiteral("peak-95"), Model::None,
+                  [](Context& ctx) { return micKnob(ctx, OrvMixerDashboard::Type::Peak, 95, false); });
+    catalogue.add(knobKey, QStringLiteral("volume-40-muted"), Model::None,
+                  [](Context& ctx) { return micKnob(ctx, OrvMixerDashboard::Type::Volume, 40, true); });
 }

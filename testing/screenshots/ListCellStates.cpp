@@ -14,7 +14,6 @@
 #include "ui/shell/WidgetHotKeySubCell.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtGui/QColor>
 
 namespace {
 
@@ -38,9 +37,6 @@ QWidget* deckRow(Context& ctx, int deck, bool selected)
     node.volume = 80;
     auto* cell = new WidgetAudioMixerNodeCell();
     cell->setUiStatus(deck, node, selected);
-    // The row paints no ground of its own: it is pictured on the drawer
-    // list's dark ground, as in the drawer.
-    onGround(cell, QColor(35, 35, 35));
     return shown(ctx, cell);
 }
 

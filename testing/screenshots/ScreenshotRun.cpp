@@ -428,19 +428,26 @@ constexpr QSize kCell(150, 108);
 constexpr QSize kCellPitch(158, 116);
 constexpr QSize kGridCells(5, 4);
 constexpr QSize kKnobFace(108, 108);
-// The ground of a panel cell, which the faces' own key pictures are drawn
-// on (a face paints none of its own: its style sheet's ground is not drawn
-// for a widget class of its own).
+// The grounds the program's widgets stand on where they paint none of their
+// own (a face's style sheet ground, say, is not drawn for a widget class of
+// its own):
+// a panel cell, under a key face;
 const QColor kCellGround(30, 30, 30);
-// The dark page or list a widget of its own sits on elsewhere.
+// the body of the device picture under the knob rows of both editors, under
+// the ZD77's knob cells and the ZD44's knob slots;
+const QColor kDeviceGround(27, 27, 27);
+// the lists of the action and mixer drawers and of the multi-action editor's
+// action picker, under their rows;
+const QColor kListGround(35, 35, 35);
+// the dark page, under any other.
 const QColor kPageGround(41, 41, 41);
+// The rows those lists hold.
+const char* const kListRows[] = {"WidgetHotKeyNodeCell",    "WidgetHotKeySubCell", "WidgetAudioMixerNodeCell",
+                                 "WidgetAudioMixerSubCell", "WidgetKnobNodeCell",  "WidgetKnobSubCell"};
 
-// True when `size` is that of a key face: one cell or a span of cells, or a
-// knob slot's face.
-bool isFaceSize(const QSize& size)
+// True when `size` is that of a key face: one cell or a span of cells.
+bool isCellSpan(const QSize& size)
 {
-    if (size == kKnobFace)
-        return true;
     const auto spans = [](int length, int cell, int pitch, int most) {
         const int extra = length - cell;
         return extra >= 0 && extra % pitch == 0 && extra / pitch < most;
@@ -449,41 +456,49 @@ bool isFaceSize(const QSize& size)
            && spans(size.height(), kCell.height(), kCellPitch.height(), kGridCells.height());
 }
 
-// What a widget of its own stands on in the program: the ground its state
-// named (onGround), else a key face on the panel cell's ground, any other
-// on the dark page.
-QColor groundOf(QWidget* widget)
+// What a widget shown on its own stands on in the program: a row of a list
+// on the list's ground, a ZD77 knob cell or a knob slot's face on the device
+// picture, a key face on the panel cell's ground, any other on the dark page.
+QColor groundOf(const QWidget* widget)
 {
-    const QVariant named = widget->property(kGroundProperty);
-    if (named.canConvert<QColor>() && named.value<QColor>().isValid())
-        return named.value<QColor>();
-    return isFaceSize(widget->size()) ? kCellGround : kPageGround;
+    for (const char* row : kListRows) {
+        if (widget->inherits(row))
+            return kListGround;
+    }
+    if (widget->inherits("WidgetKnobCell") || widget->size() == kKnobFace)
+        return kDeviceGround;
+    return isCellSpan(widget->size()) ? kCellGround : kPageGround;
 }
 
-// A widget of its own (not a page or a dialog) sits in the program on a
-// panel cell or on a dark page or list: one that paints no background of
-// its own is drawn on that ground, not on the style's light window colour.
+// A widget of its own (not a page or a dialog) is pictured on what it stands
+// on in the program, not on the style's light window colour: one that a
+// state shows inside the widget it stands on (a cell of its face) is cut out
+// of that widget's picture, under which lies the ground of the window it is
+// in; one shown on its own lies on its own ground.
 QPixmap grabState(const UiStateCatalogue::Entry& entry, QWidget* widget)
 {
     if (!entry.key.startsWith(QLatin1String("widget-")))
         return widget->grab();
+    QWidget* window = widget->window();
+    const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
     const qreal ratio = widget->devicePixelRatioF();
     QPixmap picture(widget->size() * ratio);
     picture.setDevicePixelRatio(ratio);
-    picture.fill(groundOf(widget));
-    widget->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    picture.fill(groundOf(window));
+    window->render(&picture, QPoint(), QRegion(area), QWidget::DrawChildren);
     return picture;
 }
 
-// What covers `widget` in the picture of `shown` (the widget itself or the
-// window around its page): the widget found at the centre of the widget's
-// area when that is neither the widget nor one of its children, else null.
-QWidget* coverOf(QWidget* widget, QWidget* shown, QPoint* centre)
+// What covers `widget` in `window`, the window it is in (the window around
+// a page, the face around a cell, or the widget itself): the widget found at
+// the centre of the widget's area when that is neither the widget nor one of
+// its children, else null.
+QWidget* coverOf(QWidget* widget, QWidget* window, QPoint* centre)
 {
-    *centre = widget == shown ? shown->rect().center() : widget->mapTo(shown, widget->rect().center());
-    QWidget* found = shown->childAt(*centre);
+    *centre = widget == window ? window->rect().center() : widget->mapTo(window, widget->rect().center());
+    QWidget* found = window->childAt(*centre);
     if (!found)
-        found = shown;
+        found = window;
     return found == widget || widget->isAncestorOf(found) ? nullptr : found;
 }
 
@@ -515,8 +530,9 @@ int lightOutlinePixels(const QPixmap& picture, const QRect& area)
 // What a state of a connected controller finds and must leave as it found
 // it, so that the next state pictures the editor a user meets: the model's
 // panel editor's profile row ("profile <title>" for each entry, the current
-// one marked "*") and the actions placed on its virtual panel ("action <id>
-// page <p> at <x>,<y>", marked "shown" on the page the editor shows).
+// one marked "*"), the actions placed on its virtual panel ("action <id>
+// page <p> at <x>,<y>", marked "shown" on the page the editor shows) and the
+// knob actions in the ZD44's slots ("knob <id> at <x>,<y>").
 QStringList panelEditorState(MainWindow* window, Model model)
 {
     QStringList state;
@@ -541,7 +557,18 @@ QStringList panelEditorState(MainWindow* window, Model model)
                          .arg(placed->property((id + QLatin1String("y")).toUtf8()).toInt())
                          .arg(placed->isVisibleTo(panel) ? QStringLiteral(" shown") : QString()));
     }
-    return state;
+    // The editor raises a knob action's widget when it is selected: listed in
+    // id order.
+    QStringList knobs;
+    if (const auto* zd44 = qobject_cast<const WidgetZd44Panel*>(editor)) {
+        for (QWidget* knob : editor->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const QString id = knob->objectName();
+            if (!id.isEmpty() && zd44->getKnobById(id) == knob)
+                knobs.append(QStringLiteral("knob %1 at %2,%3").arg(id).arg(knob->x()).arg(knob->y()));
+        }
+    }
+    knobs.sort();
+    return state + knobs;
 }
 
 // The lines of `a` that `b` lacks, in a's order.
@@ -602,7 +629,7 @@ void ScreenshotRun::render(MainController& app, const UiStateCatalogue::Entry& e
     for (const QString& text : untranslatedTexts(shown))
         failure(QStringLiteral("%1: shows the untranslated key %2").arg(name, text));
     QPoint centre;
-    if (const QWidget* cover = coverOf(widget, shown, &centre)) {
+    if (const QWidget* cover = coverOf(widget, widget->window(), &centre)) {
         // Named with the widgets it lies in, up to the one beside the
         // pictured widget's own: "QLabel bg in WidgetVantorInfo in …".
         QString covers = where(cover);

@@ -9,14 +9,15 @@
 //
 // Each state is prepared, shown offscreen and grabbed into
 // <out>/<key>--<state>.png; a page of the main window ("page-" keys) is
-// grabbed with the whole window around it. A state fails (named with key and state; the
+// grabbed with the whole window around it, any other widget ("widget-")
+// on what it stands on in the program. A state fails (named with key and state; the
 // other pictures are still written) when its prepare function gives no
 // widget, when it names an object that is not there (namedChild), when the
 // grab is empty or cannot be written, when a visible
 // label, button, combo-box item, menu entry or window title shows a text
 // starting with "LAB_" (a key missing from the catalogues), or when the
 // widget it pictures is covered: the widget at the centre of the widget's
-// area in the picture is neither it nor one of its children (a page left
+// area in its window is neither it nor one of its children (a page left
 // up by an earlier state), or when a state of a connected controller leaves
 // the model's panel editor otherwise than it found it: its profile row, or
 // the actions placed on its virtual panel, their places and which of them

@@ -14,7 +14,6 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QSet>
-#include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
@@ -29,13 +28,6 @@ QWidget* showState(QWidget* window)
     if (window)
         window->show();
     return window;
-}
-
-QWidget* onGround(QWidget* widget, const QColor& ground)
-{
-    if (widget)
-        widget->setProperty(kGroundProperty, ground);
-    return widget;
 }
 
 QWidget* asPlacedFace(QWidget* face)

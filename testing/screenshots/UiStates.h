@@ -6,7 +6,6 @@
 
 #include <QtCore/QtGlobal>
 
-class QColor;
 class QPixmap;
 class QWidget;
 
@@ -69,16 +68,6 @@ QWidget* shownLoadingPage(UiStateCatalogue::Context& ctx, int pageId, int progre
 
 // Shows the window a state prepared and hands it back (null stays null).
 QWidget* showState(QWidget* window);
-
-// The property that names the ground a widget state's picture is drawn on
-// (see onGround).
-inline constexpr char kGroundProperty[] = "screenshotGround";
-
-// Names the ground `widget` stands on in the program (the list a row sits
-// in), for a widget that paints none of its own; its picture is drawn on
-// it. Without one, a key face is drawn on the panel cell's ground and any
-// other widget of its own on the dark page. Hands the widget back.
-QWidget* onGround(QWidget* widget, const QColor& ground);
 
 // A plug-in's key face named as the program names a placed face (after its
 // action), so that its picture is the one the panel shows; handed back.

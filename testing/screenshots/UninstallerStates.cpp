@@ -1,7 +1,8 @@
 // The uninstaller's windows and its button, each with the uninstaller's own
 // translation installed for the state and removed afterwards: the uninstall
 // window with either choice, with the driver failure and with what a link
-// put in the way of the removal kept, the consent window
+// put in the way of the removal kept (in each language, and with a long
+// path), the consent window
 // in English and Traditional Chinese, and the three-part image button in its
 // four faces.
 
@@ -104,25 +105,34 @@ QWidget* uninstallWindow(Context& ctx, bool removeAll, bool driverFailed)
     return window;
 }
 
-// The complete removal, after a driver installer that put a link to the
-// data folder's copy in place of ~/.local/share of a home of the state's own:
-// the window names what is still there.
-QWidget* notAllRemoved(Context& ctx)
+// The complete removal, after a driver installer that put a link in place of
+// the data and the settings folder of a home of the state's own: the window
+// names what is still there, in the language of `file`; with `longData` the
+// data folder lies outside the home under a long name.
+QWidget* notAllRemoved(Context& ctx, const char* file, bool longData)
 {
-    if (!translate(ctx, "en-US.qm"))
+    if (!translate(ctx, file))
         return nullptr;
     auto dir = std::make_shared<QTemporaryDir>();
     ctx.atEnd([dir] {});
     const QString root = dir->filePath(QStringLiteral("Orvane Corvalen"));
     const QString home = dir->filePath(QStringLiteral("home"));
+    const QString config = home + QStringLiteral("/.config");
+    const QString data = longData ? dir->filePath(QStringLiteral("shared data of every user on this computer/"
+                                                                 "application-data.d/share"))
+                                  : home + QStringLiteral("/.local/share");
     QDir().mkpath(root + QStringLiteral("/app"));
-    QDir().mkpath(home + QStringLiteral("/.local/share/Orvane Corvalen"));
-    QDir().mkpath(home + QStringLiteral("/.local/share/Orvane Vantor/Logs"));
-    const QList<QPair<const char*, QByteArray>> files{
-        {"Orvane Corvalen", "program"},
-        {"CorvalenUninstaller", "program"},
-        {"ZD77Installer", "#!/bin/sh\ncd \"$HOME\" && mv .local/share .local/share.copy && "
-                          "ln -s \"$HOME/.local/share.copy\" .local/share\n"}};
+    QDir().mkpath(config + QStringLiteral("/Orvane Vantor"));
+    QDir().mkpath(data + QStringLiteral("/Orvane Corvalen"));
+    QDir().mkpath(data + QStringLiteral("/Orvane Vantor/Logs"));
+    const QList<QPair<const char*, QByteArray>> files{{"Orvane Corvalen", "program"},
+                                                      {"CorvalenUninstaller", "program"},
+                                                      {"ZD77Installer",
+                                                       "#!/bin/sh\n"
+                                                       "cd \"$XDG_DATA_HOME\" && mv \"Orvane Corvalen\" moved && "
+                                                       "ln -s \"$PWD/moved\" \"Orvane Corvalen\" || exit 1\n"
+                                                       "cd \"$XDG_CONFIG_HOME\" && mv \"Orvane Vantor\" moved && "
+                                                       "ln -s \"$PWD/moved\" \"Orvane Vantor\"\n"}};
     for (const auto& [name, bytes] : files) {
         QFile f(root + QStringLiteral("/app/") + QLatin1String(name));
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) < 0) {
@@ -146,8 +156,8 @@ QWidget* notAllRemoved(Context& ctx)
     for (const QByteArray& name : names)
         saved << qgetenv(name.constData());
     qputenv("HOME", QFile::encodeName(home));
-    qunsetenv("XDG_CONFIG_HOME");
-    qunsetenv("XDG_DATA_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
     qputenv("ORV_INSTALL_ROOT", QFile::encodeName(root));
     QTest::mouseClick(confirm, Qt::LeftButton);
     for (int i = 0; i < names.size(); ++i)
@@ -211,7 +221,14 @@ void registerUninstallerStates(UiStateCatalogue& catalogue)
     catalogue.add(uninstall, QStringLiteral("driver-failed"), Model::None,
                   [](Context& ctx) { return uninstallWindow(ctx, false, true); });
     catalogue.add(uninstall, QStringLiteral("not-all-removed"), Model::None,
-                  [](Context& ctx) { return notAllRemoved(ctx); });
+                  [](Context& ctx) { return notAllRemoved(ctx, "en-US.qm", false); });
+    catalogue.add(uninstall, QStringLiteral("not-all-removed-long-path"), Model::None,
+                  [](Context& ctx) { return notAllRemoved(ctx, "en-US.qm", true); });
+    for (const char* language : {"ja-JP", "ko-KR", "zh-TW"}) {
+        const QByteArray file = QByteArray(language) + ".qm";
+        catalogue.add(uninstall, QStringLiteral("not-all-removed-") + QLatin1String(language), Model::None,
+                      [file](Context& ctx) { return notAllRemoved(ctx, file.constData(), false); });
+    }
     const QString consent = UiStateCatalogue::widgetKey(QStringLiteral("GaWindow"));
     catalogue.add(consent, QStringLiteral("english"), Model::None,
                   [](Context& ctx) { return consentWindow(ctx, "en-US.qm"); });

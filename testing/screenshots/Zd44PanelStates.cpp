@@ -3,16 +3,19 @@
 // action, and page 0, where the back arrow is hidden; the drawer unfolded, a
 // placed action dragged over a free cell, the context menu open and the
 // property panel showing an action's view; knob mode with the ZD44's knob
-// actions in the drawer and a new knob action in the free slot C selected; hot-key mode
-// with three profiles. Each state puts back what it changed: the profile's
-// actions, the profile row, the page, the drawer's catalogue.
+// actions in the drawer and the Output knob dropped from it on the free slot
+// C, selected; hot-key mode with three profiles. Each state puts back what it
+// changed: the profile's actions, the knob profile, the profile row, the
+// page, the drawer's catalogue.
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
 
+#include "OrvClock.h"
 #include "actions/knob/PluginKnobAudio.h"
 #include "hub/MainController.h"
 #include "profiles/results/ParserTaskCommand.h"
+#include "records/AppEventIds.h"
 #include "records/IProfileTaskRunner.h"
 #include "tasks/PluginTaskCommand.h"
 #include "ui/MainWindow.h"
@@ -24,10 +27,10 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
-#include <QtCore/QJsonArray>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonObject>
-#include <QtCore/QTimer>
 #include <QtGui/QCursor>
+#include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
@@ -322,6 +325,50 @@ QWidget* propertyPanel(Context& ctx)
     return settledPanel(ctx);
 }
 
+// The knob drawer's row of the knob action titled `title`, null when it
+// lists none.
+QListWidgetItem* knobDrawerRow(QListWidget* list, const QString& title)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        QWidget* cell = list->itemWidget(list->item(i));
+        auto* label = cell ? cell->findChild<QLabel*>(QStringLiteral("lblTitle")) : nullptr;
+        if (label && label->text() == title)
+            return list->item(i);
+    }
+    return nullptr;
+}
+
+// The ids of the knob actions in the editor's slots.
+QStringList knobIds(WidgetZd44Panel* view)
+{
+    QStringList ids;
+    for (QWidget* child : view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QString id = child->objectName();
+        if (!id.isEmpty() && view->getKnobById(id) == child)
+            ids << id;
+    }
+    return ids;
+}
+
+// A knob's face once its device poll has settled: its picture still for
+// five of the poll's ticks.
+bool knobFaceSettled(QWidget* face)
+{
+    QImage shown = face->grab().toImage();
+    QElapsedTimer still;
+    still.start();
+    return Context::waitFor(
+        [&] {
+            const QImage now = face->grab().toImage();
+            if (now != shown) {
+                shown = now;
+                still.restart();
+            }
+            return still.elapsed() >= OrvClock::scaled(5 * PluginKnobAudio::kPollMs);
+        },
+        20000);
+}
+
 QWidget* knobMode(Context& ctx)
 {
     WidgetZd44Panel* view = panelWithFaces(ctx, {0, 6});
@@ -339,34 +386,46 @@ QWidget* knobMode(Context& ctx)
         QTest::mouseClick(view, Qt::LeftButton, {}, cell);
     });
     auto* list = view->findChild<QListWidget*>(QStringLiteral("listWidgetComDrawer"));
-    if (view->editMode() != WidgetZd44Panel::KnobMode || !list || list->count() < 2) {
-        ctx.fail(QStringLiteral("the knob drawer lists no knob action"));
+    QListWidgetItem* output = list ? knobDrawerRow(list, QStringLiteral("Output Device")) : nullptr;
+    if (view->editMode() != WidgetZd44Panel::KnobMode || !output) {
+        ctx.fail(QStringLiteral("the knob drawer lists no Output Device"));
         return nullptr;
     }
-    // A new output knob action of the program's own, as the dealer makes it
-    // for a drop from the knob drawer.
-    const QString id = QStringLiteral("shot-zd44-knob-c");
-    auto* knob = new PluginKnobAudioOutput();
-    knob->init(id, QJsonObject{{QStringLiteral("payload"),
-                                QJsonObject{{QStringLiteral("titlelist"), QJsonArray{QStringLiteral("Output")}}}}});
-    knob->pollTimer()->stop();
-    ctx.atEnd([knob] { delete knob; });
-    QWidget* face = knob->pluginWidget();
-    face->setObjectName(id);
-    face->setProperty((id + QLatin1String("title")).toUtf8(), QStringLiteral("Output"));
-    face->setProperty((id + QLatin1String("category")).toUtf8(), QStringLiteral("com.orvane.system.output"));
-    // Placed in slot C, which the default knob profile leaves free, as the
-    // dealer answers a create: selected.
-    ctx.ui()->createKnobPos(face, 2);
-    QWidget* properties = knob->propertyWidget();
-    properties->setObjectName(id);
-    ctx.ui()->setupKnobInfo(properties);
-    auto* titleLabel = namedChild<QLabel>(view, "lblPluginInfoTitle");
-    if (!titleLabel)
+    // The drawer's Output Device dropped on slot C, which the default knob
+    // profile leaves free: the program makes the knob action as for any
+    // drop, places it and selects it.
+    const QStringList before = knobIds(view);
+    const QPoint row = list->visualItemRect(output).center();
+    QCursor::setPos(list->viewport()->mapToGlobal(row));
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, row);
+    const QPoint slotC(438 + 122 * 2 + 54, 452 + 54);
+    QCursor::setPos(view->mapToGlobal(slotC));
+    QCoreApplication::processEvents();
+    QTest::mouseMove(view, slotC);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, slotC);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, row);
+    QStringList made = knobIds(view);
+    made.removeIf([&before](const QString& id) { return before.contains(id); });
+    if (made.size() != 1) {
+        ctx.fail(QStringLiteral("the drop on slot C made %1 knob actions").arg(made.size()));
         return nullptr;
-    const QString title = titleLabel->text();
-    if (title != QLatin1String("Output")) {
-        ctx.fail(QStringLiteral("the knob's property panel is titled \"%1\"").arg(title));
+    }
+    // It goes as a confirmed delete takes it: out of the knob profile through
+    // the editor and the dealer.
+    const QString id = made.first();
+    ctx.atEnd([view, id] {
+        QVariantList list(100);
+        list[24] = id;
+        view->eventReceived(nullptr, AppEvent::PLUGIN_TASK_DELETE_KNOB, list);
+    });
+    auto* info = namedChild<QWidget>(view, "widgetPluginInfo");
+    if (!info || !info->findChild<QWidget*>(id, Qt::FindDirectChildrenOnly)) {
+        ctx.fail(QStringLiteral("the new knob action's property view is not shown"));
+        return nullptr;
+    }
+    QWidget* face = view->getKnobById(id);
+    if (!face || !knobFaceSettled(face)) {
+        ctx.fail(QStringLiteral("the new knob action's face does not settle"));
         return nullptr;
     }
     return settledPanel(ctx);

@@ -23,7 +23,6 @@
 #include "ui/zd77panel/WidgetVirtualPanel.h"
 #include "widgets/BasePropertyWidget.h"
 #include "widgets/KxBaseHotkeyWidget.h"
-#include "widgets/PelkoMixerVolumeKnob.h"
 #include "widgets/WidgetChatboxStatus.h"
 
 #include "constants/OrvPluginCategories.h"
@@ -119,7 +118,11 @@ QWidget* emptyPanel(Context& ctx)
     return nullptr;
 }
 
-// A face of its own for action n: a colour field with a mark and its title.
+// A face of its own for action n: a colour field with a ring, of one of four
+// sizes, and its title. On a face one cell high the title's letters start
+// at row 75 and the ring reaches row 66 at most, as the drawn fixtures do
+// (images/sources/draw_fixtures.py); a taller face has its title at its
+// left, beside the ring in its middle.
 KxBaseHotkeyWidget* face(int n, QSize size = QSize(150, 108))
 {
     auto* widget = new KxBaseHotkeyWidget;
@@ -132,8 +135,13 @@ KxBaseHotkeyWidget* face(int n, QSize size = QSize(150, 108))
     QPixmap picture(size);
     picture.fill(QColor::fromHsv((n * 47) % 360, 170, 200));
     QPainter painter(&picture);
-    painter.setPen(QPen(Qt::white, 6));
-    painter.drawEllipse(QPoint(size.width() / 2, size.height() / 2 - 10), 10 + (n % 4) * 6, 10 + (n % 4) * 6);
+    constexpr int pen = 6;
+    const int radius = 10 + (n % 4) * 5;
+    constexpr int lowest = 66;
+    constexpr int largest = 10 + 3 * 5;
+    const int centre = size.height() > 108 ? size.height() / 2 - 10 : lowest - largest - pen / 2;
+    painter.setPen(QPen(Qt::white, pen));
+    painter.drawEllipse(QPoint(size.width() / 2, centre), radius, radius);
     painter.end();
     widget->setIconPixmap(picture);
     // The face's picture fills the whole action, whatever its cells.
@@ -685,27 +693,7 @@ QWidget* deviceScreen(Context& ctx)
     return label;
 }
 
-// ---- The mixer volume knob and the chat-box badge ----------------------------------
-
-QWidget* volumeKnob(Context& ctx, OrvMixerDashboard::Type type, int value, bool muted)
-{
-    auto* knob = new PelkoMixerVolumeKnob;
-    ctx.adopt(knob);
-    knob->setStyleSheet(QStringLiteral("PelkoMixerVolumeKnob{background-color:rgb(30,30,30);}"));
-    knob->setAttribute(Qt::WA_StyledBackground);
-    knob->setKnobTitle(QStringLiteral("MIC"));
-    // The microphone's mute picture, as the mixer dashboard gives its first knob.
-    knob->setKnobImage(QStringLiteral(":/images/img_widget_mic_mute.png"));
-    knob->setKnobType(type);
-    if (type == OrvMixerDashboard::Type::Volume)
-        knob->setKnobVolume(value);
-    else
-        knob->setKnobPeak(value);
-    knob->setMuted(muted);
-    knob->show();
-    QCoreApplication::processEvents();
-    return knob;
-}
+// ---- The knob cells and the chat-box badge ----------------------------------------
 
 // A knob cell of the mixer column on its own: a channel's name image,
 // volume ring and mute, focus and hover looks.
@@ -758,13 +746,6 @@ void registerZd77PanelStates(UiStateCatalogue& catalogue)
     catalogue.add(panel, QStringLiteral("hotkey-mode-profile-row-as-connected-empty"), Model::Zd77,
                   hotkeyModeWithProfiles);
 
-    const QString knob = UiStateCatalogue::widgetKey(QStringLiteral("PelkoMixerVolumeKnob"));
-    catalogue.add(knob, QStringLiteral("volume-65"), Model::None,
-                  [](Context& ctx) { return volumeKnob(ctx, OrvMixerDashboard::Type::Volume, 65, false); });
-    catalogue.add(knob, QStringLiteral("peak-95"), Model::None,
-                  [](Context& ctx) { return volumeKnob(ctx, OrvMixerDashboard::Type::Peak, 95, false); });
-    catalogue.add(knob, QStringLiteral("volume-40-muted"), Model::None,
-                  [](Context& ctx) { return volumeKnob(ctx, OrvMixerDashboard::Type::Volume, 40, true); });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetVirtualPanel")),
                   QStringLiteral("default-profile-screen"), Model::Zd77, deviceScreen);
     const QString cell = UiStateCatalogue::widgetKey(QStringLiteral("WidgetKnobCell"));

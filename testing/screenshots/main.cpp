@@ -163,8 +163,9 @@ void addFaultStates(UiStateCatalogue& catalogue)
                                  : nullptr;
                   });
     // The panel editor of a connected ZD44 left with a profile row of the
-    // state's own and an action placed that it does not take away: the next
-    // state would picture them, not the editor a user meets.
+    // state's own, an action placed and a knob action in slot D that it does
+    // not take away: the next state would picture them, not the editor a
+    // user meets.
     catalogue.add(UiStateCatalogue::pageKey(MainWindow::PAGE_ZD44_PANEL, QStringLiteral("zd44panel")),
                   QStringLiteral("left-behind"), UiStateCatalogue::Model::Zd44, [](Context& ctx) -> QWidget* {
                       QWidget* page = connectedPanelPage(ctx);
@@ -183,6 +184,13 @@ void addFaultStates(UiStateCatalogue& catalogue)
                       face->setProperty((id + QLatin1String("x")).toUtf8(), 1);
                       face->setProperty((id + QLatin1String("y")).toUtf8(), 1);
                       ctx.ui()->setupPluginPos(face, 1, 1, 2);
+                      auto* knob = new QLabel(QStringLiteral("Knob"), page);
+                      const QString knobId = QStringLiteral("shot-left-behind-knob");
+                      knob->setObjectName(knobId);
+                      knob->resize(108, 108);
+                      knob->setProperty((knobId + QLatin1String("category")).toUtf8(),
+                                        QStringLiteral("com.orvane.system.output"));
+                      ctx.ui()->setupKnobPos(knob, 3);
                       return page;
                   });
 }

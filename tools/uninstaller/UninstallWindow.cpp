@@ -11,9 +11,44 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QTextBoundaryFinder>
 #include <QtCore/QVersionNumber>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QRadioButton>
+
+namespace {
+
+// `path` as the window names it: the home as "~", and a break of the line
+// allowed only after a separator past its first folder.
+QString shownPath(const QString& path)
+{
+    const QString home = QDir::cleanPath(QDir::homePath());
+    const QString text =
+        home.size() > 1 && path.startsWith(home + QLatin1Char('/')) ? QLatin1Char('~') + path.mid(home.size()) : path;
+    // The line may break after a separator past the path's first folder, and
+    // nowhere else: not right after "~/" or the root's "/", nor inside a name
+    // (a word joiner between every two characters keeps them together, and a
+    // space of a name is a no-break space, which the layout does not break
+    // at whatever stands beside it; a zero-width space after such a separator
+    // lets the line go on below).
+    const qsizetype firstFolder = text.startsWith(QLatin1String("~/")) ? 2 : text.startsWith(QLatin1Char('/')) ? 1 : 0;
+    QString out;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype end = graphemes.toNextBoundary(); end > 0; end = graphemes.toNextBoundary()) {
+        const QStringView grapheme = QStringView(text).mid(start, end - start);
+        if (grapheme == QLatin1String(" "))
+            out += QChar(QChar::Nbsp);
+        else
+            out += grapheme;
+        if (end < text.size())
+            out += text.at(end - 1) == QLatin1Char('/') && end > firstFolder ? QChar(0x200B) : QChar(0x2060);
+        start = end;
+    }
+    return out;
+}
+
+} // namespace
 
 UninstallWindow::UninstallWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::UninstallWindow)
 {
@@ -136,14 +171,8 @@ void UninstallWindow::on_btnLeftMessage_clicked()
         return Uninstaller::exitProgram(0);
     for (const QString& failure : failures)
         qWarning().noquote() << Q_FUNC_INFO << failure;
-    // The home's folders by "~", and a place to break the line after each
-    // "/", so that a long path wraps in the window rather than running out.
-    const QString home = QDir::cleanPath(QDir::homePath());
     QStringList shown;
-    for (const QString& path : std::as_const(kept)) {
-        QString text = home.size() > 1 && path.startsWith(home + QLatin1Char('/')) ? QLatin1Char('~') + path.mid(home.size())
-                                                                                    : path;
-        shown << text.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
-    }
-    showError("LAB_UNINSTALL_NOT_ALL_REMOVED", shown.join(QStringLiteral(", ")));
+    for (const QString& path : std::as_const(kept))
+        shown << shownPath(path);
+    showError("LAB_UNINSTALL_NOT_ALL_REMOVED", shown.join(QLatin1Char('\n')));
 }

@@ -54,7 +54,8 @@ QString linkInTheWay(const QString& installFolder, bool removeAll);
 // by the walk of HomeFiles, each folder opened without following a link and
 // each entry removed relative to it, so a link found on the way, also one
 // put there while the removal runs, is never removed through: what lies
-// behind it stays. One line per entry that stays ("cannot remove ..."),
+// behind it stays; nor is a file system or a folder mounted inside one gone
+// into. One line per entry that stays ("cannot remove ..."),
 // empty when everything went; `kept` (when given) gets the path of each of
 // the removed entries that is not wholly gone.
 QStringList removeInstallation(const QString& installFolder, bool removeAll, QStringList* kept = nullptr);

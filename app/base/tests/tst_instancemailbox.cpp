@@ -1,10 +1,14 @@
 // The single-instance mailbox's shared segment: one per user, key and
-// temporary folder, owned by the first instance, refused when it is not ours.
+// temporary folder, owned by the first instance, refused when it is not ours;
+// what a later start reads there of its own message.
 
+#include "base/InstanceMailbox.h"
 #include "base/InstanceMailboxSegment.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -56,6 +60,9 @@ private slots:
     void ownerTakesOverALeftSegmentAndRemovesItsName();
     void refusesASegmentThatIsNotOurs_data();
     void refusesASegmentThatIsNotOurs();
+    void laterInstanceSeesTheOwnerGo();
+    void fateOfAMessage_data();
+    void fateOfAMessage();
 
 private:
     std::unique_ptr<QTemporaryDir> m_home;
@@ -171,6 +178,84 @@ void TestInstanceMailbox::refusesASegmentThatIsNotOurs()
         QCOMPARE(owner.size(), 4096);
         QVERIFY(later.attach());
     }
+}
+
+// The owner's end takes the name with it: a later instance still attached
+// sees that, and the next owner's segment is another one.
+void TestInstanceMailbox::laterInstanceSeesTheOwnerGo()
+{
+    auto owner = std::make_unique<InstanceMailboxSegment>(kKey);
+    QVERIFY(owner->create(64));
+    InstanceMailboxSegment later(kKey);
+    QVERIFY(later.attach());
+    QVERIFY(!later.isRemoved());
+    owner.reset();
+    QVERIFY(later.isRemoved());
+
+    InstanceMailboxSegment next(kKey);
+    QVERIFY(next.create(64));
+    QVERIFY(later.isRemoved());
+    QVERIFY(later.attach());
+    QVERIFY(!later.isRemoved());
+    later.detach();
+    QVERIFY(!later.isRemoved());
+}
+
+void TestInstanceMailbox::fateOfAMessage_data()
+{
+    // What happens to the segment after this start wrote its message:
+    // "take" (the owner's poll), "equal" (another start writes the same
+    // message), "quit" (the owner quits), "reset" (a new owner of the
+    // segment its old owner left starts it afresh).
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<int>("fate");
+    QTest::addColumn<int>("found");
+    using Fate = InstanceMailbox::Fate;
+    using Found = InstanceMailbox::Found;
+    QTest::newRow("pending") << QStringList{} << int(Fate::Waiting) << int(Found::Pending);
+    QTest::newRow("taken") << QStringList{"take"} << int(Fate::Taken) << int(Found::Free);
+    QTest::newRow("taken, an equal one pending")
+        << QStringList{"take", "equal"} << int(Fate::Taken) << int(Found::Pending);
+    QTest::newRow("taken, an equal one answered")
+        << QStringList{"take", "equal", "quit"} << int(Fate::Taken) << int(Found::Quitting);
+    QTest::newRow("answered") << QStringList{"quit"} << int(Fate::AnsweredQuitting) << int(Found::Quitting);
+    QTest::newRow("taken, then the quit") << QStringList{"take", "quit"} << int(Fate::Taken) << int(Found::Quitting);
+    QTest::newRow("cleared unread") << QStringList{"reset"} << int(Fate::Cleared) << int(Found::Free);
+    QTest::newRow("taken, an equal one taken")
+        << QStringList{"take", "equal", "take"} << int(Fate::Taken) << int(Found::Free);
+}
+
+void TestInstanceMailbox::fateOfAMessage()
+{
+    QFETCH(QStringList, after);
+    QFETCH(int, fate);
+    QFETCH(int, found);
+    const QString message = QStringLiteral("message from other instance.");
+    QByteArray segment(256, '\0');
+    segment[0] = InstanceMailbox::kFree;
+    QCOMPARE(InstanceMailbox::found(segment), InstanceMailbox::Found::Free);
+    auto write = [&](const QByteArray& bytes) { segment.replace(0, bytes.size(), bytes); };
+    const QByteArray ours = InstanceMailbox::encode(message, segment.size(), InstanceMailbox::newTag());
+    QVERIFY(ours.startsWith(InstanceMailbox::encode(message, segment.size())));
+    QVERIFY(ours.size() > message.size() + 2);
+    write(ours);
+    for (const QString& step : after) {
+        if (step == QLatin1String("take"))
+            segment[0] = InstanceMailbox::kFree;
+        else if (step == QLatin1String("equal"))
+            write(InstanceMailbox::encode(message, segment.size(), InstanceMailbox::newTag()));
+        else if (step == QLatin1String("quit"))
+            InstanceMailbox::markQuitting(segment.data(), segment.size());
+        else if (step == QLatin1String("reset")) {
+            segment.fill('\0');
+            segment[0] = InstanceMailbox::kFree;
+        }
+    }
+    QCOMPARE(int(InstanceMailbox::fate(segment, ours)), fate);
+    QCOMPARE(int(InstanceMailbox::found(segment)), found);
+    // The reader sees the message only, whatever follows it.
+    if (found == int(InstanceMailbox::Found::Pending))
+        QCOMPARE(InstanceMailbox::pendingMessage(segment), std::optional<QString>(message));
 }
 
 QTEST_GUILESS_MAIN(TestInstanceMailbox)

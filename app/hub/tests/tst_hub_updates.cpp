@@ -5,7 +5,9 @@
 // Leave stores the skipped version; Escape reports 803 without the download
 // page; the forced notice's Update Now opens the page and ends the
 // application after its quit delay; the companion installer's accepted
-// download reaches the analytics as "EcoSystemInstall".
+// download reaches the analytics as "EcoSystemInstall"; it lands in the
+// user's download folder, which a "user-dirs.dirs" entry that is not
+// absolute never makes a folder of wherever the program was started.
 
 #include "HubTestSupport.h"
 #include "ProgramSettingsDialog.h"
@@ -30,7 +32,11 @@
 #include "OrvInstallerLaunch.h"
 #include "OrvPaths.h"
 
+#include <QtCore/QDirIterator>
 #include <QtCore/QJsonObject>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QDesktopServices>
 #include <QtTest/QSignalSpy>
@@ -88,8 +94,15 @@ private slots:
     void escapeReportsWithoutTheDownloadPage();
     void forcedNoticeEndsTheApplication();
     void companionInstallReachesTheAnalytics();
+    void downloadFolderNamedNotAbsolute_data();
+    void downloadFolderNamedNotAbsolute();
 
 private:
+    // The companion installer's Install, its download from the loopback
+    // service to its end, and the download window's Install; `location`
+    // (when given) gets the folder the download window names.
+    void installCompanion(QString* location = nullptr);
+
     MainController& m_app;
     RecordingAnalytics m_analytics;
     LoopbackHttpServer m_server;
@@ -211,30 +224,102 @@ void TestHubUpdates::forcedNoticeEndsTheApplication()
     m_app.setRoute(EVENT_QUIT_AP, MainController::RouteSender::None, nullptr);
 }
 
-void TestHubUpdates::companionInstallReachesTheAnalytics()
+void TestHubUpdates::installCompanion(QString* location)
 {
-    QVERIFY(!OrvPaths::ensure(OrvPaths::UserDownloads).isEmpty());
     const QByteArray global = m_server.url(QStringLiteral("/dl/Optivo_Setup.pkg")).toEncoded();
     m_server.setRoute(kApiPath, 200, "[{\"version\":\"3.1\",\"download_global\":\"" + global + "\"}]",
                       "application/json");
     m_server.setRoute(QStringLiteral("/dl/Optivo_Setup.pkg"), 200, "installer");
     OrvInstallerLaunch::clearRequests();
-    m_analytics.events.clear();
-
     DialogTest::whenModal<DialogEcoSystemInstaller>(this, [](DialogEcoSystemInstaller& installer) {
         QTest::mouseClick(child<QPushButton>(installer, "btnInstall"), Qt::LeftButton);
     });
-    DialogTest::whenModal<DialogDownloadManager>(this, [](DialogDownloadManager& download) {
+    DialogTest::whenModal<DialogDownloadManager>(this, [location](DialogDownloadManager& download) {
         QVERIFY(QTest::qWaitFor([&] { return download.isFinished(); }, 5000));
+        if (location)
+            *location = child<QLabel>(download, "labelDownloadPath")->text();
         QTest::mouseClick(child<QPushButton>(download, "btnCancel"), Qt::LeftButton);
     });
     m_app.uiController()->showEcoSystemInstaller(1);
+}
+
+void TestHubUpdates::companionInstallReachesTheAnalytics()
+{
+    QVERIFY(!OrvPaths::ensure(OrvPaths::UserDownloads).isEmpty());
+    m_analytics.events.clear();
+    installCompanion();
     QCOMPARE(OrvInstallerLaunch::requests().size(), 1);
     QStringList names;
     for (const auto& e : m_analytics.events)
         if (e.first == QLatin1String("EcoSystemInstall"))
             names << e.second.values();
     QCOMPARE(names, QStringList{QStringLiteral("Optivo")});
+}
+
+void TestHubUpdates::downloadFolderNamedNotAbsolute_data()
+{
+    QTest::addColumn<QByteArray>("entry"); // XDG_DOWNLOAD_DIR= in "user-dirs.dirs"
+    QTest::addColumn<QString>("folder");   // where the download lands, in the home
+    QTest::newRow("empty") << QByteArray("\"\"") << "Downloads";
+    QTest::newRow("relative") << QByteArray("\"Dl-rel\"") << "Downloads";
+    QTest::newRow("relative, no quotes") << QByteArray("Dl-rel") << "Downloads";
+    QTest::newRow("${HOME}") << QByteArray("\"${HOME}/DlB\"") << "Downloads";
+    QTest::newRow("~") << QByteArray("\"~/DlT\"") << "Downloads";
+    QTest::newRow("$HOME/") << QByteArray("\"$HOME/Fetched\"") << "Fetched";
+}
+
+// The companion installer downloaded with the program started from a folder
+// of its own, "user-dirs.dirs" naming the download folder by an entry that is
+// not absolute: it lands in the home's download folder, as the desktop's own
+// lookup takes such an entry, the download window says so, the installer
+// started is that file, and nothing is made in the folder the program was
+// started from. A "$HOME/" entry is the folder in the home.
+void TestHubUpdates::downloadFolderNamedNotAbsolute()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(QString, folder);
+    const QString home = QDir::homePath();
+    const QString dirs = home + QStringLiteral("/.config/user-dirs.dirs");
+    QVERIFY(QDir().mkpath(QFileInfo(dirs).path()));
+    {
+        QFile file(dirs);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOWNLOAD_DIR=" + entry + "\n");
+    }
+    QTemporaryDir started;
+    QVERIFY(started.isValid());
+    const QString current = QDir::currentPath();
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    // The desktop's folders are read outside test mode only.
+    qunsetenv("XDG_CONFIG_HOME");
+    QStandardPaths::setTestModeEnabled(false);
+    const auto restoring = qScopeGuard([&] {
+        QStandardPaths::setTestModeEnabled(true);
+        if (!configHome.isNull())
+            qputenv("XDG_CONFIG_HOME", configHome);
+        QDir::setCurrent(current);
+        QFile::remove(dirs);
+    });
+    QVERIFY(QDir::setCurrent(started.path()));
+    const QString landed = home + QLatin1Char('/') + folder + QStringLiteral("/Optivo_Setup.pkg");
+    QFile::remove(landed);
+
+    QString location;
+    installCompanion(&location);
+
+    QVERIFY2(location.endsWith(QStringLiteral(" : %1/%2/").arg(home, folder)), qPrintable(location));
+    QFile file(landed);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(landed));
+    QCOMPARE(file.readAll(), QByteArray("installer"));
+    QCOMPARE(OrvInstallerLaunch::requests().size(), 1);
+    QCOMPARE(OrvInstallerLaunch::requests().first().installerPath, landed);
+    QStringList made;
+    QDirIterator it(started.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        made << it.next();
+    QCOMPARE(made, QStringList());
+    QVERIFY(QFile::remove(landed));
 }
 
 ORV_HUB_TEST_MAIN(TestHubUpdates, 0.01)

@@ -31,6 +31,9 @@ public:
     // Hands the event to the action named by its "target"; the action may
     // write its answer into reply.
     virtual void sendEventToKnob(const QJsonObject& event, QJsonObject& reply) = 0;
+    // Hands an event meant for every action (no "target") to each held knob
+    // action.
+    virtual void sendEventToAllKnobs(const QJsonObject& event) { (void)event; }
 
     // The knob categories of the plug-in libraries the program loaded: the
     // plug-in system hands them over when it is appended. `serves` tells

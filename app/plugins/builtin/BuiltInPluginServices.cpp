@@ -30,14 +30,9 @@ void BuiltInPluginSystem::startServices(KxInterfaceRcc* rcc)
 
 void BuiltInPluginSystem::stopServices()
 {
-    const QList<PackageInfo> records = d->repository.list();
-    for (const PackageInfo& record : records) {
-        if (record.library.provider.isEmpty() || !record.enabled)
-            continue;
-        if (record.hasLibrary() && d->loaders.find(record.category) == d->loaders.end())
-            continue;
-        qCDebug(lcPlugins) << "[BuiltInPluginSystem::stopServices]" << record.category;
-        d->stopService(record.category);
+    for (const QString& category : d->runningServices()) {
+        qCDebug(lcPlugins) << "[BuiltInPluginSystem::stopServices]" << category;
+        d->stopService(category);
     }
 }
 
@@ -48,6 +43,27 @@ void BuiltInPluginSystem::onTask(const QString& provider, const QJsonObject& tas
         if (!record.library.provider.isEmpty() && record.library.provider == provider)
             d->executeTask(record.category, task, reply);
     }
+}
+
+void BuiltInPluginSystem::tellServices(const QJsonObject& task)
+{
+    for (const QString& category : d->runningServices()) {
+        QJsonObject reply;
+        d->executeTask(category, task, reply);
+    }
+}
+
+QStringList BuiltInPluginSystem::Impl::runningServices() const
+{
+    QStringList categories;
+    for (const PackageInfo& record : repository.list()) {
+        if (record.library.provider.isEmpty() || !record.enabled)
+            continue;
+        if (record.hasLibrary() && loaders.find(record.category) == loaders.end())
+            continue;
+        categories << record.category;
+    }
+    return categories;
 }
 
 void BuiltInPluginSystem::Impl::startService(KxInterfaceRcc* rcc, const QString& category)

@@ -73,6 +73,9 @@ public:
     // Hands the task to the enabled, opened libraries whose provider is exactly
     // `provider`; the reply is what they write into it.
     void onTask(const QString& provider, const QJsonObject& task, QJsonObject& reply);
+    // Hands the task to every enabled, opened library that has a service (the
+    // libraries startServices starts), whatever its provider.
+    void tellServices(const QJsonObject& task);
 
     // --- install and uninstall: `done` is called once, before the call returns ---
     void install(const QString& category, const QString& folder, KxInterfaceRcc* router,

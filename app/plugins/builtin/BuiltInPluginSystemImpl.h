@@ -59,6 +59,9 @@ struct BuiltInPluginSystem::Impl
 
     void startService(KxInterfaceRcc* rcc, const QString& category);
     void stopService(const QString& category);
+    // The categories of the enabled libraries with a service that are
+    // loaded (or need no library), in the repository's order.
+    QStringList runningServices() const;
     void executeTask(const QString& category, const QJsonObject& task, QJsonObject& reply);
     QJsonObject preparePayload(const QString& provider) const;
 

@@ -426,6 +426,14 @@ void TestPluginsBuiltin::tasks()
         QCOMPARE(reply, untouched);
         QCOMPARE(callsNamed(QStringLiteral("onTask")), QStringList());
 
+        // A task for every service, whatever its provider.
+        system->tellServices(task);
+        QStringList everyService;
+        for (const char* library : {"fx_optivo", "fx_youtube", "fx_twitch", "fx_spotify", "fx_streamlabs"})
+            everyService << QStringLiteral("%1 onTask {\"task\":\"wakeup\"}").arg(QLatin1String(library));
+        QCOMPARE(callsNamed(QStringLiteral("onTask")), everyService);
+        clearLogs();
+
         // Uninstalling switches the package off for the next start.
         system->uninstall(QStringLiteral("com.orvane.spotify"), [](int) {});
     }

@@ -832,6 +832,14 @@ void TestPluginsFacade::broadcast()
     facade->sentEvent(actionEvent(QJsonValue::Undefined, kKeyUpEvent, {{"deleteId", "c"}}), reply);
     QCOMPARE(reply.value("seen"), QJsonValue(QJsonArray{"a", "b"}));
     QCOMPARE(actionOf("c"), nullptr);
+
+    // The quit: every instance is told, then the package programs.
+    journal.clear();
+    facade->shutdownBroadcast();
+    const QString quit =
+        compact(QJsonObject{{kFieldTarget, ""}, {kFieldEvent, QJsonObject{{kFieldType, kApplicationWillQuitEvent}}}});
+    QCOMPARE(journalMatching("^(action event|package system shutdown)"),
+             (QStringList{"action event a " + quit, "action event b " + quit, "package system shutdown"}));
 }
 
 void TestPluginsFacade::eventsFromActions()

@@ -357,6 +357,17 @@ void KnobController::sendEventToKnob(const QJsonObject& event, QJsonObject& repl
     reply.insert(QStringLiteral("success"), true);
 }
 
+void KnobController::sendEventToAllKnobs(const QJsonObject& event)
+{
+    // A copy of the ids: an action may delete another while it handles the event.
+    const QStringList ids = m_knobs.keys();
+    for (const QString& id : ids) {
+        QJsonObject reply;
+        if (KXPlugin* action = m_knobs.value(id))
+            action->eventReceived(event, reply);
+    }
+}
+
 QWidget* KnobController::queryKnobPluginWidget(const QString& knobId)
 {
     if (KXPlugin* action = m_knobs.value(knobId))

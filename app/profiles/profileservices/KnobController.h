@@ -77,6 +77,7 @@ public:
     bool exists(const QString& id) override;
     int deleteKnobInstance(const QString& id) override;
     void sendEventToKnob(const QJsonObject& event, QJsonObject& reply) override;
+    void sendEventToAllKnobs(const QJsonObject& event) override;
     void setLibraryKnobMaker(LibraryKnobMaker maker) override;
     int dropLibraryKnobs(const QStringList& categories) override;
 

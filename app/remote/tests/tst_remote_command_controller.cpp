@@ -10,6 +10,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QMutex>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -923,6 +924,16 @@ void TestRemoteCommandController::ownedMessagesReachOnlyTheBoundLibrary()
     m_rcc->sendOwnedSubjectMessage("", "remote.subject.twitch.token.events", message);
     QVERIFY(c.sync());
     QCOMPARE(c.take(), bound == "BridgeTwitch" ? QStringList{compact(message)} : QStringList());
+
+    // From the quit on nothing of the accounts is handed on; a subject
+    // message that is no library's own still goes out.
+    m_rcc->setQuitting(true);
+    const auto serveAgain = qScopeGuard([this] { m_rcc->setQuitting(false); });
+    m_rcc->sendOwnedSubjectMessage("BridgeTwitch", "remote.subject.twitch.token.events", message);
+    const QJsonObject status{{"task", "remote.command.update.twitch.status"}};
+    m_rcc->sendSubjectMessage("remote.subject.twitch.token.events", status);
+    QVERIFY(QTest::qWaitFor([&] { return !c.frames.isEmpty(); }, kWaitMs));
+    QCOMPARE(c.take(), QStringList{compact(status)});
 }
 
 void TestRemoteCommandController::delegatesPresentTheirLibrary()

@@ -17,6 +17,7 @@
 #include "OrvClock.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
 
 #include <memory>
@@ -27,6 +28,9 @@ namespace {
 
 const QString kYoutubeSubject = QStringLiteral("remote.subject.youtube.token.events");
 const QString kTwitchSubject = QStringLiteral("remote.subject.twitch.token.events");
+// The linked accounts of a Twitch token map: [account id, token, refresh
+// token, broadcaster id (, broadcaster name)] by user name.
+using AccountMap = QMap<QString, QStringList>;
 const QString kDspSubject = QStringLiteral("remote.subject.switch.dsp.profile");
 
 } // namespace
@@ -52,6 +56,8 @@ private slots:
     void youtubeCategoriesAnsweredOnlyToTheLibrary();
     void youtubeWithoutAccount();
     void twitchNoticeArmsOnePeriodicRefresh();
+    void twitchRenewalOfOneAccount_data();
+    void twitchRenewalOfOneAccount();
 
 private:
     QStringList run(const QJsonObject& request);
@@ -421,6 +427,91 @@ void TestDeferredHandlers::twitchNoticeArmsOnePeriodicRefresh()
     m_tokens->notifyUpdateTwitchToken({{"al", {"id-a"}}});
     QVERIFY(m_tokens->isTwitchRefreshArmed());
     QVERIFY(QTest::qWaitFor([&] { return m_log.count("doRequestCdnList()") == 2; }, kWaitMs));
+}
+
+void TestDeferredHandlers::twitchRenewalOfOneAccount_data()
+{
+    // The new list of the accounts that were handed on as alice [id-a, T-a,
+    // R, 123, alicechan] and bob [id-b, T-b, R, 456, bobchan]; the rest of
+    // the list unchanged or not; whether only the renewed accounts are handed
+    // on again, and the member account's calls after the list request.
+    using Map = AccountMap;
+    QTest::addColumn<QString>("renewed");
+    QTest::addColumn<AccountMap>("now");
+    QTest::addColumn<bool>("othersUnchanged");
+    QTest::addColumn<bool>("alone");
+    QTest::addColumn<QStringList>("calls");
+    const Map same{{"alice", {"id-a", "T-a", "R", "123"}}, {"bob", {"id-b", "T-b", "R", "456"}}};
+    Map newToken = same;
+    newToken["alice"][1] = "T-a2";
+    Map added = same;
+    added.insert("carol", {"id-c", "T-c", "R", "789"});
+    Map removed = same;
+    removed.remove("alice");
+    Map otherId = same;
+    otherId["alice"][0] = "id-x";
+    QTest::newRow("bob, same tokens") << "bob" << same << true << true
+                                      << QStringList{"doGetTwitchBroadCaster(id-b,bob)"};
+    QTest::newRow("bob, alice's token changed")
+        << "bob" << newToken << true << true
+        << QStringList{"doGetTwitchBroadCaster(id-a,alice)", "doGetTwitchBroadCaster(id-b,bob)"};
+    QTest::newRow("every account") << "" << same << true << true
+                                   << QStringList{"doGetTwitchBroadCaster(id-a,alice)",
+                                                  "doGetTwitchBroadCaster(id-b,bob)"};
+    QTest::newRow("an account added") << "bob" << added << true << false << QStringList();
+    QTest::newRow("an account removed") << "bob" << removed << true << false << QStringList();
+    QTest::newRow("an account linked anew") << "bob" << otherId << true << false << QStringList();
+    QTest::newRow("the YouTube accounts changed") << "bob" << same << false << false << QStringList();
+}
+
+// A refusal that names an account renews it alone, with a wait of its own
+// beside the renewal of every account; the list that answers it clears that
+// account by name (to the Twitch library only) and asks for its broadcaster,
+// and the other accounts keep their handed entries. A list that adds, removes
+// or links anew an account, or changes the YouTube accounts, is to be handed
+// on whole; so is a list that no renewal waits for.
+void TestDeferredHandlers::twitchRenewalOfOneAccount()
+{
+    QFETCH(QString, renewed);
+    QFETCH(AccountMap, now);
+    QFETCH(bool, othersUnchanged);
+    QFETCH(bool, alone);
+    QFETCH(QStringList, calls);
+    OrvClock::setScale(0.02);
+    Client* twitch = libraryClient(RemoteTokenPublisher::kTwitchLibrary, kTwitchSubject);
+    Client* other = libraryClient(RemoteTokenPublisher::kYoutubeLibrary, kTwitchSubject);
+    QVERIFY(twitch && other);
+    const AccountMap handed{{"alice", {"id-a", "T-a", "R", "123", "alicechan"}},
+                            {"bob", {"id-b", "T-b", "R", "456", "bobchan"}}};
+    AccountMap list = now;
+    QVERIFY(!m_tokens->handOnTwitchRenewal(handed, list, true));
+
+    QJsonObject request{{"task", "remote.command.refresh.twitch.token"}};
+    if (!renewed.isEmpty())
+        request.insert("userName", renewed);
+    QCOMPARE(run(request), QStringList());
+    QVERIFY(m_handlers->isTwitchRefreshPending(renewed));
+    QCOMPARE(m_handlers->isTwitchRefreshPending(QStringLiteral("alice")), false);
+    QVERIFY(QTest::qWaitFor([&] { return m_log == QStringList{"doRequestCdnList()"}; }, kWaitMs));
+    QCOMPARE(m_tokens->handOnTwitchRenewal(handed, list, othersUnchanged), alone);
+    QCOMPARE(m_log.mid(1), calls);
+    QVERIFY(twitch->sync() && other->sync());
+    QStringList cleared;
+    for (const QString& frame : twitch->take())
+        cleared
+            << QJsonDocument::fromJson(frame.toUtf8()).object().value("params").toObject().value("userName").toString();
+    QCOMPARE(other->take(), QStringList());
+    QStringList renewedNames;
+    for (const QString& call : calls)
+        renewedNames << call.section(QLatin1Char(','), 1).chopped(1);
+    QCOMPARE(cleared, renewedNames);
+    if (alone) {
+        for (auto it = list.cbegin(); it != list.cend(); ++it)
+            QCOMPARE(it.value(), renewedNames.contains(it.key()) ? now.value(it.key()) : handed.value(it.key()));
+    }
+    // Answered: the next list is not a renewal's.
+    list = now;
+    QVERIFY(!m_tokens->handOnTwitchRenewal(handed, list, true));
 }
 
 QTEST_GUILESS_MAIN(TestDeferredHandlers)

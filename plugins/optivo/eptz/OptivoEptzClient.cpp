@@ -51,6 +51,7 @@ public:
     int option = 0;
     bool currentEnabled = false;
     int tries = 0;     // the selections made so far
+    bool stateRead = false; // a toggle waits for its camera's state
     bool sent = false; // its requests went out
 };
 
@@ -365,7 +366,8 @@ void OptivoEptzClient::messageReceivedGetDevice(const QJsonObject& reply, const 
         if (devices.contains(entry))
             continue;
         const QString id = entry.toObject().value(QStringLiteral("id")).toString();
-        m_stateManager->updateDeviceEnableState(id, false);
+        // Its state is not known until it is read again, should it come back.
+        m_stateManager->forgetDeviceEnableState(id);
         notifyOutsideEptzSupport(id, QJsonObject());
     }
     m_deviceList = devices;
@@ -408,8 +410,10 @@ void OptivoEptzClient::messageReceivedGetEptzMode(const QJsonObject& reply, cons
         return;
     const QString deviceId = record.at(1).toString();
     if (!statusIs(reply, "ok")) {
-        m_stateManager->updateDeviceEnableState(deviceId, false);
+        // The actions show it off; the state is not known.
+        m_stateManager->forgetDeviceEnableState(deviceId);
         notifyOutsideEptzEnable(deviceId, m_stateManager->getCurrentDeviceMode(deviceId), false);
+        resumeSwitchesWaitingFor(deviceId);
         return;
     }
     const QString mode = reply.value(QStringLiteral("mode")).toString();
@@ -425,6 +429,7 @@ void OptivoEptzClient::messageReceivedGetEptzMode(const QJsonObject& reply, cons
     else if (mode == QLatin1String("speakertracking"))
         m_stateManager->updateDeviceCurrentMode(deviceId, SpeakerTracking);
     notifyOutsideEptzEnable(deviceId, m_stateManager->getCurrentDeviceMode(deviceId), enable);
+    resumeSwitchesWaitingFor(deviceId);
 }
 
 void OptivoEptzClient::messageReceivedGetEptzPresetIndex(const QJsonObject& reply, const QVariantList& record)
@@ -435,6 +440,7 @@ void OptivoEptzClient::messageReceivedGetEptzPresetIndex(const QJsonObject& repl
     m_stateManager->updateDeviceCurrentMode(deviceId, intOf(reply.value(QStringLiteral("index"))));
     notifyOutsideEptzEnable(deviceId, m_stateManager->getCurrentDeviceMode(deviceId),
                             m_stateManager->getRecordingEnabled(deviceId));
+    resumeSwitchesWaitingFor(deviceId);
 }
 
 void OptivoEptzClient::messageReceivedGetEptzImage(const QJsonObject& reply, const QVariantList& record)
@@ -623,8 +629,49 @@ void OptivoEptzClient::onCurrentCameraAnswer(OptivoEptzSwitchTurn* turn, const Q
     selectForSwitch(turn);
 }
 
+void OptivoEptzClient::waitForCameraState(OptivoEptzSwitchTurn* turn)
+{
+    if (turn->stateRead)
+        return;
+    turn->stateRead = true;
+    m_stateWaits.insert(turn->deviceId, turn);
+    sendGetMode(turn->deviceId);
+    const QPointer<OptivoEptzSwitchTurn> guard(turn);
+    OptivoTimer::afterReplyWait(turn, Selection::kHoldMs, [this, guard] {
+        if (guard && m_stateWaits.remove(guard->deviceId, guard) > 0)
+            failSwitch(guard, QStringLiteral("the engine did not say the camera's ePTZ state in time"));
+    });
+}
+
+void OptivoEptzClient::resumeSwitchesWaitingFor(const QString& deviceId)
+{
+    const QList<OptivoEptzSwitchTurn*> waiting = m_stateWaits.values(deviceId);
+    m_stateWaits.remove(deviceId);
+    for (OptivoEptzSwitchTurn* turn : waiting) {
+        if (!m_switchTurns.contains(turn))
+            continue;
+        if (!m_stateManager->isRecordingEnabled(deviceId)) {
+            failSwitch(turn, QStringLiteral("the engine did not say the camera's ePTZ state"));
+        } else if (!Selection::holds(turn)) {
+            failSwitch(turn, QStringLiteral("its turn with the camera ended before it could act"));
+        } else {
+            turn->currentEnabled = m_stateManager->isEnabled(deviceId)
+                                   && m_stateManager->getCurrentDeviceMode(deviceId) == turn->mode;
+            sendSwitch(turn);
+        }
+    }
+}
+
 void OptivoEptzClient::sendSwitch(OptivoEptzSwitchTurn* turn)
 {
+    // A toggle switches the camera's ePTZ the other way from its state: a
+    // camera whose state was never read (or is gone from the records) could
+    // be switched the same way it already is. Its state is read first, in
+    // the switch's turn with the camera.
+    if (turn->option == Toggle && !m_stateManager->isRecordingEnabled(turn->deviceId)) {
+        waitForCameraState(turn);
+        return;
+    }
     const int modeValue = turn->mode;
     const int optionValue = turn->option;
     const QString id = getNewId();
@@ -670,6 +717,12 @@ void OptivoEptzClient::endSwitchTurn(OptivoEptzSwitchTurn* turn)
 {
     if (!m_switchTurns.remove(turn))
         return;
+    for (auto it = m_stateWaits.begin(); it != m_stateWaits.end();) {
+        if (it.value() == turn)
+            it = m_stateWaits.erase(it);
+        else
+            ++it;
+    }
     for (QHash<QString, OptivoEptzSwitchTurn*>* waits : {&m_switchEnds, &m_switchChecks}) {
         for (auto it = waits->begin(); it != waits->end();) {
             if (it.value() == turn)

@@ -126,6 +126,11 @@ private:
     // confirmed current; a switch's turn ends with the answer to the last
     // of them.
     void sendSwitch(OptivoEptzSwitchTurn* turn);
+    // A toggle of a camera whose ePTZ state is not known: the state is
+    // read (bounded by the selection's hold), and the switch goes on with
+    // it once it is reported (resumeSwitchesWaitingFor).
+    void waitForCameraState(OptivoEptzSwitchTurn* turn);
+    void resumeSwitchesWaitingFor(const QString& deviceId);
     // Ends a switch that sent nothing, and says why.
     void failSwitch(OptivoEptzSwitchTurn* turn, const QString& reason);
     void endSwitchTurn(OptivoEptzSwitchTurn* turn);
@@ -178,6 +183,8 @@ private:
     QSet<OptivoEptzSwitchTurn*> m_switchTurns;
     QHash<QString, OptivoEptzSwitchTurn*> m_switchEnds;
     QHash<QString, OptivoEptzSwitchTurn*> m_switchChecks;
+    // By camera id, the toggles that wait for that camera's state.
+    QMultiHash<QString, OptivoEptzSwitchTurn*> m_stateWaits;
     using Signal = void (OptivoEptzClient::*)(const QJsonObject&);
     QHash<int, Signal> m_signals;
 };

@@ -33,6 +33,8 @@ public:
     bool getRecordingEnabled(const QString& deviceId) const;
     bool isRecordingEnabled(const QString& deviceId) const;
     void updateDeviceEnableState(const QString& deviceId, bool enabled);
+    // The camera's state is no longer known (isRecordingEnabled false).
+    void forgetDeviceEnableState(const QString& deviceId) { m_enableTable.remove(deviceId); }
 
     int getCurrentDeviceMode(const QString& deviceId) const;
     void updateDeviceCurrentMode(const QString& deviceId, int mode);

@@ -127,6 +127,7 @@ void OptivoKnobFace::onLinkClosed()
 {
     if (m_valueTimer && m_valueTimer->isActive())
         m_valueTimer->stop();
+    dropWaitedValue("the link to the engine closed");
     // A closed link answers nothing more.
     m_readsInFlight.clear();
     m_oldCameraReads.clear();
@@ -138,10 +139,108 @@ void OptivoKnobFace::onDeviceIdChanged(QString id, QString name)
         return;
     m_deviceId = id;
     m_deviceName = name;
-    m_changeDeviceProcess = true;
+    beginValueRead(true);
     // What the reads still unanswered bring back is the previous camera's.
     m_oldCameraReads = m_readsInFlight;
     OptivoTimer::after(this, 100, [this] { delayOnRequestUpdateSupportFuncions(); });
+}
+
+bool OptivoKnobFace::changeWaitsForRead()
+{
+    if (!m_changeDeviceProcess)
+        return false;
+    // A read that was not answered in time is asked again.
+    if (!m_valueRead.reading()) {
+        beginValueRead(false);
+        readValueAgain();
+    }
+    return true;
+}
+
+void OptivoKnobFace::knobTurned(int value, int from)
+{
+    if (!changeWaitsForRead()) {
+        writeKnobValue(value);
+        return;
+    }
+    m_valueRead.turn(value - from);
+    setKnobValue(value);
+    qCDebug(lcOptivo).noquote() << QStringLiteral("[%1] %2: a turn by %3 waits for the camera's value")
+                                       .arg(QLatin1String(metaObject()->className()), m_deviceId)
+                                       .arg(value - from);
+}
+
+void OptivoKnobFace::sliderMoved(int value)
+{
+    if (!changeWaitsForRead()) {
+        writeKnobValue(value);
+        return;
+    }
+    m_valueRead.set(value);
+    setKnobValue(value);
+}
+
+void OptivoKnobFace::writeKnobValue(int value)
+{
+    setKnobValue(value);
+    saveSliderbarOperationMode(value);
+    sendRequestToSetValue();
+}
+
+void OptivoKnobFace::beginValueRead(bool anotherCamera)
+{
+    m_changeDeviceProcess = true;
+    if (anotherCamera) {
+        // What the user did and wrote was for the other camera.
+        dropWaitedValue("another camera was picked");
+        m_sliderbarPending = false;
+    } else if (!m_valueRead.waiting() && (m_setValueScheduled || m_deviceSwitchPending)) {
+        // The write waits for the value: no report of the engine can carry
+        // it before it is sent.
+        m_valueRead.set(m_knobValue);
+        m_sliderbarPending = false;
+    }
+    if (!m_valueRead.reading())
+        m_valueRead.start(this, [this](bool dropped) {
+            if (dropped)
+                qCWarning(lcOptivo).noquote()
+                    << QStringLiteral("[%1] %2: a change not done (the camera's value was not read in time)")
+                           .arg(QLatin1String(metaObject()->className()), m_deviceId);
+        });
+}
+
+std::optional<int> OptivoKnobFace::endValueRead(int knobValue)
+{
+    return m_valueRead.answer(knobValue).write;
+}
+
+void OptivoKnobFace::writeWaitedValue(int value)
+{
+    if (!canAct()) {
+        qCWarning(lcOptivo).noquote() << QStringLiteral("[%1] %2: a change not done (the knob cannot act now)")
+                                             .arg(QLatin1String(metaObject()->className()), m_deviceId);
+        return;
+    }
+    writeKnobValue(value);
+    emit updateValue(m_knobValue);
+}
+
+void OptivoKnobFace::dropWaitedValue(const char* why)
+{
+    if (m_valueRead.drop())
+        qCWarning(lcOptivo).noquote() << QStringLiteral("[%1] %2: a change not done (%3)")
+                                             .arg(QLatin1String(metaObject()->className()), m_deviceId,
+                                                  QLatin1String(why));
+}
+
+bool OptivoKnobFace::writeWaitsForRead(int value) const
+{
+    if (!m_changeDeviceProcess)
+        return false;
+    qCDebug(lcOptivo).noquote() << QStringLiteral("[%1] %2: no write of %3 before the camera's value is read")
+                                       .arg(QLatin1String(metaObject()->className()), m_deviceId)
+                                       .arg(value);
+    return true;
 }
 
 bool OptivoKnobFace::sendCameraRead(const QString& type, int local, const QJsonObject& params)
@@ -170,7 +269,7 @@ bool OptivoKnobFace::isOldCameraReply(int local)
 void OptivoKnobFace::handleDeviceList()
 {
     if (m_ledState == LedOff) {
-        m_changeDeviceProcess = true;
+        beginValueRead(false);
         OptivoTimer::after(this, 100, [this] { delayOnRequestUpdateSupportFuncions(); });
     } else {
         updateRunTimeUi();

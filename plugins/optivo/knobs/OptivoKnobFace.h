@@ -8,6 +8,7 @@
 // frees the connector.
 
 #include "engine/OptivoCameraKeyFace.h"
+#include "knobs/OptivoValueRead.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
@@ -44,6 +45,23 @@ public:
         m_sliderbarValue = value;
         m_sliderbarPending = true;
     }
+
+    // A turn of the knob to `value` while the host's knob stood at `from`,
+    // and a move of the panel's slider to `value`: written as the face
+    // writes its value, or, while the camera's value is being read (a camera
+    // change, a list refresh, the opening; until its value reply), kept and
+    // applied to the value read (a turn by the distance it moved, the slider
+    // with the value it set), which is then written.
+    void knobTurned(int value, int from);
+    void sliderMoved(int value);
+    // The camera's value is being read: nothing is written before it comes.
+    bool valueBeingRead() const { return m_changeDeviceProcess; }
+    // The controller whose knob this is left: what waits is not done.
+    void controllerLeft() { dropWaitedValue("the controller left"); }
+    // Writes the knob's value: shown, kept until the engine reports it, and
+    // sent once the face's write period has passed.
+    virtual void setKnobValue(int value) = 0;
+    virtual void sendRequestToSetValue() = 0;
 
     KxPluginKnobDelegate* knobDelegate() const { return m_knobDelegate; }
     int knobValue() const { return m_knobValue; }
@@ -92,6 +110,29 @@ protected:
     // Whether a face skips the graph evaluation while the link is closed.
     virtual bool graphChangeNeedsLink() const { return false; }
 
+    // A camera change, a list refresh or the opening begins, which ends with
+    // the camera's value read again (m_changeDeviceProcess). A write on its
+    // way then waits for the value with the value it carried; on another
+    // camera what waited is dropped (it was the other camera's).
+    void beginValueRead(bool anotherCamera);
+    // The value reply that ends it (`knobValue` in the knob's units): what
+    // the user did meanwhile, applied to it, when anything waited.
+    std::optional<int> endValueRead(int knobValue);
+    // Writes what waited, once the change has ended and the run state is
+    // known again.
+    void writeWaitedValue(int value);
+    // Drops what waits, saying why in the log.
+    void dropWaitedValue(const char* why);
+    // Whether a change of the user waits for the camera's value; a read is
+    // asked for when none is out.
+    bool changeWaitsForRead();
+    // True, with a log line, while a value write must wait for the read.
+    bool writeWaitsForRead(int value) const;
+    // Asks for the camera's value again: a turn came while it is not known
+    // and no read of it is out.
+    virtual void readValueAgain() = 0;
+    void writeKnobValue(int value);
+
     // A read of the camera's state, sent as sendOptivoRequest() sends it and
     // counted until its reply. The engine's reply does not name the camera
     // and replies come in order, so the replies to the reads sent before the
@@ -120,6 +161,8 @@ protected:
 private:
     void onKnobHostMessage(const QJsonObject& message);
 
+    // The read of the camera's value during a change and what waits for it.
+    OptivoValueRead m_valueRead;
     QHash<int, int> m_readsInFlight; // every read not answered yet, by request
     QHash<int, int> m_oldCameraReads; // of those, the ones sent before the last switch
 

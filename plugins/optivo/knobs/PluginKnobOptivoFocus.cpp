@@ -244,10 +244,10 @@ void PluginKnobOptivoFocus::initResponseHandlers()
             if (m_payload.function != 0)
                 m_face->forceToSwitchManualMode();
             const int v = m.value(QStringLiteral("params")).toObject().value(QStringLiteral("value")).toInt();
+            // The knob moved from where the host's knob stood.
+            const int from = m_knobValue;
             m_knobValue = v;
-            m_face->setKnobValue(v);
-            m_face->saveSliderbarOperationMode(v);
-            m_face->sendRequestToSetValue();
+            m_face->knobTurned(v, from);
             m_panel->setSliderValue(v);
         } else {
             QJsonObject params = knobParams();
@@ -326,9 +326,7 @@ void PluginKnobOptivoFocus::onPropertyParamChanged(const QString& key, const QVa
         if (v < m_knobMinimum || v > m_knobMaximum || v == m_knobValue)
             return;
         m_knobValue = v;
-        m_face->setKnobValue(v);
-        m_face->saveSliderbarOperationMode(v);
-        m_face->sendRequestToSetValue();
+        m_face->sliderMoved(v);
         m_payload.value = v;
         onSetSettingsEvent(m_payload.toJson());
         QJsonObject params = knobParams();
@@ -395,6 +393,11 @@ int PluginKnobOptivoFocus::onSetSettingsEvent(const QJsonObject& payload)
 
 void PluginKnobOptivoFocus::eventReceived(const QJsonObject& in, QJsonObject& out)
 {
+    // A change that waits for the camera's value is not made once the
+    // controller whose knob made it has left.
+    if (in.value(QStringLiteral("event")).toObject().value(QStringLiteral("type"))
+        == OrvKxPluginEventType::kDeviceDidDisconnectEvent)
+        m_face->controllerLeft();
     if (in.contains(QStringLiteral("event"))) {
         const QJsonObject event = in.value(QStringLiteral("event")).toObject();
         const QString type = event.value(QStringLiteral("type")).toString();

@@ -184,8 +184,13 @@ int PluginOptivoImage::onSyncUI()
     return 0;
 }
 
-void PluginOptivoImage::eventReceived(const QJsonObject&, QJsonObject& out)
+void PluginOptivoImage::eventReceived(const QJsonObject& in, QJsonObject& out)
 {
+    // A change that waits for the camera's value is not made once the
+    // controller whose knob made it has left.
+    if (in.value(QStringLiteral("event")).toObject().value(QStringLiteral("type"))
+        == OrvKxPluginEventType::kDeviceDidDisconnectEvent)
+        dropWaitingChanges("the controller left");
     out.insert(QStringLiteral("success"), true);
 }
 
@@ -229,7 +234,8 @@ QJsonObject PluginOptivoImage::knobParams() const
 void PluginOptivoImage::notifyDeviceCurrentValue()
 {
     QJsonObject params = knobParams();
-    params.insert(QStringLiteral("value"), m_videoProperties.value(m_payload.propertyName).value);
+    m_hostKnobValue = m_videoProperties.value(m_payload.propertyName).value;
+    params.insert(QStringLiteral("value"), m_hostKnobValue);
     m_knobDelegate->updateKnobValue(params);
 }
 
@@ -242,6 +248,7 @@ void PluginOptivoImage::notifyDeviceKnobIntrinsicData()
     params.insert(QStringLiteral("maximum"), m_knobMaximum);
     params.insert(QStringLiteral("value"), m_knobValue);
     params.insert(QStringLiteral("step"), m_knobStep);
+    m_hostKnobValue = m_knobValue;
     m_knobDelegate->updateKnobIntrinsicData(params);
 }
 
@@ -302,12 +309,17 @@ void PluginOptivoImage::onPropertyParamChanged(const QString& name, const QVaria
         }
         m_payload.deviceName = list.at(0).toString();
         m_payload.deviceId = list.at(1).toString();
+        // The values of the table are the other camera's.
+        m_valueKnown = false;
+        dropWaitingChanges("another camera was picked");
         onSetSettingsEvent(m_payload.toJson());
         warningOccurredDisplay();
         m_syncState = SYNCING;
         executeTask(GET_SUPPORT_VIDEO_PROPERTY);
     } else if (name == Keyword::k5) {
         m_payload.propertyName = value.toString();
+        m_valueKnown = false;
+        dropWaitingChanges("another property was picked");
         m_syncState = SYNCING;
         m_propertyChangedByUser = true;
         executeTask(GET_VIDEO_PROPERTY);
@@ -317,14 +329,21 @@ void PluginOptivoImage::onPropertyParamChanged(const QString& name, const QVaria
 
 void PluginOptivoImage::onSliderValueChanged(int value)
 {
-    setEchoGuard(value);
     m_pluginWidget->setKnobValue(value);
     m_propertyWidget->setParameterValue(value);
     if (OptivoVideoProperty* p = selectedProperty())
         p->value = value;
-    if (!m_delayedUpdatePending) {
-        m_delayedUpdatePending = true;
-        OptivoTimer::after(this, kDelayedWriteMs, [this] { onDelayUpdateOptivoAppData(); });
+    if (changeWaitsForValue() && m_valueRead.reading()) {
+        // The value it sets, written once the camera's value is read.
+        m_valueRead.set(value);
+    } else if (!valueKnown()) {
+        noteChangesDropped(true, "the camera's value cannot be read now");
+    } else {
+        setEchoGuard(value);
+        if (!m_delayedUpdatePending) {
+            m_delayedUpdatePending = true;
+            OptivoTimer::after(this, kDelayedWriteMs, [this] { onDelayUpdateOptivoAppData(); });
+        }
     }
     m_knobValue = value;
     notifyDeviceCurrentValue();
@@ -346,7 +365,14 @@ void PluginOptivoImage::onAutoStateChanged(bool automatic)
         m_pluginWidget->showIcon();
     else
         m_pluginWidget->hideIcon();
-    writeSelectedProperty();
+    if (changeWaitsForValue() && m_valueRead.reading()) {
+        m_autoWaiting = automatic;
+        m_valueRead.keep();
+    } else if (!valueKnown()) {
+        noteChangesDropped(true, "the camera's value cannot be read now");
+    } else {
+        writeSelectedProperty();
+    }
     m_propertyWidget->setAuto(automatic);
 }
 
@@ -354,7 +380,14 @@ void PluginOptivoImage::onAutoStateChanged(bool automatic)
 
 void PluginOptivoImage::warningOccurredDisplay()
 {
-    const auto noted = qScopeGuard([this] { noteTurnReadiness(); });
+    const auto noted = qScopeGuard([this] {
+        if (!m_ready) {
+            // The camera's value is read again once it can be.
+            m_valueKnown = false;
+            dropWaitingChanges("the engine or the camera is not ready");
+        }
+        noteTurnReadiness();
+    });
     qCDebug(lcOptivo) << "Show warning strings";
     m_ready = false;
     if (!m_connector)

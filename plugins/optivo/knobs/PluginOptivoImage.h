@@ -11,6 +11,7 @@
 #include "KXPlugin.h"
 #include "PressOutcomeNote.h"
 
+#include "knobs/OptivoValueRead.h"
 #include "knobs/OptivoVideoProperty.h"
 #include "knobs/PluginKnobOptivoKey.h"
 
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class KxPluginKnobDelegate;
 
@@ -128,6 +130,11 @@ public:
     int knobStep() const { return m_knobStep; }
     int knobValue() const { return m_knobValue; }
     bool echoGuardSet() const { return m_userValueSet; }
+    // The selected property's value has been read from the camera since
+    // the property list was last read; while a read of it is out, the
+    // user's changes wait for its answer.
+    bool valueKnown() const { return m_valueKnown && !m_valueRead.reading(); }
+    bool valueReadOut() const { return m_valueRead.reading(); }
 
     // "2.4.1" → 2004; a part that is no number counts 0, a missing minor 0.
     static qint64 versionNumber(const QString& version);
@@ -166,6 +173,17 @@ private:
     OptivoVideoProperty selectedPropertyOrDefault() const;
     void setEchoGuard(int value);
     void showSelectedProperty(bool withRange);
+    // Whether a change of the user waits for the selected property's value
+    // (it is not known, or a read of it is out); one is asked for when none
+    // is out. The caller keeps its change in m_valueRead.
+    bool changeWaitsForValue();
+    // The value is void (another camera or property, the camera is gone,
+    // the link closed), or its read ended without one: what the user
+    // changed meanwhile is not done, and the log says why.
+    void dropWaitingChanges(const char* why);
+    void noteChangesDropped(bool dropped, const char* why);
+    void onValueReadRefused();
+    void onValueReadExpired(bool dropped);
 
     void handleReply(qint64 id, const QJsonObject& reply);
     void handleEvent(const QString& type, const QJsonObject& event);
@@ -211,6 +229,23 @@ private:
     quint32 m_userValue = 0;
     bool m_userValueSet = false;
     quint64 m_echoGuardGeneration = 0;
+    // The selected property's value as the engine last reported it (its
+    // answer to "getVideoProperty", its change event) or the knob wrote it:
+    // false from the time the property list is read again, or another
+    // camera or property is picked, until the value is read. Nothing is
+    // written from a value that is not known.
+    bool m_valueKnown = false;
+    // The reads of the selected property's value and what the user did
+    // while they were out.
+    OptivoValueRead m_valueRead;
+    // An automatic mode the user set while the value was being read.
+    std::optional<bool> m_autoWaiting;
+    // The camera whose properties m_videoProperties holds.
+    QString m_tableCamera;
+    // Where the host's knob stands: the value last given to it, or the one
+    // it reported with its last turn. A turn moves the knob by the
+    // difference.
+    int m_hostKnobValue = 50;
     bool m_delayedUpdatePending = false;
     bool m_graphRunning = false;
     bool m_profileModeSupported = false;

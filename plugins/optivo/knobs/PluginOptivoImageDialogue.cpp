@@ -19,6 +19,8 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 
+#include <utility>
+
 namespace OrvPluginOptivo {
 
 namespace {
@@ -184,14 +186,24 @@ void PluginOptivoImage::executeTask(PluginOptivoImage::Task task)
         sendRequest("getSupportVideoProperty", 13, {{QStringLiteral("id"), m_payload.deviceId}});
         break;
     case GET_VIDEO_PROPERTY:
-        if (m_ready)
+        if (m_ready) {
             sendRequest("getVideoProperty", 14,
                         {{QStringLiteral("id"), m_payload.deviceId}, {QStringLiteral("name"), m_payload.propertyName}});
+            m_valueRead.start(this, [this](bool dropped) { onValueReadExpired(dropped); });
+        }
         break;
     case SET_VIDEO_PROPERTY: {
         OptivoVideoProperty* p = selectedProperty();
         if (!p || p->maximum < p->minimum) {
             qCWarning(lcOptivo) << "[PluginOptivoImage] setVideoProperty refused for" << m_payload.propertyName;
+            break;
+        }
+        if (!valueKnown()) {
+            // The table holds no value of the camera's now (the property
+            // list was read again): what the user changed waits in
+            // m_valueRead for the value and is written with it.
+            qCDebug(lcOptivo).noquote() << QStringLiteral("[PluginOptivoImage] %1: no write of %2 before its value is read")
+                                               .arg(m_id, m_payload.propertyName);
             break;
         }
         p->value = qBound(p->minimum, p->value, p->maximum);
@@ -315,6 +327,8 @@ void PluginOptivoImage::onSocketMessageReceived(const QString& text)
             onCameraSelected(false);
         else if (id == qint64(m_messageIdBase) + 15)
             onPropertyWritten();
+        else if (id == qint64(m_messageIdBase) + 14)
+            onValueReadRefused();
     }
     if (message.contains(QStringLiteral("event-type")))
         handleEvent(message.value(QStringLiteral("event-type")).toString(), message);
@@ -345,6 +359,20 @@ void PluginOptivoImage::handleReply(qint64 id, const QJsonObject& reply)
 
 void PluginOptivoImage::onSupportedProperties(const QJsonObject& reply)
 {
+    // The list read again describes the properties but not their values:
+    // the selected one's value is not known until it is read. Until then
+    // the knob, the face and the panel keep showing the value they showed
+    // (for the same camera), and a write that was on its way waits for the
+    // value with the value it carried.
+    const std::optional<OptivoVideoProperty> shown =
+        selectedProperty() && m_tableCamera == m_payload.deviceId ? std::optional(*selectedProperty()) : std::nullopt;
+    // (A write already sent reached the engine before the read that
+    // follows, which answers with it.)
+    if (shown && m_valueKnown && !m_valueRead.waiting()
+        && (m_pendingTask == SET_VIDEO_PROPERTY || m_delayedUpdatePending))
+        m_valueRead.set(shown->value);
+    m_valueKnown = false;
+    m_tableCamera = m_payload.deviceId;
     m_videoProperties.clear();
     bool storedOffered = false;
     for (const QJsonValue& v : reply.value(QStringLiteral("properties")).toArray()) {
@@ -361,7 +389,11 @@ void PluginOptivoImage::onSupportedProperties(const QJsonObject& reply)
         p.minimum = o.value(QStringLiteral("min")).toInt();
         p.step = int((qint64(p.maximum) - qint64(p.minimum)) / 20);
         p.disabled = o.value(QStringLiteral("disable")).toBool();
-        p.value = 0;
+        // Until it is read, the selected property shows what the knob shows
+        // (the value it showed for this camera, else where the host's knob
+        // stands), so that the host's knob is never moved to a value that
+        // is no one's.
+        p.value = shown && shown->name == name ? shown->value : name == m_payload.propertyName ? m_hostKnobValue : 0;
         m_videoProperties.insert(name, p);
         if (name == m_payload.propertyName)
             storedOffered = true;
@@ -376,10 +408,19 @@ void PluginOptivoImage::onSupportedProperties(const QJsonObject& reply)
 
 void PluginOptivoImage::onPropertyValue(const QJsonObject& reply)
 {
+    const int value = reply.value(QStringLiteral("value")).toInt();
+    const OptivoValueRead::Answer answered = m_valueRead.answer(value);
+    if (!answered.last) {
+        // A later read is out: its answer is the newer value.
+        qCDebug(lcOptivo) << "[PluginOptivoImage] an earlier read's value" << value << "; a later read is out";
+        return;
+    }
+    // After the property list was read again (its range, its state) the
+    // property is shown again whatever its value.
+    const bool listRead = !std::exchange(m_valueKnown, true);
     if (OptivoVideoProperty* p = selectedProperty()) {
-        bool changed = false;
-        const int value = reply.value(QStringLiteral("value")).toInt();
-        const bool automatic = reply.value(QStringLiteral("auto")).toBool();
+        bool changed = listRead;
+        const bool automatic = m_autoWaiting.value_or(reply.value(QStringLiteral("auto")).toBool());
         if (value != p->value) {
             p->value = value;
             changed = true;
@@ -388,11 +429,28 @@ void PluginOptivoImage::onPropertyValue(const QJsonObject& reply)
             p->isAuto = automatic;
             changed = true;
         }
+        // What the user did while the value was read, applied to it.
+        const bool write = answered.write.has_value() || m_autoWaiting.has_value();
+        m_autoWaiting.reset();
+        if (write && !turnRefusal().isEmpty()) {
+            qCWarning(lcOptivo).noquote() << QStringLiteral("[PluginOptivoImage] %1: a change not done (%2)")
+                                                 .arg(m_id, turnRefusal());
+        } else if (write) {
+            const int v = qBound(p->minimum, answered.write.value_or(p->value), p->maximum);
+            if (v != p->value)
+                changed = true;
+            p->value = v;
+            setEchoGuard(v);
+            writeSelectedProperty();
+        }
         if (m_syncState == SYNCING)
             m_syncState = OPTIVO_ONLINE;
         if (changed || m_propertyChangedByUser)
             executeTask(SYNC_CURRENT_PROPERTY);
     } else {
+        m_autoWaiting.reset();
+        if (answered.write)
+            noteChangesDropped(true, "the camera does not offer the property");
         qCDebug(lcOptivo) << "[PluginOptivoImage] a value of a property the camera does not offer"
                           << m_payload.propertyName;
         if (m_syncState == SYNCING)
@@ -503,6 +561,11 @@ void PluginOptivoImage::onPropertyChangeEvent(const QJsonObject& event)
     OptivoVideoProperty* p = selectedProperty();
     if (!p)
         return;
+    // While the value is read, its answer counts: what the user did
+    // meanwhile is applied to it.
+    if (m_valueRead.reading())
+        return;
+    m_valueKnown = true;
     const bool automatic = event.value(QStringLiteral("auto")).toBool();
     bool changed = false;
     if (value != p->value) {
@@ -573,19 +636,68 @@ void PluginOptivoImage::noteTurnReadiness()
                                        : QStringLiteral("a turn does nothing (%1)").arg(refusal));
 }
 
+bool PluginOptivoImage::changeWaitsForValue()
+{
+    if (valueKnown())
+        return false;
+    if (!m_valueRead.reading())
+        executeTask(GET_VIDEO_PROPERTY);
+    return true;
+}
+
+void PluginOptivoImage::noteChangesDropped(bool dropped, const char* why)
+{
+    dropped = dropped || m_autoWaiting.has_value();
+    m_autoWaiting.reset();
+    if (dropped)
+        qCWarning(lcOptivo).noquote()
+            << QStringLiteral("[PluginOptivoImage] %1: a change not done (%2)").arg(m_id, QLatin1String(why));
+}
+
+void PluginOptivoImage::dropWaitingChanges(const char* why)
+{
+    noteChangesDropped(m_valueRead.drop(), why);
+}
+
+void PluginOptivoImage::onValueReadRefused()
+{
+    bool dropped = false;
+    if (m_valueRead.refused(dropped))
+        noteChangesDropped(dropped, "the engine did not read the camera's value");
+}
+
+void PluginOptivoImage::onValueReadExpired(bool dropped)
+{
+    noteChangesDropped(dropped, "the camera's value was not read in time");
+}
+
 void PluginOptivoImage::onKnobTurn(const QJsonObject& params)
 {
+    const int knob = params.value(QStringLiteral("value")).toInt();
+    const int moved = knob - m_hostKnobValue;
     if (!turnRefusal().isEmpty()) {
         notifyDeviceCurrentValue();
         return;
     }
+    m_hostKnobValue = knob;
     OptivoVideoProperty* p = selectedProperty();
     // The knob's value, within the property's range.
-    const int v = qBound(p->minimum, params.value(QStringLiteral("value")).toInt(), p->maximum);
-    setEchoGuard(v);
+    const int v = qBound(p->minimum, knob, p->maximum);
     p->value = v;
     m_pluginWidget->setKnobValue(v);
     m_propertyWidget->setParameterValue(v);
+    if (changeWaitsForValue() && m_valueRead.reading()) {
+        // The distance the knob moved, added to the value once it is read.
+        m_valueRead.turn(moved);
+        qCDebug(lcOptivo).noquote()
+            << QStringLiteral("[PluginOptivoImage] %1: a turn by %2 waits for the camera's value").arg(m_id).arg(moved);
+        return;
+    }
+    if (!valueKnown()) {
+        noteChangesDropped(true, "the camera's value cannot be read now");
+        return;
+    }
+    setEchoGuard(v);
     writeSelectedProperty();
 }
 
@@ -599,6 +711,7 @@ void PluginOptivoImage::onKnobPress(const QJsonObject& params)
                             << m_payload.propertyName;
         return;
     }
+    const bool waits = changeWaitsForValue() && m_valueRead.reading();
     if (m_advanceOptions.contains(m_payload.propertyName)) {
         p->isAuto = !p->isAuto;
         m_propertyWidget->setAuto(p->isAuto);
@@ -606,13 +719,21 @@ void PluginOptivoImage::onKnobPress(const QJsonObject& params)
             m_pluginWidget->showIcon();
         else
             m_pluginWidget->hideIcon();
-        writeSelectedProperty();
+        if (waits) {
+            m_autoWaiting = p->isAuto;
+            m_valueRead.keep();
+        } else {
+            writeSelectedProperty();
+        }
         return;
     }
     p->value = p->defaultValue;
     m_pluginWidget->setKnobValue(p->value);
     m_propertyWidget->setParameterValue(p->value);
-    writeSelectedProperty();
+    if (waits)
+        m_valueRead.set(p->defaultValue);
+    else
+        writeSelectedProperty();
     notifyDeviceCurrentValue();
 }
 

@@ -186,12 +186,17 @@ void WidgetIconKnobOptivoFocus::onDelayUpdateOptivoAppData()
         qCDebug(lcOptivo) << "[MSG][sendRequestToSetValue] device is different.";
         return;
     }
-    // Nothing is written before the camera's range is known.
-    if (!rangeKnown())
+    writeFocusValue();
+    qCDebug(lcOptivo) << "[MSG][sendRequestToSetValue] device the same.";
+}
+
+void WidgetIconKnobOptivoFocus::writeFocusValue()
+{
+    // Nothing is written before the camera's range and value are known.
+    if (!rangeKnown() || writeWaitsForRead(m_knobValue))
         return;
     request(QStringLiteral("setManualFocusValue"), kSetManualFocusValue,
             QJsonObject{{QStringLiteral("value"), toEngine(m_knobValue)}});
-    qCDebug(lcOptivo) << "[MSG][sendRequestToSetValue] device the same.";
 }
 
 void WidgetIconKnobOptivoFocus::reportMode(int mode)
@@ -276,7 +281,7 @@ void WidgetIconKnobOptivoFocus::onSendOptivoRequest(int n)
 {
     if (n != kGetSupportFocusMode)
         return;
-    m_changeDeviceProcess = true;
+    beginValueRead(false);
     sendSupportRequest();
 }
 
@@ -359,9 +364,7 @@ void WidgetIconKnobOptivoFocus::handleOwnReply(int local, const QJsonObject& rep
         OptivoCameraSelection::give(this);
         if (m_deviceSwitchPending) {
             showGaugeValue(m_knobValue);
-            if (rangeKnown())
-                request(QStringLiteral("setManualFocusValue"), kSetManualFocusValue,
-                        QJsonObject{{QStringLiteral("value"), toEngine(m_knobValue)}});
+            writeFocusValue();
             qCDebug(lcOptivo) << "[MSG][sendRequestToSetValue] onMessage().";
             m_deviceSwitchPending = false;
         }
@@ -405,6 +408,8 @@ void WidgetIconKnobOptivoFocus::handleOwnReply(int local, const QJsonObject& rep
         break;
     case kGetManualFocusValue: {
         // Before the range is known a value cannot be placed on the knob.
+        std::optional<int> waited;
+        bool read = false;
         if (reply.contains(QStringLiteral("value")) && rangeKnown()) {
             const int k = toKnob(reply.value(QStringLiteral("value")).toInt());
             if (m_sliderbarPending) {
@@ -412,16 +417,23 @@ void WidgetIconKnobOptivoFocus::handleOwnReply(int local, const QJsonObject& rep
                     break;
                 m_sliderbarPending = false;
             }
-            if (k != m_knobValue) {
+            read = true;
+            // What the user did while the value was read is applied to it.
+            waited = m_changeDeviceProcess ? endValueRead(k) : std::nullopt;
+            if (!waited && k != m_knobValue) {
                 m_knobValue = k;
                 setKnobValue(k);
                 emit updateValue(k);
             }
         }
         if (m_changeDeviceProcess) {
+            if (!read)
+                dropWaitedValue("the camera's focus position was not read");
             m_changeDeviceProcess = false;
             updateRunTimeUi();
         }
+        if (waited)
+            writeWaitedValue(std::clamp(*waited, int(kMinimum), int(kMaximum)));
         break;
     }
     default:

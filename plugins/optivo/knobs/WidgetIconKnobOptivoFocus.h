@@ -38,7 +38,7 @@ public:
     ~WidgetIconKnobOptivoFocus() override;
 
     void showWidgetIconUi(QJsonObject& payload);
-    void setKnobValue(int value);
+    void setKnobValue(int value) override;
     void setTitleList(const QList<QString>& titles);
     void updateTitle();
     void knobClicked();
@@ -64,7 +64,7 @@ signals:
 public slots:
     void onSendOptivoRequest(int n) override;
     void onUpdateSupportFunctionEx() {}
-    void sendRequestToSetValue();
+    void sendRequestToSetValue() override;
     void onFocusModeChanged(int mode);
     void onRefocus();
     void onTimerGetOptivoValue();
@@ -75,7 +75,9 @@ protected:
     int readyState() const override;
     void setHotkeyEnableState() override;
     void sendSupportRequest() override;
-    void beforeSupportCheck() override { m_changeDeviceProcess = true; }
+    void beforeSupportCheck() override { beginValueRead(false); }
+    // The whole chain: the range may be another camera's.
+    void readValueAgain() override { sendSupportRequest(); }
     bool graphChangeNeedsLink() const override { return true; }
     void handleOwnReply(int local, const QJsonObject& reply, bool ok) override;
     void handleOwnNotice(const QString& type) override;
@@ -85,6 +87,9 @@ private:
     bool request(const QString& type, int local, QJsonObject params = QJsonObject());
     void handleModeReply(const QJsonObject& reply);
     void reportMode(int mode);
+    // "setManualFocusValue" with the knob's value, once the camera's range
+    // and value are known.
+    void writeFocusValue();
 
     std::unique_ptr<Ui_WidgetIconKnobOptivoFocus> ui;
     QTimer* m_modeTimer = nullptr; // idle: nothing starts it

@@ -122,6 +122,9 @@ void WidgetIconKnobOptivoZoom::sendRequestToSetValue()
 void WidgetIconKnobOptivoZoom::onDelayUpdateOptivoAppData()
 {
     m_setValueScheduled = false;
+    // Kept for the camera's value, which is being read.
+    if (writeWaitsForRead(m_knobValue))
+        return;
     if (m_currentDeviceId != m_deviceId) {
         m_deviceSwitchPending = true;
         selectCameraInTurn(kSetCurrentDevice, [this] { return m_deviceSwitchPending; });
@@ -132,6 +135,8 @@ void WidgetIconKnobOptivoZoom::onDelayUpdateOptivoAppData()
 
 void WidgetIconKnobOptivoZoom::sendZoom(int value)
 {
+    if (writeWaitsForRead(value))
+        return;
     sendOptivoRequest(QStringLiteral("setZoomValue"), QString::number(kSetZoomValue),
                       QJsonObject{{QStringLiteral("id"), m_deviceId}, {QStringLiteral("value"), limited(value)}});
 }
@@ -154,6 +159,11 @@ void WidgetIconKnobOptivoZoom::knobClicked()
         }
     }
     emit updateValue(kMinimum);
+    // While the camera's value is read the press waits for it, as a slider move does.
+    if (valueBeingRead()) {
+        sliderMoved(kMinimum);
+        return;
+    }
     // The camera is not made the engine's current one first.
     sendZoom(kMinimum);
 }
@@ -226,7 +236,9 @@ void WidgetIconKnobOptivoZoom::handleOwnReply(int local, const QJsonObject& repl
                 break;
             m_sliderbarPending = false;
         }
-        if (v != m_knobValue) {
+        // What the user did while the value was read is applied to it.
+        const std::optional<int> waited = m_changeDeviceProcess ? endValueRead(v) : std::nullopt;
+        if (!waited && v != m_knobValue) {
             setKnobValueFmService(v);
             emit updateValue(v);
         }
@@ -234,6 +246,8 @@ void WidgetIconKnobOptivoZoom::handleOwnReply(int local, const QJsonObject& repl
             m_changeDeviceProcess = false;
             updateRunTimeUi();
         }
+        if (waited)
+            writeWaitedValue(limited(*waited));
         break;
     }
     case kSupportReply:

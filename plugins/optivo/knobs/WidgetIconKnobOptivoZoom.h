@@ -27,7 +27,7 @@ public:
     void showWidgetIconUi(QJsonObject& payload);
     // Only while usable and for another value; the gauge follows in the
     // enabled look.
-    void setKnobValue(int value);
+    void setKnobValue(int value) override;
     // The same rule, for values from the engine.
     void setKnobValueFmService(int value);
     void requestToGetOptivoKnobValue();
@@ -41,7 +41,7 @@ signals:
 
 public slots:
     void onUpdateSupportFunctionEx();
-    void sendRequestToSetValue();
+    void sendRequestToSetValue() override;
     void knobClicked();
     void onTimerGetOptivoValue();
     void onDelayUpdateOptivoAppData();
@@ -53,6 +53,10 @@ protected:
     void handleOwnNotice(const QString& type) override;
     void handleSupportFunctions(const QList<bool>& flags) override;
     void sendSupportRequest() override;
+    // The zoom is read at the opening too: a turn never writes the stored
+    // value as if it were the camera's.
+    void beforeSupportCheck() override { beginValueRead(false); }
+    void readValueAgain() override { getZoom(); }
 
 private:
     void sendZoom(int value);

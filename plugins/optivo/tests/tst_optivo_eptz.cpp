@@ -56,6 +56,7 @@ private slots:
     void switching();
     void unknownOrUnsupportedCameraSendsNothing();
     void modeReadBackAndFolding();
+    void toggleOfAnUnreadCameraReadsItsStateFirst();
     void imagesArePaced();
     void badFramesChangeNothing_data();
     void badFramesChangeNothing();
@@ -272,6 +273,55 @@ void TestOptivoEptz::modeReadBackAndFolding()
     QCOMPARE(last, (QJsonObject{{"deviceId", "c1"}, {"enable", true}, {"mode", 4}}));
     QCOMPARE(client->getEptzEnableParams("P", "c1"),
              (QJsonObject{{"pluginId", "P"}, {"deviceId", "c1"}, {"mode", 4}, {"enable", true}}));
+}
+
+// The engine refused to say the camera's ePTZ state: a toggle pressed then
+// (the action, knowing nothing, calls it off) reads the state in its turn
+// with the camera and switches it the other way from what the engine says;
+// with no answer in time it is not done and switches nothing.
+void TestOptivoEptz::toggleOfAnUnreadCameraReadsItsStateFirst()
+{
+    FakeOptivoEngine::Camera c1 = m_engine->cameras().first();
+    c1.eptzEnabled = true;
+    c1.eptzMode = QStringLiteral("manual");
+    c1.eptzPreset = 3;
+    m_engine->setCameras({c1});
+    m_engine->setAnswer("getEptzMode", FakeOptivoEngine::Answer::Error);
+    auto client = std::make_unique<OptivoEptzClient>();
+    QSignalSpy enable(client.get(), &OptivoEptzClient::deviceEptzEnable);
+    client->init(m_engine->url());
+    // The device check's answer: an error.
+    QTRY_VERIFY_WITH_TIMEOUT(enable.size() >= 1, 5000);
+    QCOMPARE(enable.last().first().toJsonObject().value("enable").toBool(), false);
+    m_engine->setAnswer("getEptzMode", FakeOptivoEngine::Answer::Ok);
+
+    QSignalSpy outcome(client.get(), &OptivoEptzClient::eptzSwitchOutcome);
+    int from = m_engine->frameCount();
+    client->manipulateOptivo("c1", Preset3, Toggle, false, "P");
+    QTRY_VERIFY_WITH_TIMEOUT(!outcome.isEmpty(), 5000);
+    QVERIFY(outcome.first().first().toJsonObject().value("done").toBool());
+    QStringList switched;
+    for (const auto& f : m_engine->framesFrom(from))
+        if (f.requestType() == QLatin1String("setEnableEptz"))
+            switched << (f.object.value("enable").toBool() ? "on" : "off");
+    QCOMPARE(switched, QStringList{"off"});
+    QVERIFY(!types(m_engine->framesFrom(from)).filter("getEptzMode").isEmpty());
+
+    // A change event whose read-back the engine refuses: not known again.
+    // Then the engine stays silent.
+    QTRY_VERIFY_WITH_TIMEOUT(client->stateManager()->isRecordingEnabled("c1"), 5000);
+    m_engine->setAnswer("getEptzMode", FakeOptivoEngine::Answer::Error);
+    m_engine->sendEptzEvent({{"event-type", "eptzParamChange"}, {"id", "c1"}});
+    QTRY_VERIFY_WITH_TIMEOUT(!client->stateManager()->isRecordingEnabled("c1"), 5000);
+    m_engine->setAnswer("getEptzMode", FakeOptivoEngine::Answer::Silent);
+    outcome.clear();
+    from = m_engine->frameCount();
+    client->manipulateOptivo("c1", Preset3, Toggle, false, "P");
+    QTRY_VERIFY_WITH_TIMEOUT(!outcome.isEmpty(), 10000);
+    QCOMPARE(outcome.first().first().toJsonObject().value("done").toBool(), false);
+    QCOMPARE(outcome.first().first().toJsonObject().value("reason").toString(),
+             QStringLiteral("the engine did not say the camera's ePTZ state in time"));
+    QVERIFY(types(m_engine->framesFrom(from)).filter(QRegularExpression("^setE")).isEmpty());
 }
 
 void TestOptivoEptz::imagesArePaced()

@@ -5,6 +5,7 @@
 // gathered writes, the warnings, the engine's events, and the panel.
 
 #include "engine/COptivoConnector.h"
+#include "engine/OptivoCameraSelection.h"
 #include "engine/OptivoClient.h"
 #include "knobs/PluginOptivoImage.h"
 #include "knobs/WidgetIconOptivoImage.h"
@@ -121,6 +122,8 @@ private slots:
     void echoGuardIgnoresOtherValuesAndExpires();
     void pressRestoresTheDefault();
     void sliderMovesGiveOneWrite();
+    void changesWhileTheValueIsRead_data();
+    void changesWhileTheValueIsRead();
     void warnings();
     void propertyEvents();
     void deviceEventsEachRefreshAfter650ms();
@@ -517,6 +520,106 @@ void TestOptivoImage::sliderMovesGiveOneWrite()
     QCOMPARE(own("setVideoProperty", 15).first().object.value("value").toInt(), 100);
     QTest::qWait(400);
     QCOMPARE(own("setVideoProperty", 15).size(), 1);
+}
+
+void TestOptivoImage::changesWhileTheValueIsRead_data()
+{
+    // Steps, each handed to the action at once, one after the other: "list"
+    // the camera's property list read again (brightness 0 ... 255, default
+    // 128), "turn N" the knob turned to N (the host's knob stood at 100),
+    // "press", "slider N", "answer N" the engine's answer to the value read,
+    // "refuse" its error answer, "expire" the wait for an answer passes,
+    // "gone" / "listed" a camera list without / with the camera, "selected"
+    // the engine's answer to the knob's camera selection handled (the knob
+    // gives the selection back once its writes are answered). The writes
+    // the engine gets, in order.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<int>>("writes");
+    QTest::newRow("a turn waits for the value") << QStringList{"list", "turn 60", "answer 100"} << QList<int>{60};
+    QTest::newRow("a write on its way waits with its value")
+        << QStringList{"turn 60", "list", "selected", "answer 100"} << QList<int>{60};
+    QTest::newRow("turns add up on the value read")
+        << QStringList{"list", "turn 105", "turn 110", "turn 120", "answer 90"} << QList<int>{110};
+    QTest::newRow("a press sets the default") << QStringList{"list", "turn 110", "press", "answer 90"}
+                                              << QList<int>{128};
+    QTest::newRow("turns add to a press") << QStringList{"list", "press", "turn 133", "answer 90"} << QList<int>{133};
+    QTest::newRow("the slider sets its value") << QStringList{"list", "slider 70", "answer 90"} << QList<int>{70};
+    QTest::newRow("the last read's answer counts")
+        << QStringList{"list", "turn 110", "list", "answer 80", "answer 90"} << QList<int>{100};
+    QTest::newRow("a refused read drops the turn")
+        << QStringList{"list", "turn 110", "refuse", "turn 115", "answer 100"} << QList<int>{105};
+    QTest::newRow("an unanswered read drops the turn")
+        << QStringList{"list", "turn 110", "expire", "turn 115", "answer 100"} << QList<int>{105};
+    QTest::newRow("the camera leaving drops the turn")
+        << QStringList{"list", "turn 110", "gone", "listed", "turn 115", "answer 100"} << QList<int>{105};
+}
+
+// While the property list is read again the camera's value is not known:
+// nothing is written from a guess, and what the user does meanwhile is
+// applied to the value once it is read, so that the camera keeps the last
+// change. Each write first makes the knob's camera the engine's current one.
+void TestOptivoImage::changesWhileTheValueIsRead()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QList<int>, writes);
+    auto action = readyAction("i1", payload("c1", "brightness"));
+    QCOMPARE(action->videoProperties().value("brightness").value, 100);
+    QVERIFY(action->valueKnown());
+    // Only the test answers the value reads.
+    m_engine->setAnswer("getVideoProperty", FakeOptivoEngine::Answer::Silent);
+    const auto reply = [&](const QJsonObject& fields) {
+        QJsonObject o = fields;
+        o.insert("status", "ok");
+        action->onSocketMessageReceived(compact(o));
+    };
+    const auto devices = [](const QStringList& ids) {
+        QJsonArray out;
+        for (const QString& id : ids)
+            out.append(QJsonObject{{"id", id}, {"name", id == "c1" ? "Cam One" : "Cam Two"}});
+        return out;
+    };
+    for (const QString& step : std::as_const(steps)) {
+        const QString verb = step.section(' ', 0, 0);
+        const int n = step.section(' ', 1, 1).toInt();
+        if (verb == "list")
+            reply({{"message-id", 3013}, {"properties", QJsonArray{videoProp("brightness", 0, 255, 128, 0)}}});
+        else if (verb == "turn")
+            action->onHostMessage(turn("i1", n));
+        else if (verb == "press")
+            action->onHostMessage(press("i1"));
+        else if (verb == "slider")
+            action->panel()->slider()->setValue(n);
+        else if (verb == "answer")
+            reply({{"message-id", 3014}, {"value", n}, {"auto", false}});
+        else if (verb == "refuse")
+            action->onSocketMessageReceived(compact({{"status", "error"}, {"message-id", 3014}}));
+        else if (verb == "expire")
+            QTRY_VERIFY_WITH_TIMEOUT(!action->valueReadOut(), 10000);
+        else if (verb == "gone")
+            reply({{"message-id", 3010}, {"devices", devices({"c2"})}});
+        else if (verb == "listed")
+            reply({{"message-id", 3010}, {"devices", devices({"c1", "c2"})}});
+        else if (verb == "selected")
+            QTRY_VERIFY_WITH_TIMEOUT(!OptivoCameraSelection::holds(action.get()), 10000);
+        else
+            QFAIL(qPrintable("unknown step " + step));
+    }
+    const auto written = [&] {
+        QList<int> out;
+        for (const auto& f : own("setVideoProperty", 15))
+            out.append(f.object.value("value").toInt());
+        return out;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(written().size() >= writes.size(), 5000);
+    settle();
+    QCOMPARE(written(), writes);
+    QTRY_COMPARE_WITH_TIMEOUT(m_engine->camera("c1")->videoProperties.at(1).toObject().value("value").toInt(),
+                              writes.last(), 5000);
+    // Every write acted on the knob's camera, and the knob shows its value.
+    for (const auto& f : own("setVideoProperty", 15))
+        QCOMPARE(f.current, QStringLiteral("c1"));
+    QCOMPARE(action->face()->knobValue(), writes.last());
+    QVERIFY(action->valueKnown());
 }
 
 void TestOptivoImage::warnings()

@@ -124,6 +124,8 @@ private slots:
     void focusReplyOfTheOldCameraAfterASwitch();
     void focusPanelModes();
     void focusPanelTitlesAndSupport();
+    void turnWhileAnotherCameraIsRead_data();
+    void turnWhileAnotherCameraIsRead();
     void knobFacesKeepTheConnector();
 
 private:
@@ -740,6 +742,85 @@ void TestOptivoKnobs::focusReplyOfTheOldCameraAfterASwitch()
     // Focus events of the new camera are followed again.
     m_engine->setFocusValue("c2", 102);
     QTRY_COMPARE_WITH_TIMEOUT(face->knobValue(), face->toKnob(102), 5000);
+}
+
+void TestOptivoKnobs::turnWhileAnotherCameraIsRead_data()
+{
+    QTest::addColumn<bool>("focus");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<QString>("write");
+    QTest::newRow("zoom") << false << "getZoomValue"
+                          << "setZoomValue";
+    QTest::newRow("focus") << true << "getManualFocusValue"
+                           << "setManualFocusValue";
+}
+
+// Another camera picked in the chooser: until its value is read the knob
+// writes nothing, and turns made meanwhile move the value read by the
+// distance turned. The first camera's value is never written on the other.
+void TestOptivoKnobs::turnWhileAnotherCameraIsRead()
+{
+    QFETCH(bool, focus);
+    QFETCH(QString, read);
+    QFETCH(QString, write);
+    FakeOptivoEngine::Camera c1 = camera("c1", "Cam One");
+    c1.focusMode = QStringLiteral("manual");
+    c1.zoom = 150;
+    FakeOptivoEngine::Camera c2 = camera("c2", "Cam Two");
+    c2.focusMode = QStringLiteral("manual");
+    c2.zoom = 300;
+    c2.focusValue = 204;
+    m_engine->setCameras({c1, c2});
+    m_engine->setCurrentCamera("c1");
+    // The host's command server: the knob's greeting gives the host's knob its value.
+    RemoteCommandController server;
+    QVERIFY(server.init());
+    PluginKnobOptivoZoom zoom;
+    PluginKnobOptivoFocus focusKnob;
+    OptivoKnobFace* face = focus ? static_cast<OptivoKnobFace*>(focusKnob.face()) : zoom.face();
+    OptivoKnobPanel* panel = focus ? static_cast<OptivoKnobPanel*>(focusKnob.panel()) : zoom.panel();
+    const auto knobValue = [&] { return focus ? focusKnob.knobValue() : zoom.knobValue(); };
+    const auto host = [&](const QJsonObject& m) {
+        if (focus)
+            focusKnob.onHostMessage(m);
+        else
+            zoom.onHostMessage(m);
+    };
+    if (focus)
+        focusKnob.init("k1", QJsonObject{{"payload", QJsonObject{{"titlelist", QJsonArray{"Fix", "Auto", "Focus"}},
+                                                                 {"DeviceId", "c1"}, {"DeviceName", "Cam One"},
+                                                                 {"function", 0}, {"value", 1}}}});
+    else
+        zoom.init("k1", QJsonObject{{"payload", zoomPayload("c1", 150)}});
+    QTRY_VERIFY_WITH_TIMEOUT(face->runState() == 4 && !face->valueBeingRead(), 8000);
+    const int first = focus ? focusKnob.face()->toKnob(50) : 150;
+    QTRY_COMPARE_WITH_TIMEOUT(knobValue(), first, 5000);
+    QVERIFY(requests(write).isEmpty());
+
+    m_engine->setAnswer(read, FakeOptivoEngine::Answer::Silent);
+    const int reads = int(requests(read).size());
+    panel->deviceBox()->setCurrentIndex(1);
+    QCOMPARE(face->deviceId(), QStringLiteral("c2"));
+    QVERIFY(face->valueBeingRead());
+    // Two turns of +10 and +5 while c2's value is read.
+    host(turn("k1", first + 10));
+    host(turn("k1", first + 15));
+    QTRY_VERIFY_WITH_TIMEOUT(requests(read).size() > reads, 5000);
+    QCOMPARE(requests(read).last().object.value("id"), QJsonValue("c2"));
+    QTest::qWait(300); // longer than the knob's write period
+    QVERIFY(requests(write).isEmpty());
+
+    const int engineValue = focus ? 204 : 300;
+    reply(face, focus ? int(WidgetIconKnobOptivoFocus::kGetManualFocusValue) : int(WidgetIconKnobOptivoZoom::kGetZoomValue),
+          {{"value", engineValue}});
+    const int read2 = focus ? focusKnob.face()->toKnob(engineValue) : engineValue;
+    QTRY_COMPARE_WITH_TIMEOUT(requests(write).size(), 1, 5000);
+    const QJsonObject written = requests(write).first().object;
+    QCOMPARE(written.value("id"), QJsonValue("c2"));
+    const int expected = focus ? focusKnob.face()->toEngine(read2 + 15) : read2 + 15;
+    QCOMPARE(written.value("value").toInt(), expected);
+    QCOMPARE(knobValue(), read2 + 15);
+    QVERIFY(!face->valueBeingRead());
 }
 
 void TestOptivoKnobs::focusPanelModes()

@@ -81,7 +81,7 @@ void PluginTwitchChatMessage::runOwnOperation()
 
 QString PluginTwitchChatMessage::pressOutcome() const
 {
-    if (!accountReady())
+    if (quitting() || !accountReady())
         return TwitchActionFrame::pressOutcome();
     if (!m_unsentReason.isEmpty()) {
         QString what = QStringLiteral("a press is not sent for %1 (%2)").arg(m_chosenAccount, m_unsentReason);
@@ -99,9 +99,18 @@ void PluginTwitchChatMessage::onUnsentLines(const QJsonObject& params)
     int own = 0;
     for (const QJsonValue& sender : params.value(TwitchChatStatus::kUnsentKey).toArray())
         own += sender.toString() == m_id ? 1 : 0;
-    m_unsentReason = params.value(TwitchChatStatus::kReasonKey).toString();
-    if (m_unsentReason.isEmpty())
-        m_unsentReason = QStringLiteral("the chat has not joined");
+    QString reason = params.value(TwitchChatStatus::kReasonKey).toString();
+    if (!params.value(TwitchChatStatus::kChatTroubleKey).toBool(true)) {
+        // Given back (the quit, the controller's leave): the chat itself is
+        // as it was.
+        if (own > 0) {
+            qCWarning(lcTwitch).noquote() << signature(QStringLiteral("[%1]")) << m_id << own << "presses not sent to"
+                                          << m_broadcasterId << "chat:" << reason;
+            notePress(QStringLiteral("%1 presses were not sent (%2)").arg(own).arg(reason));
+        }
+        return;
+    }
+    m_unsentReason = reason.isEmpty() ? QStringLiteral("the chat has not joined") : reason;
     m_unsentPresses += own;
     if (own > 0)
         qCWarning(lcTwitch).noquote() << signature(QStringLiteral("[%1]")) << m_id << own << "presses not sent to"
@@ -110,7 +119,17 @@ void PluginTwitchChatMessage::onUnsentLines(const QJsonObject& params)
     // asked for again as after a lost connection.
     m_joined = false;
     m_face->showInvalid();
-    m_delegate->refreshTwitchToken();
+    if (!quitting())
+        m_delegate->refreshTwitchToken(m_chosenAccount);
+}
+
+QStringList PluginTwitchChatMessage::accountsOfChannel(const QString& channel) const
+{
+    QStringList names;
+    for (auto it = m_accounts.cbegin(); it != m_accounts.cend(); ++it)
+        if (!channel.isEmpty() && it.value().value(1) == channel)
+            names.append(it.key());
+    return names;
 }
 
 bool PluginTwitchChatMessage::onOtherTask(const QString& task, const QJsonObject& params)
@@ -119,9 +138,12 @@ bool PluginTwitchChatMessage::onOtherTask(const QString& task, const QJsonObject
         return false;
     const QString user = params.value(QStringLiteral("userName")).toString();
     const QString ack = params.value(QStringLiteral("ackMessage")).toString();
-    if (ack.contains(QLatin1String("Login authentication failed"))) {
-        m_delegate->refreshTwitchToken();
-        qCDebug(lcTwitch) << "Twitch Login Invalid";
+    if (ack.contains(QLatin1String("Login authentication failed")) && !quitting()) {
+        // The account whose chat refused the login is renewed, and no other.
+        const QStringList refused = accountsOfChannel(user);
+        for (const QString& name : refused)
+            m_delegate->refreshTwitchToken(name);
+        qCDebug(lcTwitch).noquote() << "Twitch Login Invalid" << user << refused;
     }
     if (user != m_broadcasterId)
         return true;
@@ -134,7 +156,8 @@ bool PluginTwitchChatMessage::onOtherTask(const QString& task, const QJsonObject
     } else if (ack.contains(QLatin1String("Twitch leave"))) {
         m_joined = false;
         m_face->showInvalid();
-        m_delegate->refreshTwitchToken();
+        if (!quitting())
+            m_delegate->refreshTwitchToken(m_chosenAccount);
     }
     return true;
 }

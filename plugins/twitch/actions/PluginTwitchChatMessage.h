@@ -9,7 +9,10 @@
 // broadcaster id is here the channel name. The face is valid while the
 // channel is joined and the message is not empty. A press before the join is
 // held by the chat service and sent once at the join, or reported unsent; an
-// unsent report marks the face and the press note.
+// unsent report marks the face and the press note. A refused login, a lost
+// connection and an unsent report ask for the renewal of the account whose
+// chat it is, and of no other; lines the service gives back at the quit or
+// at the controller's leave are only noted.
 // Part of orvtwitch.
 
 #include "actions/TwitchActionFrame.h"
@@ -70,6 +73,8 @@ private:
     // the face is marked, the note counts this action's presses, and the
     // chat is asked for again.
     void onUnsentLines(const QJsonObject& params);
+    // The accounts of the table whose channel (broadcaster name) is `channel`.
+    QStringList accountsOfChannel(const QString& channel) const;
 
     bool m_joined = false;
     // Why the last report said this channel's lines were not sent; cleared by

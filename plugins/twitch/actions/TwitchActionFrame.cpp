@@ -196,6 +196,16 @@ void TwitchActionFrame::handleResponse(const QJsonObject& message)
         m_accountTimer->start(int(OrvClock::scaled(kAccountSettleMs)));
         m_accounts.insert(params.value(QStringLiteral("userName")).toString(), accountEntry(params));
     } else if (task == KxRemoteCommands::kClearTwitchAccount) {
+        const QString renewed = params.value(QStringLiteral("userName")).toString();
+        if (!renewed.isEmpty()) {
+            // One account is renewed: the others stay as they are.
+            m_accounts.remove(renewed);
+            if (renewed == m_chosenAccount && accountReady()) {
+                beginRenewal();
+                onNoAccount();
+            }
+            return;
+        }
         if (accountReady())
             beginRenewal();
         m_panel->clearAccount();
@@ -272,7 +282,7 @@ void TwitchActionFrame::connectTiwtchService()
 
 void TwitchActionFrame::beginRenewal()
 {
-    if (m_renewing)
+    if (m_renewing || m_quitting)
         return;
     m_renewing = true;
     if (!m_renewalTimer) {
@@ -307,11 +317,33 @@ void TwitchActionFrame::endRenewal()
     reportHeldNotDone(held, QStringLiteral("no account"));
 }
 
+void TwitchActionFrame::applicationQuits()
+{
+    if (m_quitting)
+        return;
+    m_quitting = true;
+    // Held presses are not made during the quit, whatever comes back.
+    m_renewing = false;
+    if (m_renewalTimer)
+        m_renewalTimer->stop();
+    if (m_accountTimer)
+        m_accountTimer->stop();
+    if (const int held = std::exchange(m_heldPresses, 0); held > 0)
+        reportHeldNotDone(held, QStringLiteral("quitting"));
+    else
+        notePressReadiness();
+}
+
 void TwitchActionFrame::reportHeldNotDone(int held, const QString& reason)
 {
     qCWarning(lcTwitch).noquote() << signature(QStringLiteral("[%1]")) << m_id << held
                                   << "held presses not done:" << reason;
-    m_pressNote.note(lcTwitch(), this, m_id, QStringLiteral("%1 presses were not done (%2)").arg(held).arg(reason));
+    notePress(QStringLiteral("%1 presses were not done (%2)").arg(held).arg(reason));
+}
+
+void TwitchActionFrame::notePress(const QString& what)
+{
+    m_pressNote.note(lcTwitch(), this, m_id, what);
 }
 
 bool TwitchActionFrame::holdPressForRenewal()
@@ -329,6 +361,8 @@ void TwitchActionFrame::notePressReadiness()
 
 QString TwitchActionFrame::pressOutcome() const
 {
+    if (m_quitting)
+        return QStringLiteral("a press does nothing (quitting)");
     if (accountReady())
         return QStringLiteral("a press acts for %1").arg(m_chosenAccount);
     if (m_renewing)
@@ -404,6 +438,8 @@ void TwitchActionFrame::eventReceived(const QJsonObject& in, QJsonObject& out)
         else if (type == OrvKxPluginEventType::kDeviceDidDisconnectEvent && m_heldPresses > 0)
             // Presses of a controller that left are not made later.
             reportHeldNotDone(std::exchange(m_heldPresses, 0), QStringLiteral("the controller left"));
+        else if (type == OrvKxPluginEventType::kApplicationWillQuitEvent)
+            applicationQuits();
     }
     out.insert(QStringLiteral("success"), true);
 }
@@ -437,9 +473,10 @@ int TwitchActionFrame::onAppTriggeredEvent(const QJsonObject& event)
 {
     qCDebug(lcTwitch).noquote() << signature(QStringLiteral("virtual int %1::onAppTriggeredEvent(const QJsonObject &)"))
                                 << "[APP EVENT][APP Triggered]" << event;
-    if (accountReady())
+    // Nothing starts during the quit.
+    if (!m_quitting && accountReady())
         runOwnOperation();
-    else
+    else if (!m_quitting)
         holdPressForRenewal();
     notePressReadiness();
     return 0;
@@ -534,7 +571,7 @@ QJsonObject TwitchActionFrame::checkHelixReply(QNetworkReply* reply, int* httpSt
         *httpStatus = status;
     const QJsonObject body = replyObject(bytes);
     if (rejectsToken(body)) {
-        m_delegate->refreshTwitchToken();
+        m_delegate->refreshTwitchToken(m_chosenAccount);
     } else if (reply->error() != QNetworkReply::NoError || status >= 300) {
         qCDebug(lcTwitch).noquote() << signature(QStringLiteral("[%1] Helix request failed")) << "status" << status
                                     << reply->error();

@@ -4,10 +4,17 @@
 // server (KxPluginTwitchDelegate), its payload record and, for the Helix
 // actions, a network manager. Through the client it learns the linked Twitch
 // accounts and their tokens (token messages, settled 1500 ms after the last
-// of a burst), has the chosen account's token checked, and asks for a token
-// refresh when Helix rejects it. Key down and key up only change the face;
-// the action's own operation runs on the app-triggered event, and only while
-// the chosen account has a broadcaster id.
+// of a burst), has the chosen account's token checked, and asks for a
+// refresh of the chosen account when Helix rejects its token. Key down and
+// key up only change the face; the action's own operation runs on the
+// app-triggered event, and only while the chosen account has a broadcaster
+// id.
+//
+// While the chosen account is renewed (the account list cleared, or that
+// account alone cleared, until it comes back) a press is held and made once
+// the account is back. Held presses are reported not done instead when the
+// account does not come back in time, when the controller leaves, and at the
+// quit; from the quit on, no press is made.
 //
 // The points where the ten actions differ are the virtual steps below; the
 // clear chat action uses the frame as it is. Log lines are debug lines made
@@ -104,6 +111,8 @@ protected:
     virtual void runOwnOperation() = 0;
     // Whether key events and the trigger are handled (default: a broadcaster id).
     virtual bool accountReady() const { return !m_broadcasterId.isEmpty(); }
+    // True once the application has begun to quit.
+    bool quitting() const { return m_quitting; }
     // A no-account token message (default: face invalid, panel emptied,
     // broadcaster id emptied; the table, account and token stay).
     virtual void onNoAccount();
@@ -169,6 +178,8 @@ protected:
     // after every message of the command server, the account pass, a choice
     // in the panel and a trigger.
     void notePressReadiness();
+    // Logs, in the press note, what became of presses already made.
+    void notePress(const QString& what);
     // What a press does now: acts for the chosen account, waits for its
     // renewal, or nothing.
     virtual QString pressOutcome() const;
@@ -191,11 +202,15 @@ private:
     bool holdPressForRenewal();
     // Says on the log and in the press note that `held` presses were not done.
     void reportHeldNotDone(int held, const QString& reason);
+    // The application quits: held presses are reported not done, and no
+    // press, held or new, is made any more.
+    void applicationQuits();
 
     QString m_className;
     bool m_handlersConnected = false;
     PressOutcomeNote m_pressNote;
     bool m_renewing = false;
+    bool m_quitting = false;
     int m_heldPresses = 0;
     QTimer* m_renewalTimer = nullptr; // child; the renewal's bound
 };

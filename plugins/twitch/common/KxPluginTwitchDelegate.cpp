@@ -76,9 +76,12 @@ void KxPluginTwitchDelegate::queryTwitchToken()
     sendTextMessage({{kTask, KxRemoteCommands::kQueryTwitchToken}});
 }
 
-void KxPluginTwitchDelegate::refreshTwitchToken()
+void KxPluginTwitchDelegate::refreshTwitchToken(const QString& userName)
 {
-    sendTextMessage({{kTask, KxRemoteCommands::kRefreshTwitchToken}});
+    QJsonObject message{{kTask, KxRemoteCommands::kRefreshTwitchToken}};
+    if (!userName.isEmpty())
+        message.insert(kUserName, userName);
+    sendTextMessage(message);
 }
 
 void KxPluginTwitchDelegate::connectTwitchIrc(QString& userName, QString& token)

@@ -20,12 +20,15 @@
 // What the chat service reports of lines it could not send: a status message
 // ("remote.command.update.twitch.status") whose params carry, beside
 // "userName", "ackMessage" kUnsent, "unsent" (the id of the asking action
-// once per line) and "reason" (a short text). A send task names its action
-// under "sender".
+// once per line), "reason" (a short text) and "chatTrouble": false when the
+// lines were given back for the quit or the controller's leave, with the
+// chat as it was (true, or absent, when the chat itself failed them). A send
+// task names its action under "sender".
 namespace TwitchChatStatus {
 inline const QString kUnsent = QStringLiteral("Twitch unsent");
 inline const QString kUnsentKey = QStringLiteral("unsent");
 inline const QString kReasonKey = QStringLiteral("reason");
+inline const QString kChatTroubleKey = QStringLiteral("chatTrouble");
 inline const QString kSenderKey = QStringLiteral("sender");
 } // namespace TwitchChatStatus
 
@@ -41,7 +44,9 @@ public:
     void subscribeSubjects(const QList<QString>& subjects);
     void updateSettingLoginPage();
     void queryTwitchToken();
-    void refreshTwitchToken();
+    // Asks the application to renew the linked account `userName` (an
+    // account name), or every linked account when it is empty.
+    void refreshTwitchToken(const QString& userName = QString());
     void connectTwitchIrc(QString& userName, QString& token);
     void checkTwitchIrcToken(QString& userName, QString& token);
     // sender: the asking action's id, named in a report of the line unsent.

@@ -19,6 +19,7 @@
 #include "widgets/PluginTwitchLiveFollower.h"
 #include "widgets/PluginTwitchLiveViewer.h"
 
+#include "constants/OrvKxPluginEventType.h"
 #include "constants/OrvPluginCategories.h"
 
 #include <QtCore/QCoreApplication>
@@ -162,6 +163,12 @@ void TwitchDll::onTask(const QJsonObject& task, QJsonObject& reply)
 {
     Q_UNUSED(reply);
     qCDebug(lcTwitch) << "TwitchDll::onMessage" << withoutSecrets(task);
-    if (task.value(QStringLiteral("task")).toString() == QLatin1String("suspend") && m_live)
+    const QString name = task.value(QStringLiteral("task")).toString();
+    if (name == QLatin1String("suspend") && m_live)
         m_live->suspendWebview();
+    // The chat lines waiting for a connection are given back, not sent later.
+    else if (name == OrvKxPluginEventType::kApplicationWillQuitEvent && m_irc)
+        m_irc->applicationQuits();
+    else if (name == OrvKxPluginEventType::kDeviceDidDisconnectEvent && m_irc)
+        m_irc->giveBackHeld(QStringLiteral("the controller left"));
 }

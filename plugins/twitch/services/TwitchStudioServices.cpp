@@ -148,7 +148,7 @@ void TwitchStudioServices::init(KxInterfaceRcc* rcc)
                   QJsonObject{{QStringLiteral("userName"), name}, {QStringLiteral("ackTokenStatus"), status}}}});
     });
     connect(this, &TwitchStudioServices::unsentLines, this,
-            [this](const QString& name, const QStringList& senders, const QString& reason) {
+            [this](const QString& name, const QStringList& senders, const QString& reason, bool chatTrouble) {
                 if (m_rcc)
                     m_rcc->sendSubjectMessage(
                         KxRemoteSubjects::kSubjectTwitchAckEvents,
@@ -157,7 +157,8 @@ void TwitchStudioServices::init(KxInterfaceRcc* rcc)
                           QJsonObject{{QStringLiteral("userName"), name},
                                       {QStringLiteral("ackMessage"), TwitchChatStatus::kUnsent},
                                       {TwitchChatStatus::kUnsentKey, QJsonArray::fromStringList(senders)},
-                                      {TwitchChatStatus::kReasonKey, reason}}}});
+                                      {TwitchChatStatus::kReasonKey, reason},
+                                      {TwitchChatStatus::kChatTroubleKey, chatTrouble}}}});
             });
 }
 
@@ -180,48 +181,69 @@ void TwitchStudioServices::connectIRCServer(const QString& userName, const QStri
         qCWarning(lcTwitch).noquote() << "[TwitchStudioServices][connectIRCServer] refused a connection without a user name";
         return;
     }
-    for (QWebSocket* socket : std::as_const(m_sockets)) {
-        if (socket->objectName() == userName && socket->property(kSuccessProperty).toBool()
-            && socket->property(kTokenProperty).toString() == token)
-            return;  // already joined with this token
+    if (m_quitting) {
+        qCDebug(lcTwitch).noquote() << "[TwitchStudioServices][connectIRCServer] quitting: no connection for"
+                                    << userName;
+        return;
     }
-    if (!m_sockets.isEmpty()) {
-        // Every connection goes, not only this user's; none reports a leave.
-        // Only these old sockets are quiet: a new socket that drops later,
-        // even within this retry cycle, reports its leave.
-        qCDebug(lcTwitch).noquote() << "[TwitchStudioServices] the chat connections are rebuilt for" << userName;
-        const QScopedValueRollback quiet(m_tearingDown, true);
-        const QList<QWebSocket*> old = m_sockets;
-        m_sockets.clear();
-        for (QWebSocket* socket : old) {
-            onSocketDisconnected(socket);
-            socket->disconnect(this);
-            socket->abort();
-            socket->deleteLater();
-        }
+    if (QWebSocket* socket = socketOf(userName)) {
+        if (socket->property(kSuccessProperty).toBool() && socket->property(kTokenProperty).toString() == token)
+            return; // already joined with this token
+        // Only this user's connection is made again, quietly: the other
+        // users' connections, joined or on their way, stay as they are. A new
+        // socket that drops later, even within this retry cycle, reports its
+        // leave; this user's held lines wait for the new socket.
+        qCDebug(lcTwitch).noquote() << "[TwitchStudioServices] the chat connection is made again for" << userName;
+        closeQuietly(socket);
     }
     m_pendingConnections.insert(userName, token);
-    for (auto it = m_pendingConnections.cbegin(); it != m_pendingConnections.cend(); ++it) {
-        auto* socket = new QWebSocket(QString(), QWebSocketProtocol::Version13, nullptr);
-        socket->setObjectName(it.key());
-        socket->setProperty(kTokenProperty, it.value());
-        socket->setProperty(kSuccessProperty, false);
-        connect(socket, &QWebSocket::connected, this, [this, socket] { onSocketConnected(socket); });
-        connect(socket, &QWebSocket::textMessageReceived, this,
-                [this, socket](const QString& message) { onSocketText(socket, message); });
-        connect(socket, &QWebSocket::disconnected, this, [this, socket] { onSocketDisconnected(socket); });
-        m_sockets.append(socket);
-    }
-    // A rebuilt user's lines keep waiting for its new socket.
-    for (const QString& held : m_hold->userNames())
-        if (!socketOf(held))
-            dropHeld(held, QStringLiteral("its chat connection was closed"));
+    auto* socket = new QWebSocket(QString(), QWebSocketProtocol::Version13, nullptr);
+    socket->setObjectName(userName);
+    socket->setProperty(kTokenProperty, token);
+    socket->setProperty(kSuccessProperty, false);
+    connect(socket, &QWebSocket::connected, this, [this, socket] { onSocketConnected(socket); });
+    connect(socket, &QWebSocket::textMessageReceived, this,
+            [this, socket](const QString& message) { onSocketText(socket, message); });
+    connect(socket, &QWebSocket::disconnected, this, [this, socket] { onSocketDisconnected(socket); });
+    m_sockets.append(socket);
     if (!m_retryTimer) {
         m_retryTimer = new QTimer();
         m_retryTimer->setTimerType(Qt::PreciseTimer);
         connect(m_retryTimer, &QTimer::timeout, this, &TwitchStudioServices::onConnectRetry);
         m_retryTimer->start(int(OrvClock::scaled(kRetryIntervalMs)));
     }
+}
+
+void TwitchStudioServices::closeQuietly(QWebSocket* socket)
+{
+    const QScopedValueRollback quiet(m_tearingDown, true);
+    m_sockets.removeAll(socket);
+    onSocketDisconnected(socket);
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void TwitchStudioServices::applicationQuits()
+{
+    if (m_quitting)
+        return;
+    m_quitting = true;
+    giveBackHeld(QStringLiteral("quitting"));
+    // No login goes to the chat server any more, and no token to Helix.
+    stopRetry();
+    if (m_tokenCheckTimer)
+        m_tokenCheckTimer->stop();
+    const QList<QWebSocket*> sockets = m_sockets;
+    for (QWebSocket* socket : sockets)
+        if (!socket->property(kSuccessProperty).toBool())
+            closeQuietly(socket);
+}
+
+void TwitchStudioServices::giveBackHeld(const QString& reason)
+{
+    for (const QString& userName : m_hold->userNames())
+        dropHeld(userName, reason, false);
 }
 
 void TwitchStudioServices::stopRetry()
@@ -325,6 +347,8 @@ void TwitchStudioServices::onSocketDisconnected(QWebSocket* socket)
 
 void TwitchStudioServices::joinIRCServer(const QString& userName)
 {
+    if (m_quitting)
+        return;
     for (QWebSocket* socket : std::as_const(m_sockets)) {
         if (socket->objectName() == userName && socket->property(kSuccessProperty).toBool()) {
             sendLine(socket, kCapabilities);
@@ -339,6 +363,10 @@ void TwitchStudioServices::sendTwitchCommand(const QString& userName, const QStr
     if (!TwitchIrc::isOwnChannelMessage(command, userName)) {
         qCWarning(lcTwitch).noquote() << "[TwitchStudioServices][sendTwitchCommand] refused a command for"
                                       << userName << "that is no chat line of its own channel";
+        return;
+    }
+    if (m_quitting) {
+        reportUnsent(userName, {sender}, QStringLiteral("quitting"), false);
         return;
     }
     QWebSocket* socket = socketOf(userName);
@@ -381,7 +409,7 @@ int TwitchStudioServices::heldCount(const QString& userName) const
     return m_hold->count(userName);
 }
 
-void TwitchStudioServices::dropHeld(const QString& userName, const QString& reason)
+void TwitchStudioServices::dropHeld(const QString& userName, const QString& reason, bool chatTrouble)
 {
     const QList<TwitchChatHold::Line> held = m_hold->take(userName);
     if (held.isEmpty())
@@ -389,19 +417,22 @@ void TwitchStudioServices::dropHeld(const QString& userName, const QString& reas
     QStringList senders;
     for (const TwitchChatHold::Line& line : held)
         senders.append(line.sender);
-    reportUnsent(userName, senders, reason);
+    reportUnsent(userName, senders, reason, chatTrouble);
 }
 
-void TwitchStudioServices::reportUnsent(const QString& userName, const QStringList& senders, const QString& reason)
+void TwitchStudioServices::reportUnsent(const QString& userName, const QStringList& senders, const QString& reason,
+                                        bool chatTrouble)
 {
     qCWarning(lcTwitch).noquote() << QStringLiteral("[TwitchStudioServices] %1 chat lines for %2 not sent: %3")
                                          .arg(senders.size())
                                          .arg(userName, reason);
-    emit unsentLines(userName, senders, reason);
+    emit unsentLines(userName, senders, reason, chatTrouble);
 }
 
 void TwitchStudioServices::checkIRCToken(const QString& userName, const QString& token)
 {
+    if (m_quitting)
+        return;
     m_tokenCheckUsers.insert(userName, token);
     if (!m_tokenCheckTimer) {
         m_tokenCheckTimer = new QTimer(this);

@@ -13,11 +13,12 @@
 // on "remote.subject.twitch.ack.events".
 //
 // The service never reconnects by itself: a dropped connection publishes
-// "Twitch leave" and the actions ask again. A connect request (re)builds the
-// sockets from the pending connections; a repeating 1500 ms timer (OrvClock)
-// makes at most six attempts per cycle, each on the first socket not joined
-// yet. Each socket's handlers are connected once. Tokens are kept in memory
-// only and never logged.
+// "Twitch leave" and the actions ask again. A connect request makes that
+// user's connection (again, with a new token or when it has not joined); the
+// other users' connections stay as they are. A repeating 1500 ms timer
+// (OrvClock) makes at most six attempts per cycle, each tick on every socket
+// not joined yet. Each socket's handlers are connected once. Tokens are kept
+// in memory only and never logged.
 //
 // A chat line is sent at once on a joined connection. While the connection
 // of its user name may still join (an attempt is under way or to come) the
@@ -25,7 +26,9 @@
 // reported unsent instead (unsentLines, published as a status message with
 // "Twitch unsent") when the connection drops or the login is refused before
 // the join, when the hold goes stale, and at once when there is no
-// connection that could join. A reconnection never sends a line again.
+// connection that could join. A reconnection never sends a line again. The
+// controller's leave and the quit give the held lines back (reported unsent,
+// with the chat as it was); from the quit on nothing is sent or attempted.
 //
 // GUI thread only.
 
@@ -62,6 +65,14 @@ public:
     void sendTwitchCommand(const QString& userName, const QString& command, const QString& sender = QString());
     void joinIRCServer(const QString& userName);
 
+    // The application quits: the held lines are given back (reported unsent,
+    // "quitting", no chat trouble), no attempt or token check follows, the
+    // connections that have not joined are closed, and nothing new is done.
+    void applicationQuits();
+    // Gives every held line back (reported unsent for reason, no chat
+    // trouble): the controller left, or the application quits.
+    void giveBackHeld(const QString& reason);
+
     // True while a retry cycle runs.
     bool isRetrying() const { return m_retryTimer != nullptr; }
     // Chat lines waiting for userName's join.
@@ -71,8 +82,8 @@ signals:
     void ackMessage(QString userName, QString message);
     void ackTokenStatus(QString userName, QString status);
     // Lines for userName that were not sent: the asking action's id once per
-    // line, and why.
-    void unsentLines(QString userName, QStringList senders, QString reason);
+    // line, why, and whether the chat failed them (false: given back).
+    void unsentLines(QString userName, QStringList senders, QString reason, bool chatTrouble);
 
 public slots:
     void onConnectRetry();
@@ -86,8 +97,11 @@ private:
     void sendLine(QWebSocket* socket, const QString& line);
     QWebSocket* socketOf(const QString& userName) const;
     // The held lines of userName, reported unsent.
-    void dropHeld(const QString& userName, const QString& reason);
-    void reportUnsent(const QString& userName, const QStringList& senders, const QString& reason);
+    void dropHeld(const QString& userName, const QString& reason, bool chatTrouble = true);
+    void reportUnsent(const QString& userName, const QStringList& senders, const QString& reason,
+                      bool chatTrouble = true);
+    // Takes the socket out of the list and closes it without a leave report.
+    void closeQuietly(QWebSocket* socket);
 
     QNetworkAccessManager* m_network = nullptr;
     QTimer* m_tokenCheckTimer = nullptr;
@@ -97,6 +111,7 @@ private:
     QMap<QString, QString> m_pendingConnections;
     int m_attemptCount = 0;
     bool m_tearingDown = false;
+    bool m_quitting = false;
     KxInterfaceRcc* m_rcc = nullptr;
     bool m_publishersConnected = false;
     TwitchChatHold* m_hold = nullptr;  // child

@@ -87,6 +87,7 @@ private slots:
     void noAccountAndClearAccount();
     void pressesHeldWhileTheAccountIsRenewed_data();
     void pressesHeldWhileTheAccountIsRenewed();
+    void anotherAccountRenewed();
     void storedAccountMissing();
     void panelChoiceChecksAndReports();
     void clearChatRequests();
@@ -286,12 +287,17 @@ void TstTwitchActionFrame::pressesHeldWhileTheAccountIsRenewed_data()
         << QStringLiteral("bound") << 0 << QStringLiteral("2 presses were not done (no account)");
     QTest::newRow("the controller leaves")
         << QStringLiteral("unplug") << 0 << QStringLiteral("2 presses were not done (the controller left)");
+    QTest::newRow("the application quits")
+        << QStringLiteral("quit") << 0 << QStringLiteral("2 presses were not done (quitting)");
+    QTest::newRow("alice alone is renewed, and comes back") << QStringLiteral("alone") << 2 << QString();
 }
 
-// The application sends its account list again (cleared, then alice): two
-// presses made while it is cleared are held, and act once each when alice is
-// back; or are reported not done when she does not come back within the
-// bound, or when the controller leaves first, and are not made later.
+// The application sends its account list again (cleared, then alice), or
+// renews alice alone (her account cleared by name, then sent again): two
+// presses made meanwhile are held, and act once each when alice is back; or
+// are reported not done when she does not come back within the bound, when
+// the controller leaves first or when the application quits, and are not made
+// later.
 void TstTwitchActionFrame::pressesHeldWhileTheAccountIsRenewed()
 {
     QFETCH(QString, ending);
@@ -307,9 +313,15 @@ void TstTwitchActionFrame::pressesHeldWhileTheAccountIsRenewed()
     const auto logged = [mark](const QString& part) {
         return int(LogCapture::lines().mid(mark).filter(part).size());
     };
-    push(QJsonObject{{"task", KxRemoteCommands::kClearTwitchAccount}, {"params", QJsonObject{}}},
-         KxRemoteSubjects::kSubjectClearTwitchAccountsEvents);
-    push(QJsonObject{{"task", KxRemoteCommands::kUpdateTwitchToken}, {"params", QJsonObject{{"noAccount", true}}}});
+    if (ending == QLatin1String("alone")) {
+        push(QJsonObject{{"task", KxRemoteCommands::kClearTwitchAccount},
+                         {"params", QJsonObject{{"userName", "alice"}}}},
+             KxRemoteSubjects::kSubjectClearTwitchAccountsEvents);
+    } else {
+        push(QJsonObject{{"task", KxRemoteCommands::kClearTwitchAccount}, {"params", QJsonObject{}}},
+             KxRemoteSubjects::kSubjectClearTwitchAccountsEvents);
+        push(QJsonObject{{"task", KxRemoteCommands::kUpdateTwitchToken}, {"params", QJsonObject{{"noAccount", true}}}});
+    }
     QTRY_VERIFY(action->broadcasterId().isEmpty());
     QJsonObject out;
     for (int i = 0; i < 2; ++i)
@@ -317,6 +329,12 @@ void TstTwitchActionFrame::pressesHeldWhileTheAccountIsRenewed()
     QCOMPARE(logged(QStringLiteral("instance-1: a press is held until the account alice is renewed (2 held)")), 1);
     if (ending == QLatin1String("unplug"))
         action->eventReceived(actionEvent("orv.kx.plugin.event.device.did.disconnect"), out);
+    if (ending == QLatin1String("quit")) {
+        action->eventReceived(actionEvent("orv.kx.plugin.event.application.will.quit"), out);
+        // A press during the quit is not made either.
+        action->eventReceived(actionEvent("orv.kx.plugin.event.app.triggered"), out);
+        QCOMPARE(logged(QStringLiteral("instance-1: a press does nothing (quitting)")), 1);
+    }
     if (ending == QLatin1String("bound"))
         QTRY_VERIFY_WITH_TIMEOUT(logged(note) == 1, int(OrvClock::scaled(3 * TwitchActionFrame::kAccountRenewalMs)));
     push(tokenMessage("alice", kAliceToken, "123"));
@@ -330,6 +348,30 @@ void TstTwitchActionFrame::pressesHeldWhileTheAccountIsRenewed()
     QCOMPARE(m_helix.requestsTo("/helix/moderation/chat").size(), requests);
     if (ending != QLatin1String("bound"))
         QCOMPARE(logged(QStringLiteral("instance-1: a press does nothing (no account)")), 0);
+}
+
+// Bob's account is renewed (cleared by name, then sent again) while the
+// action acts for alice: her presses act at once, and bob comes back into the
+// table.
+void TstTwitchActionFrame::anotherAccountRenewed()
+{
+    auto rig = withAlice();
+    QVERIFY(rig);
+    PluginTwitchChatClear* action = rig->action.get();
+    push(tokenMessage("bob", kBobToken, "456"));
+    QTRY_COMPARE_WITH_TIMEOUT(action->panel()->accountBox()->count(), 2, kWaitMs);
+    push(QJsonObject{{"task", KxRemoteCommands::kClearTwitchAccount}, {"params", QJsonObject{{"userName", "bob"}}}},
+         KxRemoteSubjects::kSubjectClearTwitchAccountsEvents);
+    QTRY_COMPARE(action->accountTable().keys(), QStringList{"alice"});
+    QJsonObject out;
+    for (int i = 0; i < 2; ++i)
+        action->eventReceived(actionEvent("orv.kx.plugin.event.app.triggered"), out);
+    QTRY_COMPARE(m_helix.requestsTo("/helix/moderation/chat").size(), 2);
+    QCOMPARE(action->broadcasterId(), QStringLiteral("123"));
+    QCOMPARE(action->panel()->accountBox()->count(), 2);
+    push(tokenMessage("bob", kBobToken, "456"));
+    QTRY_COMPARE_WITH_TIMEOUT(action->accountTable().keys(), (QStringList{"alice", "bob"}), kWaitMs);
+    QCOMPARE(action->chosenAccount(), QStringLiteral("alice"));
 }
 
 void TstTwitchActionFrame::storedAccountMissing()

@@ -61,6 +61,17 @@ QJsonObject status(const QString& user, const QString& ack)
             {"params", QJsonObject{{"userName", user}, {"ackMessage", ack}}}};
 }
 
+// The newest press note of the action `id` (of the send chat message action).
+QString newestNote(const QString& id)
+{
+    const QString note = QStringLiteral("[PluginTwitchChatMessage] %1: ").arg(id);
+    const QStringList lines = LogCapture::lines();
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+        if (it->contains(note))
+            return it->mid(it->indexOf(note) + note.size()).trimmed();
+    return QString();
+}
+
 QJsonObject actionEvent(const QString& type)
 {
     return {{"event", QJsonObject{{"type", type}}}};
@@ -110,6 +121,7 @@ private slots:
     void joinAndInvalidMark();
     void loginFailedAndLeave();
     void unsentReport();
+    void givenBackLines();
     void accountPassConnectsEveryAccount();
     void sendThroughTheChatService();
 
@@ -121,6 +133,8 @@ private:
         m_rcc->sendOwnedSubjectMessage(kLibrary, subject, message);
     }
     int forwarded(const QString& task) const { return int(m_forwarded.count(task)); }
+    // The accounts named by the renewals asked for, in order ("" for every account).
+    QStringList renewed() const { return m_renewed; }
     QList<QJsonObject> served(const QString& task) const
     {
         QList<QJsonObject> out;
@@ -133,6 +147,7 @@ private:
     FakeHelixService m_helix;
     std::unique_ptr<RemoteCommandController> m_rcc;
     QStringList m_forwarded;
+    QStringList m_renewed;
     QList<QJsonObject> m_served;  // requests to the chat service
 };
 
@@ -153,13 +168,17 @@ void TstTwitchChatActions::initTestCase()
 void TstTwitchChatActions::init()
 {
     m_forwarded.clear();
+    m_renewed.clear();
     m_served.clear();
     m_helix.server().clearRequests();
     m_rcc = std::make_unique<RemoteCommandController>(nullptr, nullptr, kSecret);
     QVERIFY(m_rcc->init());
     setLibrary(m_rcc->listeningPort());
-    connect(m_rcc.get(), &RemoteCommandController::eventDidDispatch, this,
-            [this](QWebSocket*, const QJsonObject& m) { m_forwarded << m.value("task").toString(); });
+    connect(m_rcc.get(), &RemoteCommandController::eventDidDispatch, this, [this](QWebSocket*, const QJsonObject& m) {
+        m_forwarded << m.value("task").toString();
+        if (m_forwarded.last() == KxRemoteCommands::kRefreshTwitchToken)
+            m_renewed << m.value("userName").toString();
+    });
     for (const QString& task : {KxRemoteCommands::kCheckTwitchIRCToken, KxRemoteCommands::kConnectTwitchIRC,
                                 KxRemoteCommands::kJoinTiwtchIRC, KxRemoteCommands::kSendTwitchCommand})
         m_rcc->addExternalTaskHandler(task, [this](QWebSocket&, const QJsonObject& m) { m_served << m; });
@@ -256,6 +275,7 @@ void TstTwitchChatActions::modeRefusedTokenRefreshesOnce()
     QJsonObject out;
     action.eventReceived(actionEvent("orv.kx.plugin.event.app.triggered"), out);
     QTRY_COMPARE(forwarded(KxRemoteCommands::kRefreshTwitchToken), 1);
+    QCOMPARE(renewed(), QStringList{"alice"});
     QTest::qWait(200);
     QCOMPARE(m_helix.requestsTo("/helix/chat/settings").size(), 1);
 }
@@ -423,20 +443,28 @@ void TstTwitchChatActions::joinAndInvalidMark()
     QVERIFY(invalidShown(action.face()));
 }
 
+// A login refused on a chat connection asks for the renewal of the account
+// whose channel it is, also another than the chosen one, and of no other; one
+// refused on a channel of no account asks for nothing. A lost connection of
+// the chosen channel asks for the chosen account's.
 void TstTwitchChatActions::loginFailedAndLeave()
 {
     PluginTwitchChatMessage action;
     QVERIFY(ready(&action, {{"payload", QJsonObject{{"chatmessage", "hello"}}}}));
+    push(tokenMessage("bob", "T-bob", "456", "bobchan"));
+    QTRY_COMPARE_WITH_TIMEOUT(action.accountTable().size(), 2, kWaitMs);
     const QString ack = KxRemoteSubjects::kSubjectTwitchAckEvents;
-    push(status("someoneelse", ":tmi.twitch.tv NOTICE * :Login authentication failed"), ack);
-    QTRY_COMPARE(forwarded(KxRemoteCommands::kRefreshTwitchToken), 1);
-    QVERIFY(LogCapture::count("Twitch Login Invalid") >= 1);
+    const QString refused = QStringLiteral(":tmi.twitch.tv NOTICE * :Login authentication failed");
+    push(status("bobchan", refused), ack);
+    QTRY_COMPARE(renewed(), QStringList{"bob"});
+    push(status("nobodychan", refused), ack);
     push(status("alicechan", "Twitch join"), ack);
     QTRY_VERIFY(!invalidShown(action.face()));
+    QVERIFY(LogCapture::count("Twitch Login Invalid") >= 2);
     push(status("alicechan", "Twitch leave"), ack);
     QTRY_VERIFY(!action.isJoined());
     QVERIFY(invalidShown(action.face()));
-    QTRY_COMPARE(forwarded(KxRemoteCommands::kRefreshTwitchToken), 2);
+    QTRY_COMPARE(renewed(), (QStringList{"bob", "alice"}));
 }
 
 // The chat service's report of lines it did not send: the face shows its
@@ -446,15 +474,7 @@ void TstTwitchChatActions::loginFailedAndLeave()
 void TstTwitchChatActions::unsentReport()
 {
     PluginTwitchChatMessage action;
-    const QString note = QStringLiteral("[PluginTwitchChatMessage] unsent: ");
-    // The action's newest press note.
-    const auto lastNote = [&] {
-        const QStringList lines = LogCapture::lines();
-        for (auto it = lines.crbegin(); it != lines.crend(); ++it)
-            if (it->contains(note))
-                return it->mid(it->indexOf(note) + note.size()).trimmed();
-        return QString();
-    };
+    const auto lastNote = [] { return newestNote(QStringLiteral("unsent")); };
     const int queries = forwarded(KxRemoteCommands::kQueryTwitchToken);
     action.init(QStringLiteral("unsent"), {{"payload", QJsonObject{{"chatmessage", "hello"}}}});
     QTRY_VERIFY_WITH_TIMEOUT(forwarded(KxRemoteCommands::kQueryTwitchToken) > queries, kWaitMs);
@@ -484,6 +504,35 @@ void TstTwitchChatActions::unsentReport()
     action.eventReceived(actionEvent("orv.kx.plugin.event.app.triggered"), out);
     QTRY_COMPARE(served(KxRemoteCommands::kSendTwitchCommand).size(), 1);
     QCOMPARE(served(KxRemoteCommands::kSendTwitchCommand).first().value("sender").toString(), QStringLiteral("unsent"));
+}
+
+// Lines the chat service gives back (the controller left, the quit) are only
+// noted: the channel stays joined, no renewal is asked for, and a press goes
+// out again at once.
+void TstTwitchChatActions::givenBackLines()
+{
+    PluginTwitchChatMessage action;
+    QVERIFY(ready(&action, {{"payload", QJsonObject{{"chatmessage", "hello"}}}}));
+    const QString ack = KxRemoteSubjects::kSubjectTwitchAckEvents;
+    push(status("alicechan", "Twitch join"), ack);
+    QTRY_COMPARE(newestNote(QStringLiteral("instance")), QStringLiteral("a press acts for alice"));
+    QJsonObject report = status("alicechan", TwitchChatStatus::kUnsent);
+    QJsonObject params = report.value("params").toObject();
+    params.insert(TwitchChatStatus::kUnsentKey, QJsonArray{"instance", "other", "instance"});
+    params.insert(TwitchChatStatus::kReasonKey, "the controller left");
+    params.insert(TwitchChatStatus::kChatTroubleKey, false);
+    report.insert("params", params);
+    push(report, ack);
+    // Said once; what a press does now is unchanged.
+    QTRY_COMPARE(LogCapture::count("[PluginTwitchChatMessage] instance: 2 presses were not sent (the controller left)"),
+                 1);
+    QTRY_COMPARE(newestNote(QStringLiteral("instance")), QStringLiteral("a press acts for alice"));
+    QVERIFY(action.isJoined());
+    QVERIFY(!invalidShown(action.face()));
+    QJsonObject out;
+    action.eventReceived(actionEvent("orv.kx.plugin.event.app.triggered"), out);
+    QTRY_COMPARE(served(KxRemoteCommands::kSendTwitchCommand).size(), 1);
+    QCOMPARE(forwarded(KxRemoteCommands::kRefreshTwitchToken), 0);
 }
 
 void TstTwitchChatActions::accountPassConnectsEveryAccount()
@@ -519,8 +568,11 @@ void TstTwitchChatActions::sendThroughTheChatService()
     m_rcc = std::make_unique<RemoteCommandController>(nullptr, nullptr, kSecret);
     QVERIFY(m_rcc->init());
     setLibrary(m_rcc->listeningPort());
-    connect(m_rcc.get(), &RemoteCommandController::eventDidDispatch, this,
-            [this](QWebSocket*, const QJsonObject& m) { m_forwarded << m.value("task").toString(); });
+    connect(m_rcc.get(), &RemoteCommandController::eventDidDispatch, this, [this](QWebSocket*, const QJsonObject& m) {
+        m_forwarded << m.value("task").toString();
+        if (m_forwarded.last() == KxRemoteCommands::kRefreshTwitchToken)
+            m_renewed << m.value("userName").toString();
+    });
     FakeTwitchChat chat;
     chat.addAccount("alicechan", kToken);
     QVERIFY(chat.listen(false));

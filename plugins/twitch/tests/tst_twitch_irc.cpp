@@ -341,24 +341,88 @@ private slots:
         QCOMPARE(rig.action->acks(kAlice).count("Twitch leave"), 1);
     }
 
-    // A second user's connect closes the first user's socket without a leave
-    // and opens only the second's.
-    void secondUserReplacesFirst()
+    // A second user's connect, and a new token of that user, open that user's
+    // connection only: the first user's stays joined, and its line goes out
+    // at once meanwhile.
+    void secondUserKeepsTheFirst()
     {
         Rig rig;
         QVERIFY(rig.ok);
         rig.action->connectIrc(kAlice, kAliceToken);
         QVERIFY(rig.joined(kAlice));
         QVERIFY(rig.idle());
+        rig.action->connectIrc(kBob, kBadToken);
+        QVERIFY(QTest::qWaitFor([&] { return rig.chat.texts().contains("JOIN #" + kBob); }, kWaitMs));
         rig.action->connectIrc(kBob, kBobToken);
+        rig.action->connectIrc(kAlice, kAliceToken);
+        const QString line = QStringLiteral("PRIVMSG #alicechan :meanwhile");
+        rig.action->send(kAlice, line, "k1");
         QVERIFY(rig.joined(kBob));
         QVERIFY(rig.idle());
         Rig::settle();
-        QCOMPARE(rig.chat.connectionTimes().size(), 2);
-        QCOMPARE(rig.chat.openConnections(), 1);
+        QCOMPARE(rig.chat.openConnections(), 2);
+        QCOMPARE(rig.chat.texts().count(line), 1);
+        QCOMPARE(rig.service.heldCount(kAlice), 0);
         QVERIFY(!rig.action->acks(kAlice).contains("Twitch leave"));
         QCOMPARE(rig.chat.texts().count("NICK " + kAlice), 1);
-        QCOMPARE(rig.chat.texts().count("NICK " + kBob), 1);
+    }
+
+    // At the controller's leave and at the quit the lines waiting for the
+    // join are given back (reported unsent with the chat as it was), and a
+    // later join sends none. From the quit on nothing is attempted, sent or
+    // checked, and the connection that had not joined is closed.
+    void heldLinesGivenBack_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("the controller leaves") << false;
+        QTest::newRow("the quit") << true;
+    }
+    void heldLinesGivenBack()
+    {
+        QFETCH(bool, quit);
+        Rig rig;
+        QVERIFY(rig.ok);
+        rig.chat.setHoldJoins(true);
+        rig.action->connectIrc(kAlice, kAliceToken);
+        const QString line = QStringLiteral("PRIVMSG #alicechan :hi");
+        rig.action->send(kAlice, line, "k1");
+        rig.action->send(kAlice, line, "k2");
+        QVERIFY(QTest::qWaitFor([&] { return rig.service.heldCount(kAlice) == 2; }, kWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return rig.chat.texts().contains("JOIN #" + kAlice); }, kWaitMs));
+        if (quit)
+            rig.service.applicationQuits();
+        else
+            rig.service.giveBackHeld(QStringLiteral("the controller left"));
+        QString reason;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return rig.action->unsent(kAlice, &reason) == QStringList{"k1", "k2"};
+            },
+            kWaitMs));
+        QCOMPARE(reason, quit ? QStringLiteral("quitting") : QStringLiteral("the controller left"));
+        bool trouble = true;
+        for (const QJsonObject& p : rig.action->pushes)
+            if (p.value("params").toObject().value("ackMessage").toString() == TwitchChatStatus::kUnsent)
+                trouble = p.value("params").toObject().value(TwitchChatStatus::kChatTroubleKey).toBool(true);
+        QVERIFY(!trouble);
+        const qsizetype openings = rig.chat.connectionTimes().size();
+        rig.chat.setHoldJoins(false);
+        if (quit) {
+            QVERIFY(!rig.service.isRetrying());
+            QVERIFY(QTest::qWaitFor([&] { return rig.chat.openConnections() == 0; }, kWaitMs));
+            rig.action->send(kAlice, line, "k3");
+            rig.action->connectIrc(kBob, kBobToken);
+            rig.action->check(kBob, kBobToken);
+            QVERIFY(QTest::qWaitFor([&] { return rig.action->unsent(kAlice).size() == 3; }, kWaitMs));
+        } else {
+            QVERIFY(rig.joined(kAlice));
+        }
+        Rig::settle();
+        QCOMPARE(rig.chat.texts().count(line), 0);
+        if (quit)
+            QCOMPARE(rig.chat.connectionTimes().size(), openings);
+        QCOMPARE(rig.helix.server().requests().size(), 0);
+        QVERIFY(!rig.action->acks(kAlice).contains("Twitch leave"));
     }
 
     // Lines sent before the join wait for it: the join sends each once (a

@@ -242,8 +242,14 @@ void PluginTwitchLiveChatbox::handleResponse(const QJsonObject& message)
         m_accounts.insert(stringOrEmpty(params, "userName"),
                           {stringOrEmpty(params, "accountId"), stringOrEmpty(params, "accessToken")});
     } else if (task == KxRemoteCommands::kClearTwitchAccount) {
-        m_panel->clearAccount();
-        m_accounts.clear();
+        // One account renewed (its name given), or all of them.
+        const QString renewed = stringOrEmpty(params, "userName");
+        if (renewed.isEmpty()) {
+            m_panel->clearAccount();
+            m_accounts.clear();
+        } else {
+            m_accounts.remove(renewed);
+        }
     } else if (task == KxRemoteCommands::kUpdateChatContent) {
         if (stringOrEmpty(params, "userName") == m_selected)
             m_face->updateChatboxContent(params.value(QStringLiteral("chatContent")).toArray());

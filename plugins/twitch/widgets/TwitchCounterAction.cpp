@@ -230,9 +230,15 @@ void TwitchCounterAction::handleResponse(const QJsonObject& message)
                           {params.value(QStringLiteral("token")).toString(),
                            params.value(QStringLiteral("broadcasterId")).toString()});
     } else if (task == KxRemoteCommands::kClearTwitchAccount) {
-        m_panel->clearAccount();
-        m_accounts.clear();
-        if (m_kind == Kind::Viewer)
+        // One account renewed (its name given), or all of them.
+        const QString renewed = params.value(QStringLiteral("userName")).toString();
+        if (renewed.isEmpty()) {
+            m_panel->clearAccount();
+            m_accounts.clear();
+        } else {
+            m_accounts.remove(renewed);
+        }
+        if (m_kind == Kind::Viewer && (renewed.isEmpty() || renewed == m_selected))
             setFaceCount(kNoAccount);
     } else if ((m_kind == Kind::Viewer && task == KxRemoteCommands::kUpdateViewerCount)
                || (m_kind == Kind::Follower && task == KxRemoteCommands::kUpdateFollowerCount)) {

@@ -131,28 +131,72 @@ void TestScreenshots::everyListedStateHasItsPicture()
     }
     QCOMPARE(QDir(out).entryList({QStringLiteral("*.png")}, QDir::Files).size(), names.size());
 
-    // A widget of its own that paints no ground is pictured on the one it
-    // stands on in the program: a key face (a cell, a span, a knob slot) on
-    // the panel cell's, a drawer row on the list's its state names, any
-    // other on the dark page.
-    const QColor cell(30, 30, 30);
-    const QList<QPair<QString, QColor>> grounds = {
-        {QStringLiteral("widget-WidgetIconKnobAudioOutput--normal"), cell},
-        {QStringLiteral("widget-WidgetIconKnobOptivoZoom--enabled"), cell},
-        {QStringLiteral("widget-SlobsStreamDisplayView--state0"), cell},
-        {QStringLiteral("widget-SpotifyNextDisplayView--ready"), cell},
-        {QStringLiteral("widget-WidgetIconPluginOptivoEffect--on"), cell},
-        {QStringLiteral("widget-WidgetIconTwitchChatClear--ready"), cell},
-        {QStringLiteral("widget-WidgetIconTwitchLiveViewer--2x1-count"), cell},
-        {QStringLiteral("widget-WidgetAudioMixerNodeCell--deck0-selected"), QColor(35, 35, 35)},
-        {QStringLiteral("widget-WidgetKnobCell--mic-65"), QColor(41, 41, 41)},
+    // Pixels of the pictures that must show what the program shows: a colour,
+    // or the pixel of another picture (or of the same one) at a place. A
+    // widget of its own is pictured on what it stands on in the program: a
+    // key face on the panel cell's ground, a knob slot's face and a ZD77 knob
+    // cell on the device picture under the editors' knob rows, a row of a
+    // drawer on the drawer's list, a cell of the mixer dashboard's face on
+    // the face's own picture at its place. The free page's test rings stay
+    // above their titles (the face's colour between them, as beside the
+    // ring), and the ZD44's new Output knob is the one a drop makes: settled
+    // as the profile's Output knob B beside it, its panel's preview ring in
+    // the colour the panel's colour row marks.
+    struct Pixel
+    {
+        const char* picture;
+        QPoint at;
+        const char* standsIn; // null: `colour`
+        QPoint there;
+        QColor colour;
     };
-    for (const auto& [name, ground] : grounds) {
-        const QImage picture(out + QLatin1Char('/') + name + QStringLiteral(".png"));
-        QVERIFY2(!picture.isNull(), qPrintable(name));
-        const QColor found = picture.pixelColor(0, 0);
-        QVERIFY2(found == ground, qPrintable(QStringLiteral("%1 stands on %2").arg(name, found.name())));
+    const QColor cell(30, 30, 30);
+    const char* const zd77Mixer = "page-202-zd77panel--mixer-mode-single-mix";
+    const char* const zd77Page = "page-202-zd77panel--faces-full-free-page";
+    const char* const zd44Knobs = "page-204-zd44panel--knob-mode-drawer-unfolded-slot-c-selected";
+    const char* const dragged = "page-202-zd77panel--dragged-over-free-cell";
+    const char* const advancedFace = "widget-WidgetMixerDashboardIcon--layout9-advanced-creator";
+    const char* const basicFace = "widget-WidgetMixerDashboardIcon--layout9-basic";
+    const Pixel pixels[] = {
+        {"widget-WidgetIconTwitchChatClear--ready", {0, 0}, nullptr, {}, cell},
+        {"widget-WidgetIconTwitchLiveViewer--2x1-count", {0, 0}, nullptr, {}, cell},
+        {"widget-SlobsStreamDisplayView--state0", {0, 0}, nullptr, {}, cell},
+        {"widget-SpotifyNextDisplayView--ready", {0, 0}, nullptr, {}, cell},
+        {"widget-WidgetIconPluginOptivoEffect--on", {0, 0}, nullptr, {}, cell},
+        {"widget-WidgetAudioMixerNodeCell--deck0-selected", {0, 0}, nullptr, {}, QColor(35, 35, 35)},
+        {"widget-WidgetIconKnobAudioOutput--normal", {0, 0}, zd44Knobs, {484, 458}, {}},
+        {"widget-WidgetIconKnobOptivoZoom--enabled", {107, 107}, zd44Knobs, {484, 458}, {}},
+        {"widget-WidgetKnobCell--mic-65", {0, 0}, zd77Mixer, {367, 455}, {}},
+        {"widget-WidgetKnobCell--chat-muted-hovered", {107, 123}, zd77Mixer, {367, 455}, {}},
+        {"widget-WidgetHotKeyNodeCell--collapsed", {0, 0}, zd77Page, {47, 116}, {}},
+        {"widget-WidgetHotKeySubCell--one-layout", {0, 0}, zd77Page, {47, 160}, {}},
+        {"widget-PelkoMixerOutputKnob--creator-locked", {0, 0}, advancedFace, {64, 18}, {}},
+        {"widget-PelkoMixerOutputKnob--audience-unlocked", {0, 147}, advancedFace, {64, 323}, {}},
+        {"widget-PelkoMixerVolumeKnob--volume-65", {0, 0}, basicFace, {309, 18}, {}},
+        {zd77Page, {682, 205}, zd77Page, {650, 205}, {}},
+        {dragged, {608, 325}, dragged, {580, 325}, {}},
+        {dragged, {441, 805}, dragged, {410, 805}, {}},
+        {zd44Knobs, {736, 509}, zd44Knobs, {614, 509}, {}},
+        {zd44Knobs, {400, 768}, zd44Knobs, {466, 852}, {}},
+    };
+    int wrong = 0;
+    for (const Pixel& p : pixels) {
+        const auto read = [&out](const char* name, QPoint at) {
+            const QImage picture(out + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+            return picture.valid(at) ? picture.pixelColor(at) : QColor();
+        };
+        const QColor found = read(p.picture, p.at);
+        const QColor wanted = p.standsIn ? read(p.standsIn, p.there) : p.colour;
+        if (found.isValid() && found == wanted)
+            continue;
+        ++wrong;
+        qWarning().noquote() << QStringLiteral("%1 at (%2, %3) shows %4, not %5")
+                                    .arg(QLatin1String(p.picture))
+                                    .arg(p.at.x())
+                                    .arg(p.at.y())
+                                    .arg(found.name(), wanted.name());
     }
+    QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 pixels show another colour (listed above)").arg(wrong)));
 
     // "page <name> <width>x<height>": the size of a page pictured in its
     // window.
@@ -251,6 +295,10 @@ void TestScreenshots::faultsAreNamedAndFail()
                      .size()
                  == 1,
              qPrintable(run.err));
+    QVERIFY2(
+        changes.filter(QRegularExpression(QStringLiteral("^added knob shot-left-behind-knob at \\d+,\\d+$"))).size()
+            == 1,
+        qPrintable(run.err));
     QVERIFY2(run.out.contains(QStringLiteral(" failures")), qPrintable(run.out));
     QVERIFY2(!run.out.contains(QStringLiteral(", 0 failures")), qPrintable(run.out));
     // The other states' pictures are still written, the failing label's too.

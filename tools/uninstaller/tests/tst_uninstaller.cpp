@@ -27,6 +27,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTranslator>
 #include <QtGui/QEnterEvent>
+#include <QtGui/QTextLayout>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
@@ -35,10 +36,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <stdio.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,6 +120,27 @@ void keepMessage(QtMsgType, const QMessageLogContext&, const QString& message)
         *g_messages << message;
 }
 
+// Clicks the confirming button of a window: the messages logged meanwhile.
+QStringList messagesOfConfirming(QWidget& window)
+{
+    QStringList messages;
+    g_messages = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnLeftMessage")), Qt::LeftButton);
+    qInstallMessageHandler(previous);
+    g_messages = nullptr;
+    return messages;
+}
+
+// Shows the uninstall window, chooses the complete removal and confirms it:
+// the messages logged meanwhile.
+QStringList confirmCompleteRemoval(QWidget& window)
+{
+    window.show();
+    QTest::mouseClick(window.findChild<QLabel*>(QStringLiteral("lblRemoveAll")), Qt::LeftButton);
+    return messagesOfConfirming(window);
+}
+
 // The program's standard error once it ended, or once `done` holds while it
 // runs (what it must not do, as the program of the case finds it); bounded.
 QByteArray errorsUntilEnd(QProcess& program, const std::function<bool(const QByteArray&)>& done)
@@ -143,6 +168,79 @@ QMap<QString, QByteArray> snapshot(const QString& root)
     return out;
 }
 
+// A text as it reads: without the zero-width characters that only say where
+// a line may break (U+200B) and where it may not (U+2060), a no-break space
+// as a space.
+QString visibleText(QString text)
+{
+    return text.remove(QChar(0x200B)).remove(QChar(0x2060)).replace(QChar(QChar::Nbsp), QLatin1Char(' '));
+}
+
+// The lines of a label's text as the label lays them out (its font, its
+// width, its words wrapped): where each starts in the text, and their height.
+struct LaidOut
+{
+    QList<int> starts;
+    qreal height = 0;
+};
+
+LaidOut laidOut(const QLabel& label)
+{
+    QString text = label.text();
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, label.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    LaidOut out;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label.contentsRect().width());
+        out.starts << line.textStart();
+        out.height += line.height();
+    }
+    layout.endLayout();
+    return out;
+}
+
+// The lines of the uninstall window's error line that start inside a path it
+// names (one a line, after the message) elsewhere than right after one of the
+// path's separators past its first folder: one line each, as it reads.
+QStringList breaksInsidePaths(const QLabel& label)
+{
+    static const QRegularExpression pastTheFirstFolder(QStringLiteral("^(~/|/)?[^/]+/(.*/)?$"));
+    const QString text = label.text();
+    QStringList faults;
+    for (const int start : laidOut(label).starts) {
+        const qsizetype paragraph = text.lastIndexOf(QLatin1Char('\n'), start - 1) + 1;
+        if (start == 0 || paragraph == 0 || paragraph == start)
+            continue; // the message's own lines, and each path's first
+        const QString before = visibleText(text.mid(paragraph, start - paragraph));
+        if (!pastTheFirstFolder.match(before).hasMatch())
+            faults << QStringLiteral("a line starts after \"%1\": \"%2\"")
+                          .arg(before, visibleText(text.mid(start).section(QLatin1Char('\n'), 0, 0)));
+    }
+    return faults;
+}
+
+// The test's own mount namespace, private (nothing mounted in it is seen
+// outside it, and it ends with the process), made once: empty, or why none
+// can be made. It is the main thread's, where the removal runs.
+QString privateMounts()
+{
+    static const QString refusal = []() -> QString {
+        if (::unshare(CLONE_NEWNS) != 0) {
+            qWarning("unshare(CLONE_NEWNS): %s", std::strerror(errno));
+            return QStringLiteral("mounting needs the right to make a mount namespace of its own (root)");
+        }
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            qWarning("mount --make-rprivate /: %s", std::strerror(errno));
+            return QStringLiteral("the test's mount namespace cannot be made private");
+        }
+        return QString();
+    }();
+    return refusal;
+}
 } // namespace
 
 class TestUninstaller : public QObject
@@ -189,6 +287,10 @@ private slots:
     void linkPutInTheWayByTheInstaller();
     void linkSwappedInALoop_data();
     void linkSwappedInALoop();
+    void keptPathsWrapAtTheirSeparators_data();
+    void keptPathsWrapAtTheirSeparators();
+    void mountInsideARemovedFolder_data();
+    void mountInsideARemovedFolder();
 
 private:
     QString home() const { return m_dir.filePath(QStringLiteral("home")); }
@@ -779,12 +881,7 @@ void TestUninstaller::consentFolderNotUtf8()
         qputenv(name.constData(), value);
     GaWindow window;
     window.show();
-    QStringList messages;
-    g_messages = &messages;
-    const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
-    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnLeftMessage")), Qt::LeftButton);
-    qInstallMessageHandler(previous);
-    g_messages = nullptr;
+    const QStringList messages = messagesOfConfirming(window);
     if (refused) {
         // The name in the line as it is: each stray byte as the lone
         // surrogate that the program's message filter writes as \xHH.
@@ -1108,8 +1205,7 @@ void TestUninstaller::linkPutInTheWayByTheInstaller()
     QStringList shown;
     for (const QString& k : kept) {
         const QString path = h.home() + QLatin1Char('/') + k;
-        // The home as "~", each "/" a place to break the line.
-        shown << QString(QStringLiteral("~/") + k).replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+        shown << QStringLiteral("~/") + k; // the home as "~"
         QTest::ignoreMessage(QtWarningMsg,
                              qPrintable(QStringLiteral("void UninstallWindow::on_btnLeftMessage_clicked() cannot remove "
                                                        "%1: %1 is reached through a link: %2 is one")
@@ -1120,9 +1216,9 @@ void TestUninstaller::linkPutInTheWayByTheInstaller()
     QCOMPARE(snapshot(copy), target);
     auto* error = window.findChild<QLabel*>(QStringLiteral("lblUninstallError"));
     QVERIFY(error->isVisible());
-    QCOMPARE(error->text(),
-             QStringLiteral("Some of Orvane Corvalen could not be removed and is still there: %1")
-                 .arg(shown.join(QStringLiteral(", "))));
+    QCOMPARE(
+        visibleText(error->text()),
+        QStringLiteral("Some items could not be removed and are still there:\n%1").arg(shown.join(QLatin1Char('\n'))));
     QVERIFY(m_exits.isEmpty());
     // The rest went; the user's own files beside it stay.
     QVERIFY(!QFileInfo::exists(h.root()));
@@ -1186,14 +1282,7 @@ void TestUninstaller::linkSwappedInALoop()
         const auto stopping = qScopeGuard(halt);
         const auto restoring = h.environment();
         UninstallWindow window;
-        window.show();
-        QTest::mouseClick(window.findChild<QLabel*>(QStringLiteral("lblRemoveAll")), Qt::LeftButton);
-        QStringList messages;
-        g_messages = &messages;
-        const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
-        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnLeftMessage")), Qt::LeftButton);
-        qInstallMessageHandler(previous);
-        g_messages = nullptr;
+        const QStringList messages = confirmCompleteRemoval(window);
         halt();
         QVERIFY(swaps > 0);
         QCOMPARE(snapshot(copy), target);
@@ -1203,6 +1292,174 @@ void TestUninstaller::linkSwappedInALoop()
                  qPrintable(messages.join(QLatin1Char('\n'))));
         for (const QString& message : std::as_const(messages))
             QVERIFY2(!message.contains(copy), qPrintable(message));
+    }
+}
+
+void TestUninstaller::keptPathsWrapAtTheirSeparators_data()
+{
+    QTest::addColumn<QString>("language"); // the uninstaller's translation
+    QTest::addColumn<bool>("longData");    // XDG_DATA_HOME a long folder outside the home, else ~/.local/share
+    for (const char* language : {"en-US", "ja-JP", "ko-KR", "zh-TW"}) {
+        QTest::newRow(qPrintable(QLatin1String(language) + QStringLiteral(", in the home"))) << language << false;
+        QTest::newRow(qPrintable(QLatin1String(language) + QStringLiteral(", a long data folder"))) << language << true;
+    }
+}
+
+// The window names what a removal left (the installer put a link in place
+// of the data and the settings folder): after the message, each path on a
+// line of its own, the home as "~"; a path too long for the window goes on
+// below only after one of its separators past its first folder (never right
+// after "~/", nor inside a name), and every line shows inside the window,
+// above its buttons. In each of the uninstaller's languages.
+void TestUninstaller::keptPathsWrapAtTheirSeparators()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, longData);
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(ORV_BUILD_ROOT "/Resources/") + language + QStringLiteral(".qm")));
+    QCoreApplication::removeTranslator(&m_translator);
+    QCoreApplication::installTranslator(&translator);
+    const auto translating = qScopeGuard([&] {
+        QCoreApplication::removeTranslator(&translator);
+        QCoreApplication::installTranslator(&m_translator);
+    });
+    const QString base =
+        m_dir.filePath(QStringLiteral("wrap ") + QString::number(qHash(QLatin1String(QTest::currentDataTag())), 16));
+    QDir(base).removeRecursively();
+    const QString userHome = base + QStringLiteral("/home");
+    const QString config = userHome + QStringLiteral("/.config");
+    const QString data = longData ? base
+                                        + QStringLiteral("/a folder of shared data whose name is long enough to "
+                                                         "wrap/and another-level.d/share")
+                                  : userHome + QStringLiteral("/.local/share");
+    const QString root = base + QStringLiteral("/Orvane Corvalen");
+    QVERIFY(writeFile(root + QStringLiteral("/app/Orvane Corvalen"), "program", true));
+    QVERIFY(writeFile(root + QStringLiteral("/app/CorvalenUninstaller"), "program", true));
+    QVERIFY(
+        writeFile(root + QStringLiteral("/app/ZD77Installer"),
+                  "#!/bin/sh\n[ \"$1\" = deactivate ] || exit 1\n"
+                  "cd \"$XDG_DATA_HOME\" && mv \"Orvane Corvalen\" moved && ln -s \"$PWD/moved\" \"Orvane Corvalen\" "
+                  "|| exit 1\n"
+                  "cd \"$XDG_CONFIG_HOME\" && mv \"Orvane Vantor\" moved && ln -s \"$PWD/moved\" \"Orvane Vantor\" "
+                  "|| exit 1\n",
+                  true));
+    QVERIFY(writeFile(config + QStringLiteral("/Orvane Vantor/CommonSetting.plist"), "x"));
+    QVERIFY(writeFile(data + QStringLiteral("/Orvane Corvalen/ga.ini"), "x"));
+    const auto restoring = restoringHomeVariables();
+    qputenv("HOME", QFile::encodeName(userHome));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    qputenv("ORV_INSTALL_ROOT", QFile::encodeName(root));
+
+    UninstallWindow window;
+    const QStringList messages = confirmCompleteRemoval(window);
+    QVERIFY(m_exits.isEmpty());
+    auto* error = window.findChild<QLabel*>(QStringLiteral("lblUninstallError"));
+    QVERIFY2(error->isVisible(), qPrintable(messages.join(QLatin1Char('\n'))));
+    const QString message = QCoreApplication::translate("UninstallWindow", "LAB_UNINSTALL_NOT_ALL_REMOVED");
+    QVERIFY2(!message.startsWith(QLatin1String("LAB_")), qPrintable(message));
+    const QString dataShown =
+        longData ? data + QStringLiteral("/Orvane Corvalen") : QStringLiteral("~/.local/share/Orvane Corvalen");
+    QCOMPARE(visibleText(error->text()), message.arg(QStringLiteral("~/.config/Orvane Vantor\n") + dataShown));
+    const QStringList faults = breaksInsidePaths(*error);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    const LaidOut lines = laidOut(*error);
+    // The long path goes on below (at a separator, as looked at above); the
+    // short ones do not.
+    const qsizetype lastPath = error->text().lastIndexOf(QLatin1Char('\n')) + 1;
+    QCOMPARE(std::count_if(lines.starts.cbegin(), lines.starts.cend(), [&](int start) { return start > lastPath; }) > 0,
+             longData);
+    // Every line inside the window, above the buttons.
+    QVERIFY2(error->height() >= qCeil(lines.height),
+             qPrintable(QStringLiteral("%1 px for %2 px of lines").arg(error->height()).arg(lines.height)));
+    const QRect shown(error->mapTo(&window, QPoint(0, 0)), error->size());
+    const int buttons =
+        window.findChild<QPushButton*>(QStringLiteral("btnLeftMessage"))->mapTo(&window, QPoint(0, 0)).y();
+    QVERIFY2(shown.bottom() < buttons && shown.right() < window.width(),
+             qPrintable(QStringLiteral("the error line at %1,%2 %3x%4; buttons from y %5")
+                            .arg(shown.x())
+                            .arg(shown.y())
+                            .arg(shown.width())
+                            .arg(shown.height())
+                            .arg(buttons)));
+}
+
+void TestUninstaller::mountInsideARemovedFolder_data()
+{
+    QTest::addColumn<QString>("mountPoint"); // below the case's folder
+    QTest::addColumn<bool>("bind");          // a folder of the user's mounted there, else a tmpfs
+    QTest::addColumn<QString>("kept");       // what the window names ("~" the home, "<root>" the install folder)
+    QTest::newRow("a folder of the user's mounted in the logs folder")
+        << "home/.local/share/Orvane Vantor/Logs/archive" << true << "~/.local/share/Orvane Vantor";
+    QTest::newRow("a file system mounted in the install folder")
+        << "Orvane Corvalen/Frameworks/cache" << false << "<root>";
+    QTest::newRow("the settings folder itself a folder of the user's mounted there")
+        << "home/.config/Orvane Vantor" << true << "~/.config/Orvane Vantor";
+}
+
+// A folder mounted inside a folder the complete removal takes away (a folder
+// of the user's bound there, from the same file system, or a file system of
+// its own): the removal never goes into it, so all it holds stays, and so do
+// the folders on its way; everything else goes. The window names the removed
+// folder that is still there, the log the mount, and the program stays open.
+void TestUninstaller::mountInsideARemovedFolder()
+{
+    QFETCH(QString, mountPoint);
+    QFETCH(bool, bind);
+    QFETCH(QString, kept);
+    if (const QString refusal = privateMounts(); !refusal.isEmpty())
+        QSKIP(qPrintable(refusal));
+    RemovalHome h{m_dir.filePath(QStringLiteral("mounted ")
+                                 + QString::number(qHash(QLatin1String(QTest::currentDataTag())), 16))};
+    QVERIFY(h.make("#!/bin/sh\nexit 0\n", 20));
+    const QString point = h.base + QLatin1Char('/') + mountPoint;
+    QVERIFY(QDir().mkpath(point));
+    const QString mine = h.base + QStringLiteral("/mine");
+    for (int i = 0; i < 6; ++i)
+        QVERIFY(writeFile(mine + QStringLiteral("/album %1/photo-%2.jpg").arg(i % 2).arg(i), "mine"));
+    const QByteArray target = QFile::encodeName(point);
+    const int mounted =
+        bind ? ::mount(QFile::encodeName(mine).constData(), target.constData(), nullptr, MS_BIND, nullptr)
+             : ::mount("tmpfs", target.constData(), "tmpfs", 0, "size=1m");
+    QVERIFY2(mounted == 0, std::strerror(errno));
+    const auto unmounting = qScopeGuard([&] { ::umount2(target.constData(), MNT_DETACH); });
+    if (!bind)
+        QVERIFY(writeFile(point + QStringLiteral("/on its own file system/notes.txt"), "mine"));
+    const QMap<QString, QByteArray> held = snapshot(point);
+    QVERIFY(held.size() >= 2);
+    const auto restoring = h.environment();
+
+    UninstallWindow window;
+    const QStringList messages = confirmCompleteRemoval(window);
+
+    QCOMPARE(snapshot(point), held);
+    if (bind)
+        QVERIFY(!snapshot(mine).isEmpty() && snapshot(mine) == held);
+    QVERIFY(m_exits.isEmpty());
+    auto* error = window.findChild<QLabel*>(QStringLiteral("lblUninstallError"));
+    QVERIFY(error->isVisible());
+    const QString keptPath = kept == QLatin1String("<root>") ? h.root() : kept;
+    QCOMPARE(visibleText(error->text()),
+             QStringLiteral("Some items could not be removed and are still there:\n%1").arg(keptPath));
+    QVERIFY2(messages.contains(QStringLiteral("void UninstallWindow::on_btnLeftMessage_clicked() cannot remove %1: a "
+                                              "file system is mounted there; what it holds stays")
+                                   .arg(point)),
+             qPrintable(messages.join(QLatin1Char('\n'))));
+    for (const QString& message : std::as_const(messages))
+        QVERIFY2(!message.contains(QLatin1String("photo-")) && !message.contains(QLatin1String("notes.txt")),
+                 qPrintable(message));
+    // Of what the removal takes away, only the way to the mount is left.
+    const QString keptFolder = kept == QLatin1String("<root>") ? h.root() : h.home() + kept.mid(1);
+    for (const QString& entry : h.removed() + QStringList{h.root()}) {
+        if (entry != keptFolder) {
+            QVERIFY2(!QFileInfo::exists(entry), qPrintable(entry));
+            continue;
+        }
+        QDirIterator it(entry, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString left = it.next();
+            QVERIFY2(HomeFilesTest::below(point, left) || point.startsWith(left + QLatin1Char('/')), qPrintable(left));
+        }
     }
 }
 

@@ -37,7 +37,8 @@
     </message>
     <message>
         <source>LAB_UNINSTALL_NOT_ALL_REMOVED</source>
-        <translation>Some of Orvane Corvalen could not be removed and is still there: %1</translation>
+        <translation>Some items could not be removed and are still there:
+%1</translation>
     </message>
 </context>
 <context>

@@ -37,7 +37,8 @@
     </message>
     <message>
         <source>LAB_UNINSTALL_NOT_ALL_REMOVED</source>
-        <translation>Orvane Corvalen の一部を削除できず、残っています: %1</translation>
+        <translation>一部の項目を削除できませんでした。次の項目が残っています：
+%1</translation>
     </message>
 </context>
 <context>

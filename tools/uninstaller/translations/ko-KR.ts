@@ -37,7 +37,8 @@
     </message>
     <message>
         <source>LAB_UNINSTALL_NOT_ALL_REMOVED</source>
-        <translation>Orvane Corvalen의 일부를 제거할 수 없어 남아 있습니다: %1</translation>
+        <translation>일부 항목을 제거하지 못했습니다. 다음 항목이 남아 있습니다:
+%1</translation>
     </message>
 </context>
 <context>

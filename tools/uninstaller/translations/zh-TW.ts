@@ -37,7 +37,8 @@
     </message>
     <message>
         <source>LAB_UNINSTALL_NOT_ALL_REMOVED</source>
-        <translation>Orvane Corvalen 的部分項目無法移除，仍然存在：%1</translation>
+        <translation>部分項目無法移除，以下項目仍然存在：
+%1</translation>
     </message>
 </context>
 <context>
