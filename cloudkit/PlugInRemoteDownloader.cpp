@@ -7,7 +7,9 @@
 #include "constants/ApiKeyWord.h"
 #include "ReplyBody.h"
 
+#include "OrvIniStore.h"
 #include "OrvRegularFile.h"
+#include "OrvStoreWriter.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCryptographicHash>
@@ -18,8 +20,6 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QSaveFile>
-#include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QNetworkAccessManager>
@@ -162,14 +162,10 @@ bool PlugInRemoteAPI::isTrustedUrl(const QUrl& url, const QUrl& tableUrl)
 
 QString PlugInRemoteVersionRecorder::getVersion(TargetDependency target) const
 {
-    const QString path = PlugInRemoteAPI::getVersionStorageFilePath();
-    if (!QFileInfo::exists(path))
-        return QString();
     const QString key = PlugInRemoteAPI::getTargetKeyInVersion(target);
     if (key.isEmpty())
         return QString();
-    QSettings settings(OrvRegularFile::pathForSettings(path), QSettings::IniFormat);
-    return settings.value(key).toString();
+    return OrvIniStore::value(PlugInRemoteAPI::getVersionStorageFilePath(), key).toString();
 }
 
 void PlugInRemoteVersionRecorder::setVersion(TargetDependency target, const QString& version)
@@ -177,11 +173,7 @@ void PlugInRemoteVersionRecorder::setVersion(TargetDependency target, const QStr
     const QString key = PlugInRemoteAPI::getTargetKeyInVersion(target);
     if (key.isEmpty())
         return;
-    QDir().mkpath(PlugInRemoteAPI::getRemoteDownloadDir());
-    QSettings settings(OrvRegularFile::pathForSettings(PlugInRemoteAPI::getVersionStorageFilePath()),
-                       QSettings::IniFormat);
-    settings.setValue(key, version);
-    settings.sync();
+    OrvIniStore::setValue(PlugInRemoteAPI::getVersionStorageFilePath(), key, version);
 }
 
 bool VersionNumberComparator::operator()(const QString& recorded, const QString& table) const
@@ -205,21 +197,6 @@ bool VersionNumberComparator::operator()(const QString& recorded, const QString&
             return false;
     }
     return false;
-}
-
-bool Auxiliary::saveToDisk(const QString& path, QIODevice* device)
-{
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray data = device->readAll();
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 // ---------------------------------------------------------------- PlugInRemoteDownloader
@@ -449,19 +426,20 @@ void PlugInRemoteDownloader::handleDownloadReply(QNetworkReply* reply, TargetDep
     // Stored under the script's own name: the name a later run looks up, and
     // one the address cannot steer elsewhere in the folder.
     const QString path = PlugInRemoteAPI::getRemoteDownloadPath(scriptName);
-    QBuffer buffer;
-    buffer.setData(body);
-    buffer.open(QIODevice::ReadOnly);
-    const bool saved = Auxiliary::saveToDisk(path, &buffer);
-    qCDebug(lcCloud) << "[PlugInRemoteDownloader][handleDownloadReply][Save result]" << (saved ? "true" : "false");
-    qCDebug(lcCloud) << "[PlugInRemoteDownloader][handleDownloadReply][Save location]" << path;
-    if (saved) {
-        const QString key = PlugInRemoteAPI::getTargetKeyInRemoteTable(target);
-        m_recorder.setVersion(target, getVersionFromRemoteTable(key));
-        m_locations.insert(key, path);
-    }
-    qCDebug(lcCloud) << "[PlugInRemoteDownloader][handleDownloadReply][End]";
-    emitResult(saved, target, path);
+    // Written by the store writer into its folder (made here); the result is
+    // told once the file is whole.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    OrvStoreWriter::writeFile(path, body, OrvStoreWriter::runLater(this, [this, target, path](bool saved) {
+        qCDebug(lcCloud) << "[PlugInRemoteDownloader][handleDownloadReply][Save result]" << (saved ? "true" : "false");
+        qCDebug(lcCloud) << "[PlugInRemoteDownloader][handleDownloadReply][Save location]" << path;
+        if (saved) {
+            const QString key = PlugInRemoteAPI::getTargetKeyInRemoteTable(target);
+            m_recorder.setVersion(target, getVersionFromRemoteTable(key));
+            m_locations.insert(key, path);
+        }
+        qCDebug(lcCloud) << "[PlugInRemoteDownloader][handleDownloadReply][End]";
+        emitResult(saved, target, path);
+    }));
 }
 
 QString PlugInRemoteDownloader::getVersionFromRemoteTable(const QString& key) const

@@ -81,12 +81,6 @@ struct VersionNumberComparator
     bool operator()(const QString& recorded, const QString& table) const;
 };
 
-namespace Auxiliary {
-// Replaces the file at path with everything left in device (creating the
-// folder); the old file stays as it was when writing fails.
-bool saveToDisk(const QString& path, QIODevice* device);
-} // namespace Auxiliary
-
 class PlugInRemoteDownloader : public QObject
 {
     Q_OBJECT

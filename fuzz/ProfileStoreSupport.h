@@ -4,14 +4,17 @@
 // its actions as the router answers for them.
 
 #include "FuzzSupport.h"
+#include "OrvStoreWriter.h"
 #include "RecordingPluginSystem.h"
 
 #include "OrvPaths.h"
 #include "constants/KxProfileTasks.h"
 #include "profiles/profileservices/KxProfileController.h"
 #include "settings/OrvPlistFormat.h"
+#include "settings/OrvStoreFiles.h"
 
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QSaveFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -115,6 +118,18 @@ inline std::unique_ptr<KxProfileController> start(std::shared_ptr<RecordingPlugi
     return controller;
 }
 
+// Puts a store file in place as another program would: after the program's
+// own writes, and by a rename, so that the program sees another file (an
+// overwrite in place within one tick of the file system's clock, of the same
+// size, would look unchanged).
+inline void writeStoreFile(const QString& name, const QByteArray& bytes)
+{
+    OrvStoreWriter::waitForWrites(30000);
+    QSaveFile file(OrvPaths::filePath(OrvPaths::Config, name));
+    FuzzSupport::check(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit(),
+                       "a store file is written");
+}
+
 // Writes a hot-key store with one profile, so that the hot-key store does not
 // start with its first run (which imports the shipped profiles).
 inline void writeHotkeyStoreWithOneProfile()
@@ -126,15 +141,14 @@ inline void writeHotkeyStoreWithOneProfile()
                                        {QStringLiteral("ProfileGroup/ProfileArray/1/title"), QStringLiteral("One")},
                                        {QStringLiteral("ProfileGroup/ProfileArray/1/plugins/size"), 0}};
     OrvPaths::ensure(OrvPaths::Config);
-    QFile file(OrvPaths::filePath(OrvPaths::Config, QStringLiteral("KxHotkeyProfiles.plist")));
-    const QByteArray bytes = OrvPlistFormat::serialize(store);
-    FuzzSupport::check(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(),
-                       "the hot-key store file is written");
+    writeStoreFile(QStringLiteral("KxHotkeyProfiles.plist"), OrvPlistFormat::serialize(store));
 }
 
 // Empties the folders the store uses.
 inline void clearFolders()
 {
+    // After the writes of the input before: none lands in the emptied folders.
+    OrvStoreWriter::waitForWrites(30000);
     for (OrvPaths::Folder f : {OrvPaths::Config, OrvPaths::Data, OrvPaths::Temp})
         QDir(OrvPaths::path(f)).removeRecursively();
     OrvPaths::ensure(OrvPaths::Config);
@@ -150,6 +164,7 @@ inline QMap<QString, QByteArray> startedStoreFiles(const QStringList& names)
     clearFolders();
     writeHotkeyStoreWithOneProfile();
     start().reset();
+    OrvStoreWriter::waitForWrites(30000);
     QMap<QString, QByteArray> out;
     for (const QString& name : names) {
         // A store that a first start leaves empty has no file.
@@ -163,10 +178,24 @@ inline QMap<QString, QByteArray> startedStoreFiles(const QStringList& names)
 inline void writeFiles(const QMap<QString, QByteArray>& files)
 {
     OrvPaths::ensure(OrvPaths::Config);
-    for (auto it = files.cbegin(); it != files.cend(); ++it) {
-        QFile file(OrvPaths::filePath(OrvPaths::Config, it.key()));
-        FuzzSupport::check(file.open(QIODevice::WriteOnly) && file.write(it.value()) == it.value().size(),
-                           "a store file is written");
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        writeStoreFile(it.key(), it.value());
+}
+
+// The store files on the disk hold the stores' newest contents, once the
+// store writer has written them: what the program keeps in memory and reads
+// back is what a next start reads from the file.
+inline void checkFilesHoldTheNewest(const QStringList& names)
+{
+    FuzzSupport::check(OrvStoreWriter::waitForWrites(30000), "the store writer ends within 30 s");
+    for (const QString& name : names) {
+        const QString path = OrvPaths::filePath(OrvPaths::Config, name);
+        const OrvStoreFiles::Content newest = OrvStoreFiles::read(path);
+        if (newest.state != OrvStoreFiles::State::Read)
+            continue;
+        QFile file(path);
+        FuzzSupport::check(file.open(QIODevice::ReadOnly) && file.readAll() == OrvPlistFormat::serialize(newest.map),
+                           "a store's file holds its newest content");
     }
 }
 

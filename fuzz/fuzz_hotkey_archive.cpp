@@ -139,6 +139,7 @@ QStringList between;
 // stays is a leak).
 void putBack(const QStringList& after)
 {
+    OrvStoreWriter::waitForWrites(30000);
     // Folders first in the sorted list: a folder's content goes with it.
     QString removedFolder;
     for (const QString& entry : after) {
@@ -200,8 +201,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     const QString archive = FuzzSupport::writeScratch(QStringLiteral("fuzz.corvalenAppHotkeys"), zip(entries));
-    if (between.isEmpty())
+    if (between.isEmpty()) {
+        OrvStoreWriter::waitForWrites(30000);
         between = ::entries(home);
+    }
     QJsonObject report;
     const auto connection =
         QObject::connect(controller, &KxProfileController::finished, [&report](const QJsonObject& r) {
@@ -221,6 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString temp = OrvPaths::path(OrvPaths::Temp).mid(home.size() + 1) + QLatin1Char('/');
     const QStringList stores{QStringLiteral("KxHotkeyProfiles.plist"), QStringLiteral("KxMixerProfiles.plist"),
                              QStringLiteral("KxDspProfiles.plist")};
+    checkFilesHoldTheNewest(stores);
     const QStringList after = ::entries(home);
     for (const QString& file : after) {
         if (between.contains(file))

@@ -30,11 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!OrvPlistFormat::parse(parts.at(0), map) || !map.contains(QStringLiteral("ProfileGroup/ProfileArray/size")))
         return 0;
     clearFolders();
-    {
-        QFile file(OrvPaths::filePath(OrvPaths::Config, QStringLiteral("KxHotkeyProfiles.plist")));
-        FuzzSupport::check(file.open(QIODevice::WriteOnly) && file.write(parts.at(0)) == parts.at(0).size(),
-                           "the store file is written");
-    }
+    writeStoreFile(QStringLiteral("KxHotkeyProfiles.plist"), parts.at(0));
 
     QJsonArray saved;
     {
@@ -47,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         saved = snapshot(*controller);
         // Destroying the controller saves the store.
     }
+    checkFilesHoldTheNewest({QStringLiteral("KxHotkeyProfiles.plist")});
     auto controller = start();
     checkReadBack(saved, snapshot(*controller));
     return 0;

@@ -8,6 +8,7 @@
 // and the history.
 
 #include "FuzzSupport.h"
+#include "OrvStoreWriter.h"
 #include "TestHome.h"
 
 #include "OrvPaths.h"
@@ -18,6 +19,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSaveFile>
 
 namespace {
 
@@ -26,11 +28,14 @@ QString configDir()
     return OrvPaths::path(OrvPaths::Config);
 }
 
+// Put in place as another program would: after the program's own writes,
+// and by a rename (the program then sees another file).
 void writeFile(const QString& path, const QByteArray& bytes)
 {
+    OrvStoreWriter::waitForWrites(30000);
     QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    FuzzSupport::check(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(),
+    QSaveFile file(path);
+    FuzzSupport::check(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit(),
                        "an input file is written");
 }
 
@@ -60,6 +65,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QList<QByteArray> parts = FuzzSupport::splitParts(data, size, 4);
+    OrvStoreWriter::waitForWrites(30000);
     for (OrvPaths::Folder f : {OrvPaths::Config, OrvPaths::Data})
         QDir(OrvPaths::path(f)).removeRecursively();
     const QString folder = configDir() + QStringLiteral("/knob_profiles/");
@@ -75,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         store.dispathTask(request.object(), reply);
         saved = snapshot(store);
     }
+    OrvStoreWriter::waitForWrites(30000);
     {
         KnobProfileSystem store(configDir());
         store.init();

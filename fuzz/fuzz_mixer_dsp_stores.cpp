@@ -114,13 +114,13 @@ QMap<QString, QByteArray> hotkeyStore;
 
 void writeFile(const QString& name, const QByteArray& bytes)
 {
-    QFile file(OrvPaths::filePath(OrvPaths::Config, name));
-    FuzzSupport::check(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(), "a store file is written");
+    writeStoreFile(name, bytes);
 }
 
 // Both store files' bytes, one after the other (a missing file is empty).
 QByteArray storeFiles()
 {
+    checkFilesHoldTheNewest({QStringLiteral("KxMixerProfiles.plist"), QStringLiteral("KxDspProfiles.plist")});
     QByteArray out;
     for (const QString& name : {QStringLiteral("KxMixerProfiles.plist"), QStringLiteral("KxDspProfiles.plist")}) {
         QFile file(OrvPaths::filePath(OrvPaths::Config, name));

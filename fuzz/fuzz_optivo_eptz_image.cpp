@@ -8,6 +8,8 @@
 
 #include "eptz/OptivoEptzImageHelper.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QImage>
@@ -30,7 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString path = OptivoEptzImageHelper::folderOf(QStringLiteral("cam")) + QStringLiteral("/1.png");
     QFile::remove(path);
 
-    const QString saved = OptivoEptzImageHelper().saveImage(text, QStringLiteral("cam"), 1);
+    // Told on this thread once the picture is on the disk (or refused).
+    QObject context;
+    bool told = false;
+    QString saved;
+    OptivoEptzImageHelper().saveImage(text, QStringLiteral("cam"), 1, &context, [&](const QString& path) {
+        told = true;
+        saved = path;
+    });
+    const QDeadlineTimer bound(30000);
+    while (!told && !bound.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    FuzzSupport::check(told, "a picture is stored or refused within 30 s");
     if (saved.isEmpty()) {
         FuzzSupport::check(!QFile::exists(path), "a refused picture writes no file");
         return 0;

@@ -10,6 +10,7 @@
 // the same JSON text when read and written again.
 
 #include "FuzzSupport.h"
+#include "OrvStoreWriter.h"
 
 #include "plugins/packagesystem/KxWidgetEntity.h"
 #include "plugins/packagesystem/PackageAggregateRepository.h"
@@ -77,11 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QByteArray repoText = parts.at(0);
     repoText.replace("@ROOT@", QFile::encodeName(root));
     const QString repoPath = root + QStringLiteral("/packages.repo");
+    OrvStoreWriter::waitForWrites(30000);
     FuzzSupport::writeFile(repoPath, repoText);
 
     auto first = loaded();
+    OrvStoreWriter::waitForWrites(30000);
     FuzzSupport::check(FuzzSupport::readFile(repoPath) == repoText, "a load leaves an existing packages.repo alone");
-    FuzzSupport::check(first->allConfigSave(), "packages.repo is written");
+    first->allConfigSave();
+    FuzzSupport::check(OrvStoreWriter::waitForWrites(30000) && !FuzzSupport::readFile(repoPath).isEmpty(),
+                       "packages.repo is written");
     auto second = loaded();
     FuzzSupport::check(describe(*first) == describe(*second), "the records read back");
 

@@ -7,7 +7,10 @@
 
 #include "FuzzSupport.h"
 
+#include "OrvStoreWriter.h"
 #include "plugins/widgetpackage/WidgetPackageRepository.h"
+
+#include <atomic>
 
 #include <QtCore/QDir>
 
@@ -48,15 +51,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray text(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString file = root + QLatin1Char('/') + QLatin1String(WidgetPackageRepository::kFileName);
+    OrvStoreWriter::waitForWrites(30000);
     FuzzSupport::writeFile(file, text);
 
     WidgetPackageRepository first(root);
+    OrvStoreWriter::waitForWrites(30000);
     FuzzSupport::check(FuzzSupport::readFile(file) == text, "loading writes nothing");
     for (const WidgetPackage& package : first.packages())
         FuzzSupport::check(isPlainPackageId(package.id), "every loaded id is a folder name");
     FuzzSupport::check(!first.widgetCategories().contains(QStringLiteral("outside")),
                        "no record reaches outside the widgets folder");
-    FuzzSupport::check(first.saveRepository(), "the file is written");
+    std::atomic<int> written{-1};
+    first.saveRepository([&written](bool ok) { written = ok ? 1 : 0; });
+    FuzzSupport::check(OrvStoreWriter::waitForWrites(30000) && written == 1, "the file is written");
 
     WidgetPackageRepository second(root);
     FuzzSupport::check(describe(first.packages()) == describe(second.packages()), "the packages read back");

@@ -5,6 +5,8 @@
 // one of string, integer, real, bool, data (Base64), date (ISO, UTC), array,
 // dict.
 
+#include "StoreWrites.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -50,6 +52,8 @@ with open(sys.argv[1], "wb") as f:
 
 inline QJsonObject read(const QString& path)
 {
+    // The file as the program's store writer leaves it.
+    StoreWrites::done();
     QProcess p;
     p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(kReadScript), path});
     if (!p.waitForFinished(20000) || p.exitCode() != 0) {

@@ -1,6 +1,7 @@
 #include "base/OrvCredentialStore.h"
 
 #include "OrvClock.h"
+#include "OrvStoreWriter.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -51,7 +52,11 @@ public:
             QObject::connect(m_thread, &QThread::finished, host, [host] { delete host; }, Qt::DirectConnection);
             m_thread->start();
             if (QCoreApplication::instance())
-                qAddPostRoutine([] { KeychainThread::instance().stop(); });
+                qAddPostRoutine([] {
+                    // Secrets handed to the store writer still reach the keychain.
+                    OrvStoreWriter::waitForWrites(30000);
+                    KeychainThread::instance().stop();
+                });
         }
         return m_host;
     }
@@ -231,6 +236,54 @@ struct OrvKeychainCredentialStore::Impl
     }
 };
 
+namespace {
+
+// A secret handed to writeLater() and not written yet: the store it goes to
+// (an empty secret is a removal).
+struct PendingSecret
+{
+    OrvCredentialStore* store = nullptr;
+    QString secret;
+};
+
+// Never destroyed: the writer's last jobs may run while the process ends.
+OrvStoreWriter::Pending<PendingSecret>& pendingSecrets()
+{
+    static auto* const pending = new OrvStoreWriter::Pending<PendingSecret>(
+        QStringLiteral("keychain:"), [](const QString& key, const PendingSecret& p) {
+            if (!p.store)
+                return true;
+            QString error;
+            const OrvCredentialStore::Result result =
+                p.secret.isEmpty() ? p.store->remove(key, &error) : p.store->write(key, p.secret, &error);
+            if (result != OrvCredentialStore::Result::Ok)
+                qWarning().noquote() << "[OrvCredentialStore] keychain" << (p.secret.isEmpty() ? "delete" : "write")
+                                     << "failed for" << key << ":" << error;
+            return result == OrvCredentialStore::Result::Ok;
+        });
+    return *pending;
+}
+
+} // namespace
+
+void OrvCredentialStore::writeLater(const QString& key, const QString& secret, std::function<void(bool)> written)
+{
+    pendingSecrets().change(
+        key, [this, &secret](PendingSecret& p) { p = PendingSecret{this, secret}; }, std::move(written));
+}
+
+OrvCredentialStore::Result OrvCredentialStore::readNewest(const QString& key, QString& secret, QString* error)
+{
+    PendingSecret p;
+    if (pendingSecrets().pending(key, &p)) {
+        if (p.secret.isEmpty())
+            return Result::NotFound;
+        secret = p.secret;
+        return Result::Ok;
+    }
+    return read(key, secret, error);
+}
+
 void OrvCredentialStore::readAsync(const QString& key, const QObject* context, ReadDone done)
 {
     QString secret;
@@ -282,7 +335,16 @@ OrvKeychainCredentialStore::OrvKeychainCredentialStore(QString service, int time
     d->timeoutMs = qMax(0, timeoutMs);
 }
 
-OrvKeychainCredentialStore::~OrvKeychainCredentialStore() = default;
+OrvKeychainCredentialStore::~OrvKeychainCredentialStore()
+{
+    // Writes handed on through writeLater() use this store.
+    OrvStoreWriter::waitForWrites(d->timeoutMs);
+}
+
+OrvMemoryCredentialStore::~OrvMemoryCredentialStore()
+{
+    OrvStoreWriter::waitForWrites(30000);
+}
 
 OrvCredentialStore::Result OrvKeychainCredentialStore::read(const QString& key, QString& secret, QString* error)
 {
@@ -326,6 +388,7 @@ void OrvKeychainCredentialStore::removeAsync(const QString& key, const QObject* 
 
 OrvCredentialStore::Result OrvMemoryCredentialStore::read(const QString& key, QString& secret, QString*)
 {
+    const QMutexLocker lock(&m_mutex);
     auto it = entries.constFind(key);
     if (it == entries.constEnd())
         return Result::NotFound;
@@ -340,12 +403,14 @@ OrvCredentialStore::Result OrvMemoryCredentialStore::write(const QString& key, c
             *error = QStringLiteral("refused");
         return Result::Failed;
     }
+    const QMutexLocker lock(&m_mutex);
     entries.insert(key, secret);
     return Result::Ok;
 }
 
 OrvCredentialStore::Result OrvMemoryCredentialStore::remove(const QString& key, QString*)
 {
+    const QMutexLocker lock(&m_mutex);
     entries.remove(key);
     return Result::Ok;
 }

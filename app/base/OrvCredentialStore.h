@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QMutex>
 #include <QString>
 
 #include <functional>
@@ -43,6 +44,19 @@ public:
     virtual void writeAsync(const QString& key, const QString& secret, const QObject* context, Done done);
     virtual void removeAsync(const QString& key, const QObject* context, Done done);
 
+    // Hands the write of `secret` under `key` (an empty secret removes the
+    // entry) to the store writer, in order with the program's other stores,
+    // so that the caller never waits for the keychain; readNewest() of the
+    // key gives the new secret at once. A write that fails is logged, without
+    // the secret.
+    // `written` (when given) is told on the writer's thread whether the
+    // keychain took it. The store must outlive the writes handed to it: the
+    // stores of this file wait for them when they are destroyed.
+    void writeLater(const QString& key, const QString& secret, std::function<void(bool)> written = {});
+    // The secret last handed to writeLater() for `key` while it is not yet
+    // written (NotFound for a removal), else what read() gives.
+    Result readNewest(const QString& key, QString& secret, QString* error = nullptr);
+
     // The process-wide store: the keychain unless a test installed another.
     static OrvCredentialStore* instance();
     // Installs `store` (not owned); nullptr restores the keychain store.
@@ -80,13 +94,21 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// Its operations may run on two threads at once (the caller's reads, the
+// store writer's writes); `entries` itself is for a test to look at or set
+// while no write handed on is still to run.
 class OrvMemoryCredentialStore : public OrvCredentialStore
 {
 public:
+    ~OrvMemoryCredentialStore() override;
+
     Result read(const QString& key, QString& secret, QString* error = nullptr) override;
     Result write(const QString& key, const QString& secret, QString* error = nullptr) override;
     Result remove(const QString& key, QString* error = nullptr) override;
 
     QHash<QString, QString> entries;
     bool failWrites = false;
+
+private:
+    QMutex m_mutex; // guards `entries` in the operations above
 };

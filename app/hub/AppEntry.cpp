@@ -30,6 +30,7 @@
 #include "KxCore.h"
 #include "KxDeviceManager.h"
 #include "OrvLoginItem.h"
+#include "OrvStoreWriter.h"
 #include "OrvPaths.h"
 #include "OrvProcessActivity.h"
 #include "OrvSleepWatcher.h"
@@ -318,10 +319,14 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
         qCInfo(lcHub) << "Html debug option is disabled";
     }
 
-    // The login item starts the login helper when it lies beside the program, else the program itself.
+    // The login item starts the login helper when it lies beside the program,
+    // else the program itself; its entry is written (and synced) by the
+    // store writer.
     const QString loginHelper = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VantorLoginHelper"));
-    OrvLoginItem::setLoginItemEnabled(QString::fromLatin1(kLoginHelperId), true,
-                                      QFileInfo(loginHelper).isExecutable() ? loginHelper : QString());
+    const QString loginProgram = QFileInfo(loginHelper).isExecutable() ? loginHelper : QString();
+    OrvStoreWriter::run([loginProgram] {
+        return OrvLoginItem::setLoginItemEnabled(QString::fromLatin1(kLoginHelperId), true, loginProgram);
+    });
 
     OrvSleepWatcher sleepWatcher;
     connectSleepWatcher(sleepWatcher, *app);
@@ -372,6 +377,12 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     // stays open through the teardown (the plug-in services stop there) and
     // closes before a restarted program rotates it.
     app.reset();
+    // What the run handed to the store writer is on the disk before the log
+    // closes (bounded: a disk that hangs does not keep the process).
+    if (OrvStoreWriter::waitForWrites(kLastWritesMs))
+        qCInfo(lcHub) << "the stores are written";
+    else
+        qCWarning(lcHub) << "the store writer did not finish in" << kLastWritesMs << "ms";
     OrvLogger::close();
     if (restart && !MainController::startRestartedInstance(program))
         qCWarning(lcHub) << "could not start the application again" << program;

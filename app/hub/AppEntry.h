@@ -21,6 +21,8 @@ inline constexpr const char* kLoginHelperId = "com.orvane.Orvane-Corvalen-Helper
 inline constexpr const char* kLaunchdArgument = "--run-from-launchd";
 inline constexpr const char* kUrlArgument = "--url_protocol";
 inline constexpr int kRollbackWaitMs = 30000;
+// How long the end of the program waits for the store writer's last writes.
+inline constexpr int kLastWritesMs = 30000;
 
 // Started at login: exactly two arguments and the second begins with
 // "--run-from-launchd".

@@ -123,9 +123,8 @@ void MainController::constructSingleInstance(const QString& key)
 bool MainController::takeInstanceLock(int waitMs, bool quiet)
 {
     const QString lockPath = QDir(QDir::tempPath()).filePath(QString::fromLatin1(kLockFileName));
-    d->lock = std::make_unique<QLockFile>(lockPath);
-    // Age never makes a held lock stale; only a gone owner does.
-    d->lock->setStaleLockTime(0);
+    // Only a gone owner makes a held lock free; taking it syncs nothing.
+    d->lock = std::make_unique<OrvProcessLock>(lockPath);
     if (!d->lock->tryLock(waitMs)) {
         if (!quiet)
             qCDebug(lcHub) << "[MainController] another instance holds" << lockPath << d->lock->error();

@@ -8,6 +8,8 @@
 #include "hub/HubLog.h"
 #include "hub/MainController.h"
 #include "hub/MainControllerImpl.h"
+
+#include "OrvStoreWriter.h"
 #include "plugins/sound/KxSoundController.h"
 
 #include "base/DeviceInfo.h"
@@ -377,6 +379,11 @@ void MainController::onDeviceLeft(const QString& deviceId)
     notifyPluginDeviceDisconnected();
     showDeviceDisconnected();
     qCInfo(lcHub) << "[MainController] the controller's leave is handled";
+    // The leave ends once every store change handed on before it is on the
+    // disk; the main thread does not wait for it.
+    OrvStoreWriter::run({}, OrvStoreWriter::runLater(this, [](bool) {
+                            qCInfo(lcHub) << "[MainController] the stores are written after the controller's leave";
+                        }));
 }
 
 void MainController::notifyPluginDeviceDisconnected()

@@ -5,6 +5,7 @@
 #include "hub/MainControllerDeviceState.h"
 #include "hub/MainControllerHandlerState.h"
 
+#include "OrvProcessLock.h"
 #include "base/DeviceInfo.h"
 #include "base/InstanceMailboxSegment.h"
 #include "device/DeviceController.h"
@@ -26,7 +27,6 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>
-#include <QtCore/QLockFile>
 #include <QtCore/QMutex>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
@@ -55,7 +55,8 @@ struct MainController::Impl
     QMutex deviceCloseLock;
     bool otherInstance = false;
     InstanceMailboxSegment segment;
-    std::unique_ptr<QLockFile> lock;
+    // The single-instance lock (a kernel lock on a file: nothing is synced).
+    std::unique_ptr<OrvProcessLock> lock;
     QTimer* pollTimer = nullptr; // child of the application object
     MainWindow* mainWindow = nullptr;
     QPointer<UiController> ui;

@@ -1,5 +1,7 @@
 #include "profiles/BackupKxSettings.h"
 
+#include "OrvStoreWriter.h"
+
 #include "profiles/BackupItems.h"
 #include "profiles/profileservices/ProfilesLog.h"
 
@@ -11,7 +13,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QLocale>
-#include <QtCore/QSaveFile>
 #include <QtCore/QTemporaryDir>
 
 namespace {
@@ -21,13 +22,18 @@ const QString kSlotsKey = QStringLiteral("backup slots");
 const QString kRecentKey = QStringLiteral("recent slot");
 const QString kDateKey = QStringLiteral("date");
 
+// On the store writer's thread (a backup runs there) the history is written
+// at once; elsewhere it is handed to the writer, and read back as handed on.
 bool writeHistory(const QString& path, const QJsonObject& history)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(history).toJson(QJsonDocument::Compact));
-    return file.commit();
+    const QByteArray bytes = QJsonDocument(history).toJson(QJsonDocument::Compact);
+    if (OrvStoreWriter::onWriterThread())
+        return OrvStoreWriter::writeWhole(path, bytes);
+    OrvStoreWriter::writeFile(path, bytes, [path](bool written) {
+        if (!written)
+            qCWarning(lcProfiles).noquote() << "[BackupKxSettings] cannot write" << path;
+    });
+    return true;
 }
 
 QJsonObject initialHistory()
@@ -44,7 +50,7 @@ BackupKxSettings::BackupKxSettings(QObject* parent) : QObject(parent), m_root(Ba
 {
     if (!QFileInfo::exists(m_root))
         QDir().mkpath(m_root);
-    if (!QFileInfo::exists(backupHistoryFileName()))
+    if (!OrvStoreWriter::fileExists(backupHistoryFileName()))
         initBackupHistoryFile();
 }
 
@@ -59,7 +65,7 @@ void BackupKxSettings::initBackupHistoryFile()
 {
     const QString path = backupHistoryFileName();
     qCDebug(lcProfiles).noquote() << "Prepare to initialize backup history file" << path;
-    if (QFileInfo::exists(path))
+    if (OrvStoreWriter::fileExists(path))
         return;
     if (!writeHistory(path, initialHistory()))
         qCWarning(lcProfiles).noquote() << "[BackupKxSettings] cannot write" << path;
@@ -77,7 +83,7 @@ QString BackupKxSettings::dateText(const QDateTime& time)
 std::optional<QJsonObject> BackupKxSettings::readHistory() const
 {
     bool read = false;
-    const QByteArray bytes = OrvRegularFile::readAll(backupHistoryFileName(), &read);
+    const QByteArray bytes = OrvStoreWriter::readFile(backupHistoryFileName(), &read);
     if (!read)
         return std::nullopt;
     const QString text = QString::fromUtf8(bytes).simplified();
@@ -125,6 +131,16 @@ bool BackupKxSettings::backupInSlot(int slot)
             QFile::remove(replaced);
     }
     return recordBackup(slot);
+}
+
+void BackupKxSettings::backupInSlotLater(int slot, const QObject* context, std::function<void(bool ok)> done)
+{
+    OrvStoreWriter::run(
+        [slot] {
+            BackupKxSettings backup;
+            return backup.backupInSlot(slot);
+        },
+        OrvStoreWriter::runLater(context, std::move(done)));
 }
 
 bool BackupKxSettings::recordBackup(int slot)

@@ -5,6 +5,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include <functional>
 #include <optional>
 
 class QDateTime;
@@ -37,7 +38,12 @@ public:
     // items and records the date. False, with the slot and the history
     // unchanged, for a slot outside 0–4 or when a copy fails; false as well
     // when the copies are in place but the history could not be written.
+    // Run as a job of the store writer (see backupInSlotLater), so that the
+    // files copied hold every change handed on before.
     bool backupInSlot(int slot);
+    // Runs backupInSlot on the store writer's thread and tells `done` the
+    // outcome on the thread of `context`.
+    static void backupInSlotLater(int slot, const QObject* context, std::function<void(bool ok)> done);
 
     int queryRecentBackupSlot() const;
     QJsonArray queryBackupHistory() const;

@@ -2,17 +2,22 @@
 
 #include "OrvClock.h"
 #include "OrvPaths.h"
+#include "OrvProcessLock.h"
+#include "OrvStoreWriter.h"
 #include "profiles/BackupItems.h"
 #include "profiles/profileservices/ProfilesLog.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QLockFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 
 namespace {
+
+// How long the rollback waits for the last writes of the run (real time: it
+// runs while the program ends).
+constexpr int kWritesBeforeRollbackMs = 30000;
 
 QStringList entriesOf(const QString& folder)
 {
@@ -22,6 +27,16 @@ QStringList entriesOf(const QString& folder)
 QString join(const QString& folder, const QString& name)
 {
     return folder + QLatin1Char('/') + name;
+}
+
+// Everything handed to the store writer lands first, so that no write of this
+// run comes into the configuration folder once its items are moved aside or
+// over the restored items afterwards.
+void waitForTheRunsWrites(const char* step)
+{
+    if (!OrvStoreWriter::waitForWrites(kWritesBeforeRollbackMs))
+        qCWarning(lcProfiles).noquote()
+            << QStringLiteral("[RollbackKxSettings]%1 the store writer is still writing").arg(QLatin1String(step));
 }
 
 } // namespace
@@ -61,8 +76,9 @@ void RollbackKxSettings::setRollbackSlot(int slot)
     if (m_lock)
         return;
     OrvPaths::ensure(OrvPaths::Data);
-    m_lock = std::make_unique<QLockFile>(lockFilePath());
-    m_lock->setStaleLockTime(0);
+    // A kernel lock on the file: nothing is synced, and it is free once its
+    // process is gone however it ended.
+    m_lock = std::make_unique<OrvProcessLock>(lockFilePath());
     if (!m_lock->tryLock(0))
         qCWarning(lcProfiles).noquote() << "[RollbackKxSettings][setRollbackSlot] the rollback lock" << lockFilePath()
                                         << "is held by another process";
@@ -80,6 +96,7 @@ bool RollbackKxSettings::cleanCurrentProfiles()
 {
     if (!m_holdFolder.isEmpty())
         return true;
+    waitForTheRunsWrites("[cleanCurrentProfiles]");
     const QString config = BackupItems::configFolder();
     const QString hold = join(m_root, QStringLiteral(".rollback-hold-")
                                           + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")));
@@ -124,6 +141,7 @@ bool RollbackKxSettings::putHeldItemsBack()
 
 bool RollbackKxSettings::rollbackFromSlot(int slot)
 {
+    waitForTheRunsWrites("[rollbackFromSlot]");
     const QString config = BackupItems::configFolder();
     const QString slotPath = BackupItems::slotFolder(m_root, slot);
     qCDebug(lcProfiles).noquote() << "[2]Rollback from" << slotPath << "to" << config;
@@ -170,8 +188,7 @@ bool RollbackKxSettings::rollbackFromSlot(int slot)
 RollbackKxSettings::WaitResult RollbackKxSettings::waitForPendingRollback(int timeoutMs)
 {
     const QString path = lockFilePath();
-    QLockFile lock(path);
-    lock.setStaleLockTime(0);
+    OrvProcessLock lock(path);
     const QDeadlineTimer deadline = OrvClock::deadline(timeoutMs);
     bool waited = false;
     for (;;) {

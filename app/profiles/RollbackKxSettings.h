@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class QLockFile;
+class OrvProcessLock;
 
 // Holds a restore request and carries it out while the application object is
 // destroyed at exit: the current configuration items are moved aside into a
@@ -64,5 +64,5 @@ private:
     int m_slot = -1;
     QString m_root;
     QString m_holdFolder;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<OrvProcessLock> m_lock;
 };

@@ -92,10 +92,14 @@ void WidgetKxSettings::onBackupClicked()
     const int slot = m_selectedSlot;
     m_ui->btnBackup->setEnabled(false);
     m_ui->btnRestore->setEnabled(false);
-    BackupKxSettings backup;
-    const bool ok = backup.backupInSlot(slot);
+    // Copied by the store writer, after every change handed on before it.
+    BackupKxSettings::backupInSlotLater(slot, this, [this, slot](bool ok) { backupDone(slot, ok); });
+}
+
+void WidgetKxSettings::backupDone(int slot, bool ok)
+{
     if (ok)
-        setRecentBackupSlot(slot, backup.queryBackupDate(slot));
+        setRecentBackupSlot(slot, BackupKxSettings().queryBackupDate(slot));
     m_ui->btnBackup->setEnabled(true);
     m_ui->btnRestore->setEnabled(ok || m_rows.at(slot)->hasDate());
     if (!ok) {

@@ -36,6 +36,8 @@ private slots:
 
 private:
     void selectRow(int slot);
+    // The end of a backup the store writer ran.
+    void backupDone(int slot, bool ok);
 
     Ui_WidgetKxSettings* m_ui;
     QList<CellBackupInfo*> m_rows;

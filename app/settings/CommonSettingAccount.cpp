@@ -8,13 +8,13 @@
 
 #include "base/OrvCredentialStore.h"
 #include "settings/CommonSettingStore.h"
+#include "settings/OrvSettingsAccess.h"
 
 #include "CloudHostTable.h"
 #include "CloudServiceUrlManager.h"
 
 #include <QDebug>
 #include <QJsonObject>
-#include <QSettings>
 
 using namespace CommonSettingStore;
 namespace Keys = CommonSettingKeys;
@@ -43,7 +43,7 @@ QString readSecret(const Keys::SecretKey& k, bool base64 = false)
     const QString entry = entryKey(k);
     QString secret;
     QString error;
-    const OrvCredentialStore::Result result = store->read(entry, secret, &error);
+    const OrvCredentialStore::Result result = store->readNewest(entry, secret, &error);
     if (result == OrvCredentialStore::Result::Ok)
         return secret;
     if (result == OrvCredentialStore::Result::Failed)
@@ -52,37 +52,39 @@ QString readSecret(const Keys::SecretKey& k, bool base64 = false)
     auto settings = open(k.file);
     settings->beginGroup(groupOf(k));
     secret = legacySecret(settings->value(keyOf(k)), base64);
-    if (!secret.isEmpty()) {
-        if (store->write(entry, secret, &error) == OrvCredentialStore::Result::Ok) {
-            settings->setValue(keyOf(k), QString());
-            qCInfo(lcSettings).noquote() << "[CommonSettingController][readSecret] moved" << entry << "from the settings file to the keychain";
-        } else {
-            qCWarning(lcSettings).noquote() << "[CommonSettingController][readSecret] keychain write failed for" << entry << ":" << error;
-        }
-    }
     settings->endGroup();
-    commit(*settings);
+    if (!secret.isEmpty()) {
+        // Into the keychain (through the store writer); out of the file once
+        // the keychain has it.
+        const QString path = settings->fileName();
+        const QString group = groupOf(k);
+        const QString key = keyOf(k);
+        store->writeLater(entry, secret, [path, group, key, entry](bool written) {
+            if (!written) {
+                qCWarning(lcSettings).noquote() << "[CommonSettingController][readSecret] keychain write failed for"
+                                                << entry << "; it stays in the settings file";
+                return;
+            }
+            OrvSettingsAccess::write(path, group, key, QString());
+            qCInfo(lcSettings).noquote() << "[CommonSettingController][readSecret] moved" << entry
+                                         << "from the settings file to the keychain";
+        });
+    }
     return secret;
 }
 
-// Writes the secret to the keychain (an empty one deletes the entry) and
-// empties the settings key, inside the caller's open group.
-void writeSecret(QSettings& settings, const Keys::SecretKey& k, const QString& secret)
+// Hands the secret to the keychain (an empty one deletes the entry) through
+// the store writer and empties the settings key, inside the caller's open
+// group.
+void writeSecret(OrvSettings& settings, const Keys::SecretKey& k, const QString& secret)
 {
-    OrvCredentialStore* store = OrvCredentialStore::instance();
-    const QString entry = entryKey(k);
-    QString error;
-    const OrvCredentialStore::Result result =
-        secret.isEmpty() ? store->remove(entry, &error) : store->write(entry, secret, &error);
-    if (result != OrvCredentialStore::Result::Ok)
-        qCWarning(lcSettings).noquote() << "[CommonSettingController][writeSecret] keychain"
-                             << (secret.isEmpty() ? "delete" : "write") << "failed for" << entry << ":" << error;
+    OrvCredentialStore::instance()->writeLater(entryKey(k), secret);
     settings.setValue(keyOf(k), QString());
 }
 
 // Writes one value key inside the caller's open group.
 template <class T>
-void put(QSettings& settings, const Keys::Key<T>& k, const QVariant& value)
+void put(OrvSettings& settings, const Keys::Key<T>& k, const QVariant& value)
 {
     settings.setValue(keyOf(k), value);
 }

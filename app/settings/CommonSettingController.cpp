@@ -11,7 +11,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 
 Q_LOGGING_CATEGORY(lcSettings, "orv.settings")
@@ -142,12 +141,12 @@ void CommonSettingController::createCommonSettingsFile()
                 << settings->fileName();
 }
 
-QSettings* CommonSettingController::getSettings() const
+OrvSettings* CommonSettingController::getSettings() const
 {
     return open(Keys::File::Common).release();
 }
 
-QSettings* CommonSettingController::getConfigurations() const
+OrvSettings* CommonSettingController::getConfigurations() const
 {
     return open(Keys::File::Configuration).release();
 }

@@ -9,7 +9,7 @@
 #include "CloudAccountRecords.h"
 #include "KxEffect.h"
 
-class QSettings;
+class OrvSettings;
 struct CloudServiceSettings;
 
 // The application's settings store. It keeps no state: every operation opens
@@ -43,8 +43,8 @@ public:
     // file's "LogLevels".
     QString logFilter();
     int getNasMode();
-    QSettings* getSettings() const;
-    QSettings* getConfigurations() const;
+    OrvSettings* getSettings() const;
+    OrvSettings* getConfigurations() const;
     QString getStandardPath();
 
     static QString settingsFolder();

@@ -8,7 +8,6 @@
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
 
 #include <cmath>
 #include <initializer_list>
@@ -191,7 +190,7 @@ bool equalizerFromJson(const QString& text, KxEffect::Equalizer& e)
 // --- group access ---------------------------------------------------------------
 
 // A record's text inside the caller's open profile group ("0" when absent).
-QString recordText(QSettings& s, const Keys::TextKey& k, const QString& key = QString())
+QString recordText(OrvSettings& s, const Keys::TextKey& k, const QString& key = QString())
 {
     return s.value(keyOf(k, key), QString::fromLatin1(k.absent.absent)).toString();
 }
@@ -207,7 +206,7 @@ QString eqKey(int preset, int band)
 }
 
 template <class T>
-void put(QSettings& s, const Keys::Key<T>& k, const QVariant& value)
+void put(OrvSettings& s, const Keys::Key<T>& k, const QVariant& value)
 {
     s.setValue(keyOf(k), value);
 }
@@ -402,7 +401,6 @@ void CommonSettingController::copyMicEffect(QString sourceId, QString destinatio
     for (const QString& key : s->allKeys())
         values.insert(key, s->value(key));
     s->endGroup();
-    s->sync();
     if (values.isEmpty())
         return;
     s->beginGroup(destinationId);

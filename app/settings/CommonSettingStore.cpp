@@ -16,7 +16,7 @@ QString filePath(File file)
     return QString();
 }
 
-std::unique_ptr<QSettings> open(File file)
+std::unique_ptr<OrvSettings> open(File file)
 {
     return OrvSettingsAccess::open(filePath(file));
 }
@@ -73,7 +73,7 @@ template bool set(const ListKey&, const QVariant&, const QString&, const QString
 template bool set(const SecretKey&, const QVariant&, const QString&, const QString&);
 template bool remove(const IntKey&, const QString&, const QString&);
 
-bool commit(QSettings& settings)
+bool commit(OrvSettings& settings)
 {
     return OrvSettingsAccess::commit(settings);
 }

@@ -1,12 +1,12 @@
 #pragma once
 // Typed reads and writes of the keys of CommonSettingKeys.h, over the accessor
 // pattern of OrvSettingsAccess: each call opens the key's file, enters its
-// group, reads with the key's default or writes and flushes. A write the file
-// did not take is reported in the log and by a false result.
+// group, reads with the key's default or writes and hands the write on. A
+// write the store refused is reported in the log and by a false result.
 
 #include "settings/CommonSettingKeys.h"
+#include "settings/OrvSettings.h"
 
-#include <QSettings>
 #include <QString>
 #include <QVariant>
 
@@ -17,7 +17,7 @@ namespace CommonSettingStore {
 using namespace CommonSettingKeys;
 
 QString filePath(File file);
-std::unique_ptr<QSettings> open(File file);
+std::unique_ptr<OrvSettings> open(File file);
 
 // A key's names; `given` stands in for a name the table leaves to the call.
 template <class T>
@@ -45,8 +45,8 @@ bool set(const Key<T>& k, const QVariant& value, const QString& group = QString(
 template <class T>
 bool remove(const Key<T>& k, const QString& group = QString(), const QString& key = QString());
 
-// Flushes a settings object that several writes went into; false (and a log
-// line naming the file) when the file did not take them.
-bool commit(QSettings& settings);
+// Hands on what several writes put into a settings object; false (and a log
+// line naming the file) when the store refused them.
+bool commit(OrvSettings& settings);
 
 } // namespace CommonSettingStore

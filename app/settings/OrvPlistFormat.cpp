@@ -346,7 +346,7 @@ public:
 
 // Moves an unreadable file aside under a name of its own. A name taken
 // between choosing and moving (rename never replaces) means the next one.
-bool moveAside(const QString& name, QString* aside)
+bool moveFileAside(const QString& name, QString* aside)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
         *aside = OrvPlistFormat::quarantinedName(name);
@@ -371,7 +371,7 @@ bool readPlist(QIODevice& device, QSettings::SettingsMap& map)
     if (auto* file = qobject_cast<QFileDevice*>(&device)) {
         const QString name = file->fileName();
         QString aside;
-        const bool moved = moveAside(name, &aside);
+        const bool moved = moveFileAside(name, &aside);
         qCCritical(lcSettings).noquote() << "[OrvPlistFormat][read] unreadable settings file" << name << ":" << error
                               << (moved ? QStringLiteral("; kept as ") + aside
                                         : QStringLiteral("; could not be moved aside, it is not written"));
@@ -417,6 +417,11 @@ QString OrvPlistFormat::settingsPath(const QString& path)
     if (checked.isEmpty())
         qCCritical(lcSettings).noquote() << "[OrvPlistFormat] not a settings file, neither read nor written:" << path;
     return checked;
+}
+
+bool OrvPlistFormat::moveAside(const QString& name, QString* aside)
+{
+    return moveFileAside(name, aside);
 }
 
 QString OrvPlistFormat::quarantinedName(const QString& fileName, const QDateTime& at)

@@ -42,4 +42,7 @@ public:
     // "<file>.unreadable-<yyyyMMddhhmmsszzz>" of `at` (default: now), with
     // "-1", "-2", ... appended while that name is taken.
     static QString quarantinedName(const QString& fileName, const QDateTime& at = QDateTime());
+    // Moves the unreadable file `name` aside under such a name (in `aside`);
+    // false when it stays where it is.
+    static bool moveAside(const QString& name, QString* aside);
 };

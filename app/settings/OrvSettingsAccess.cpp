@@ -1,37 +1,28 @@
 #include "settings/OrvSettingsAccess.h"
 #include "settings/SettingsLog.h"
 
-#include "settings/OrvPlistFormat.h"
-
 #include <QDebug>
 
 namespace OrvSettingsAccess {
 
-std::unique_ptr<QSettings> open(const QString& filePath)
+std::unique_ptr<OrvSettings> open(const QString& filePath)
 {
-    return std::make_unique<QSettings>(OrvPlistFormat::settingsPath(filePath), OrvPlistFormat::format());
+    return std::make_unique<OrvSettings>(filePath);
 }
 
 QVariant read(const QString& filePath, const QString& group, const QString& key, const QVariant& defaultValue)
 {
     if (key.isEmpty())
         return defaultValue;
-    auto settings = open(filePath);
-    settings->beginGroup(group);
-    QVariant value = settings->value(key, defaultValue);
-    settings->endGroup();
-    return value;
+    const OrvStoreFiles::Content content = OrvStoreFiles::read(filePath);
+    const QString full = OrvSettings::normalizedKey(group + QLatin1Char('/') + key);
+    const auto it = content.map.constFind(full);
+    return it == content.map.cend() ? defaultValue : it.value();
 }
 
-bool commit(QSettings& settings, const QString& what)
+bool commit(OrvSettings& settings, const QString& what)
 {
-    settings.sync();
-    if (settings.status() == QSettings::NoError)
-        return true;
-    qCWarning(lcSettings).noquote() << QStringLiteral("[OrvSettingsAccess][commit] settings not written (status %1): %2%3")
-                                           .arg(int(settings.status()))
-                                           .arg(settings.fileName(), what.isEmpty() ? QString() : QLatin1Char(' ') + what);
-    return false;
+    return settings.commit(what);
 }
 
 bool write(const QString& filePath, const QString& group, const QString& key, const QVariant& value)
@@ -40,11 +31,11 @@ bool write(const QString& filePath, const QString& group, const QString& key, co
         qCWarning(lcSettings) << "[OrvSettingsAccess][write] refused: empty key in group" << group;
         return false;
     }
-    auto settings = open(filePath);
-    settings->beginGroup(group);
-    settings->setValue(key, value);
-    settings->endGroup();
-    return commit(*settings, group + QLatin1Char('/') + key);
+    OrvSettings settings(filePath);
+    settings.beginGroup(group);
+    settings.setValue(key, value);
+    settings.endGroup();
+    return settings.commit(group + QLatin1Char('/') + key);
 }
 
 bool remove(const QString& filePath, const QString& group, const QString& key)
@@ -54,11 +45,11 @@ bool remove(const QString& filePath, const QString& group, const QString& key)
         qCWarning(lcSettings) << "[OrvSettingsAccess][remove] refused: empty key in group" << group;
         return false;
     }
-    auto settings = open(filePath);
-    settings->beginGroup(group);
-    settings->remove(key);
-    settings->endGroup();
-    return commit(*settings, group + QLatin1Char('/') + key);
+    OrvSettings settings(filePath);
+    settings.beginGroup(group);
+    settings.remove(key);
+    settings.endGroup();
+    return settings.commit(group + QLatin1Char('/') + key);
 }
 
 } // namespace OrvSettingsAccess

@@ -389,45 +389,64 @@ public:
     // earlier run left it on (the common settings keep that by profile).
     bool storeActions(const QList<KeyAction>& actions) const
     {
+        return storeProfiles({{QStringLiteral("run-keys"), QStringLiteral("Keys"), actions}});
+    }
+
+    // A hot-key profile: its id, title and actions.
+    struct Profile
+    {
+        QString id;
+        QString title;
+        QList<KeyAction> actions;
+    };
+
+    // The home's hot-key store with these profiles, the first current; each
+    // opens on the page the panel shows first.
+    bool storeProfiles(const QList<Profile>& profiles) const
+    {
         QSettings common(commonSettingFile(), OrvPlistFormat::format());
-        common.remove(QStringLiteral("PROPERTY/run-keys"));
+        for (const Profile& profile : profiles)
+            common.remove(QStringLiteral("PROPERTY/") + profile.id);
         common.sync();
-        if (common.status() != QSettings::NoError)
+        if (common.status() != QSettings::NoError || profiles.isEmpty())
             return false;
         QSettings s(configFolder() + QStringLiteral("/KxHotkeyProfiles.plist"), OrvPlistFormat::format());
         s.clear();
         s.beginGroup(QStringLiteral("App Info"));
-        s.setValue(QStringLiteral("RecentUsedHotkeyProfileId"), QStringLiteral("run-keys"));
+        s.setValue(QStringLiteral("RecentUsedHotkeyProfileId"), profiles.first().id);
         s.setValue(QStringLiteral("HotkeyProfileVersion"), 103);
         s.endGroup();
         s.beginGroup(QStringLiteral("ProfileGroup"));
-        s.beginWriteArray(QStringLiteral("ProfileArray"), 1);
-        s.setArrayIndex(0);
-        s.setValue(QStringLiteral("profile_id"), QStringLiteral("run-keys"));
-        s.setValue(QStringLiteral("title"), QStringLiteral("Keys"));
-        s.setValue(QStringLiteral("type"), QStringLiteral("widgets"));
-        s.beginWriteArray(QStringLiteral("plugins"), int(actions.size()));
-        for (int i = 0; i < actions.size(); ++i) {
-            const KeyAction& a = actions.at(i);
-            s.setArrayIndex(i);
-            s.setValue(QStringLiteral("id"), a.id);
-            s.setValue(QStringLiteral("category"), a.category);
-            s.setValue(QStringLiteral("packageId"), QString());
-            s.setValue(QStringLiteral("type"), a.type);
-            s.setValue(QStringLiteral("slot"), a.slot);
-            s.setValue(QStringLiteral("groupId"), QString());
-            s.setValue(QStringLiteral("page"), a.page);
-            // The four function keys are a 2 x 2 block: A (0, 0), B (1, 0),
-            // C (0, 1), D (1, 1).
-            const bool functionKey = a.slot == QLatin1String("function_key");
-            s.setValue(QStringLiteral("x"), functionKey ? a.key % 2 : a.key);
-            s.setValue(QStringLiteral("y"), functionKey ? a.key / 2 : a.y);
-            s.setValue(QStringLiteral("w"), a.w);
-            s.setValue(QStringLiteral("h"), a.h);
-            s.setValue(QStringLiteral("layout"), a.layout);
-            s.setValue(QStringLiteral("payload"), QJsonDocument(a.payload).toJson(QJsonDocument::Compact));
+        s.beginWriteArray(QStringLiteral("ProfileArray"), int(profiles.size()));
+        for (int p = 0; p < profiles.size(); ++p) {
+            const Profile& profile = profiles.at(p);
+            s.setArrayIndex(p);
+            s.setValue(QStringLiteral("profile_id"), profile.id);
+            s.setValue(QStringLiteral("title"), profile.title);
+            s.setValue(QStringLiteral("type"), QStringLiteral("widgets"));
+            s.beginWriteArray(QStringLiteral("plugins"), int(profile.actions.size()));
+            for (int i = 0; i < profile.actions.size(); ++i) {
+                const KeyAction& a = profile.actions.at(i);
+                s.setArrayIndex(i);
+                s.setValue(QStringLiteral("id"), a.id);
+                s.setValue(QStringLiteral("category"), a.category);
+                s.setValue(QStringLiteral("packageId"), QString());
+                s.setValue(QStringLiteral("type"), a.type);
+                s.setValue(QStringLiteral("slot"), a.slot);
+                s.setValue(QStringLiteral("groupId"), QString());
+                s.setValue(QStringLiteral("page"), a.page);
+                // The four function keys are a 2 x 2 block: A (0, 0), B (1, 0),
+                // C (0, 1), D (1, 1).
+                const bool functionKey = a.slot == QLatin1String("function_key");
+                s.setValue(QStringLiteral("x"), functionKey ? a.key % 2 : a.key);
+                s.setValue(QStringLiteral("y"), functionKey ? a.key / 2 : a.y);
+                s.setValue(QStringLiteral("w"), a.w);
+                s.setValue(QStringLiteral("h"), a.h);
+                s.setValue(QStringLiteral("layout"), a.layout);
+                s.setValue(QStringLiteral("payload"), QJsonDocument(a.payload).toJson(QJsonDocument::Compact));
+            }
+            s.endArray();
         }
-        s.endArray();
         s.endArray();
         s.endGroup();
         s.sync();

@@ -12,8 +12,7 @@
 // 120-300 ms for 16 s from the first picture on: every press at once, while
 // the set-up's paced settings still all go out.
 
-#include "RunningAppHarness.h"
-#include "PanelPictureOnTheWire.h"
+#include "PressTiming.h"
 
 #include "ZdSimInput.h"
 #include "settings/OrvPlistFormat.h"
@@ -26,91 +25,24 @@
 
 
 using namespace PanelPicture;
+using namespace PressTiming;
 
 namespace {
 
 const QString kSerial = QStringLiteral("SIMEARLY00001");
-const QString kZd77Targets =
-    QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57");
-// The panel-off command on the wire.
-const QString kPanelOff = QStringLiteral("010aff");
-// A mixer volume of the creator mix's microphone channel (one register).
-const QString kMixerVolume = QStringLiteral("01103501");
-// What a user takes for at once, on an idle machine (stretched by the load
-// the test measures). While the set-up's settings go out, a press waits at
-// most for a command already on the wire (a register read's pause, 75 ms)
-// and its own pacing (the mixer volume's hold and pre-delay, 200 ms); the
-// set-up's queue itself holds seconds, and its reads of the output volumes
-// never hold the program's main thread.
-constexpr qint64 kAtOnceMs = 300;
-// A volume press beside a mute press's paced writes: when the mute's
-// microphone knob control waits for its pre-delay and the volume would not be
-// done before it is due, the volume goes after it, so it waits for what is
-// left of that pre-delay (100 ms), the control's post-delay (100 ms) and its
-// own pre-delay (100 ms); with the wire's and the threads' time that is
-// kAtOnceMs once more by a third.
-constexpr qint64 kBesideAPacedMuteMs = 400;
 constexpr int kPresses = 3;
 // The press stream: how long, and the gaps between presses.
 constexpr qint64 kStreamMs = 16000;
 constexpr int kShortestGapMs = 120;
 constexpr int kLongestGapMs = 300;
-// The set-up's last paced settings: the surrounding lights.
-const QString kAuraWrite = QStringLiteral("0110e00a");
-// The mixer mute action, its write of the three mute records, and its pacing.
-const QString kMute = QStringLiteral("com.orvane.orvaneMixer.muteAudioChannel");
-const QString kMuteWrite = QStringLiteral("01101103");
-constexpr qint64 kMutePacingMs = 500;
 // A mixer volume of the creator mix's line-in channel; the register bytes of
-// the volumes 30, 60 and 70, and of every channel muted.
+// every channel muted.
 const QString kMixerVolumeChannel1 = QStringLiteral("01102f01");
-const QString kVolume30 = QStringLiteral("06");
-const QString kVolume60 = QStringLiteral("0c");
-const QString kVolume70 = QStringLiteral("0e");
 const QString kAllMuted = QStringLiteral("3f3f01");
 // The gap between the volume, mute and volume presses; the length of the
 // stream of volume and mute presses.
 constexpr int kVolumeMuteGapMs = 150;
 constexpr qint64 kVolumeStreamMs = 15000;
-
-// A timed transfer line: "<kind> <result> <ns> <hex bytes>".
-qint64 timeOf(const QString& line)
-{
-    return line.section(QLatin1Char(' '), 2, 2).toLongLong();
-}
-
-bool isWrite(const QString& line, const QString& prefix)
-{
-    return line.startsWith(QLatin1String("set-feature ")) && line.section(QLatin1Char(' '), 3, 3).startsWith(prefix);
-}
-
-// The bus times of the commands starting with prefix at or after fromNs.
-QList<qint64> writesFrom(const QStringList& timedLog, const QString& prefix, qint64 fromNs)
-{
-    QList<qint64> times;
-    for (const QString& line : timedLog)
-        if (isWrite(line, prefix) && timeOf(line) >= fromNs)
-            times << timeOf(line);
-    return times;
-}
-
-// The bound of kAtOnceMs (or another) on this machine as it runs now, in ms.
-qint64 atOnceNow(qint64 boundMs = kAtOnceMs)
-{
-    return qint64(double(boundMs) * LoadWait::slowdown());
-}
-
-// The commands around a press, each with its distance to the press (ms).
-QString commandsAround(const QStringList& timedLog, qint64 pressNs)
-{
-    QStringList out;
-    for (const QString& line : timedLog)
-        if (line.startsWith(QLatin1String("set-feature ")) && timeOf(line) >= pressNs - 500000000LL)
-            out << QStringLiteral("%1 %2 ms")
-                       .arg(line.section(QLatin1Char(' '), 3, 3).left(20))
-                       .arg(double(timeOf(line) - pressNs) / 1e6, 0, 'f', 1);
-    return out.join(QLatin1Char('\n'));
-}
 
 } // namespace
 
@@ -128,66 +60,8 @@ private slots:
     void cleanup() { RunningAppHarness::killIfRunning(m_app); }
 
 private:
-    // The virtual controller's transfers with their bus times, taken as
-    // they come (the log is read and forgotten in one step).
-    struct TimedLog
-    {
-        RunningAppHarness& run;
-        QStringList lines;
-        qint64 firstPictureNs = -1;
-        void take() { lines += run.command(QStringLiteral("log-take-timed ") + kSerial); }
-    };
-    void startToFirstPicture(TimedLog& transfers);
-    // As startToFirstPicture, then until the set-up's last paced settings
-    // are out and its volume check is over.
-    void startUntilQuiet(TimedLog& transfers);
-    static RunningAppHarness::KeyAction cellAction(const QString& id, const QString& category,
-                                                   const QJsonObject& payload, int column);
-    static RunningAppHarness::KeyAction volumeCell(const QString& id, int channel, int volume, int column);
-    static RunningAppHarness::KeyAction muteAllCell(const QString& id, int column);
-    static qint64 touchCell(RunningAppHarness& run, int column);
-    static QString registersNow(RunningAppHarness& run, int reg, int length);
-
     QProcess m_app;
 };
-
-void TestRunningAppEarlyPress::startUntilQuiet(TimedLog& transfers)
-{
-    startToFirstPicture(transfers);
-    if (QTest::currentTestFailed())
-        return;
-    RunningAppHarness& run = transfers.run;
-    QVERIFY2(LoadWait::until(
-                 [&] {
-                     transfers.take();
-                     return !writesFrom(transfers.lines, kAuraWrite, transfers.firstPictureNs).isEmpty();
-                 },
-                 30000),
-             qPrintable(run.logTail()));
-    QVERIFY2(run.waitForLog(QStringLiteral("Headphone Volume Finish"), 30000), qPrintable(run.logTail()));
-}
-
-// Starts the program at real time, plugs the ZD77 and takes the transfers
-// until the first panel picture is complete.
-void TestRunningAppEarlyPress::startToFirstPicture(TimedLog& transfers)
-{
-    RunningAppHarness& run = transfers.run;
-    run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
-    QVERIFY(run.start(m_app));
-    QVERIFY(run.acceptChannel());
-    QCOMPARE(run.command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
-             QStringList{QStringLiteral("ok")});
-    QVERIFY2(LoadWait::until(
-                 [&] {
-                     transfers.take();
-                     const QList<WireFrame> frames = wireFrames(transfers.lines, true);
-                     if (!frames.isEmpty())
-                         transfers.firstPictureNs = frames.first().firstNs;
-                     return transfers.firstPictureNs >= 0;
-                 },
-                 60000),
-             qPrintable(run.logTail()));
-}
 
 void TestRunningAppEarlyPress::pressedAsThePageShows_data()
 {
@@ -226,8 +100,8 @@ void TestRunningAppEarlyPress::pressedAsThePageShows()
         action.page = 2;
     }
     QVERIFY(run.storeActions({action}));
-    TimedLog transfers{run};
-    startToFirstPicture(transfers);
+    TimedLog transfers{run, kSerial};
+    startToFirstPicture(m_app, transfers);
     if (QTest::currentTestFailed())
         return;
     const QStringList& timed = transfers.lines;
@@ -311,8 +185,8 @@ void TestRunningAppEarlyPress::aStreamOfPressesFromTheFirstPage()
     onCell.slot = QStringLiteral("widget");
     onCell.page = 2;
     QVERIFY(run.storeActions({onKey, onCell}));
-    TimedLog transfers{run};
-    startToFirstPicture(transfers);
+    TimedLog transfers{run, kSerial};
+    startToFirstPicture(m_app, transfers);
     if (QTest::currentTestFailed())
         return;
     const QStringList& timed = transfers.lines;
@@ -380,54 +254,6 @@ void TestRunningAppEarlyPress::aStreamOfPressesFromTheFirstPage()
     QCOMPARE(exitCode, 0);
 }
 
-// A cell of the page the panel shows first, at column `column` of its first row.
-RunningAppHarness::KeyAction TestRunningAppEarlyPress::cellAction(const QString& id, const QString& category,
-                                                                  const QJsonObject& payload, int column)
-{
-    RunningAppHarness::KeyAction a{id, category, payload, column};
-    a.slot = QStringLiteral("widget");
-    a.page = 2;
-    return a;
-}
-
-// A mixer volume cell for `channel` of the first deck, setting `volume`.
-RunningAppHarness::KeyAction TestRunningAppEarlyPress::volumeCell(const QString& id, int channel, int volume,
-                                                                  int column)
-{
-    return cellAction(id, QStringLiteral("com.orvane.mixer.volume"),
-                      {{"version", 1}, {"deck", 0}, {"channel", channel}, {"volume", volume}}, column);
-}
-
-// The mute cell that mutes every channel.
-RunningAppHarness::KeyAction TestRunningAppEarlyPress::muteAllCell(const QString& id, int column)
-{
-    return cellAction(id, kMute, {{"version", 1}, {"muteAll", true}}, column);
-}
-
-// Touches the cell at `column` and lets go; the bus time of the touch, or -1.
-qint64 TestRunningAppEarlyPress::touchCell(RunningAppHarness& run, int column)
-{
-    const QPoint at = cellBlock(column, 0, 1, 1).center();
-    const QStringList offered = run.command(
-        QStringLiteral("input-timed ") + kSerial + QLatin1Char(' ')
-        + QString::fromLatin1(ZdSim::InputReport().touch(quint16(at.x()), quint16(at.y())).bytes().toHex()));
-    if (offered.value(0).section(QLatin1Char(' '), 0, 0) != QLatin1String("ok"))
-        return -1;
-    const QString released = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
-    if (run.command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + released)
-        != QStringList{QStringLiteral("ok")})
-        return -1;
-    return offered.value(0).section(QLatin1Char(' '), 1, 1).toLongLong();
-}
-
-// The register bytes on the virtual controller now, as hex.
-QString TestRunningAppEarlyPress::registersNow(RunningAppHarness& run, int reg, int length)
-{
-    const QString answer =
-        run.command(QStringLiteral("registers %1 0x10 %2 %3").arg(kSerial).arg(reg).arg(length)).value(0);
-    return answer.startsWith(QLatin1String("ok ")) ? answer.mid(3) : answer;
-}
-
 // A volume cell, the mute cell (every channel) 150 ms later and a volume
 // cell of another channel 150 ms after that, once the set-up and its volume
 // check are over: each volume on the wire at once, though the mute before
@@ -441,8 +267,8 @@ void TestRunningAppEarlyPress::volumeMuteVolumeFromAQuietProgram()
     QVERIFY(
         run.storeActions({volumeCell(QStringLiteral("vm-volume0"), 0, 30, 0), muteAllCell(QStringLiteral("vm-mute"), 1),
                           volumeCell(QStringLiteral("vm-volume1"), 1, 60, 2)}));
-    TimedLog transfers{run};
-    startUntilQuiet(transfers);
+    TimedLog transfers{run, kSerial};
+    startUntilQuiet(m_app, transfers);
     if (QTest::currentTestFailed())
         return;
     const QStringList& timed = transfers.lines;
@@ -453,7 +279,7 @@ void TestRunningAppEarlyPress::volumeMuteVolumeFromAQuietProgram()
     for (int column = 0; column < 3; ++column) {
         if (column > 0)
             QTest::qWait(kVolumeMuteGapMs);
-        pressedNs << touchCell(run, column);
+        pressedNs << touchCell(run, kSerial, column);
         QVERIFY(pressedNs.last() >= 0);
     }
     const auto answer = [&](int i) {
@@ -481,9 +307,9 @@ void TestRunningAppEarlyPress::volumeMuteVolumeFromAQuietProgram()
     QVERIFY2((answer(1) - answer(0)) / 1000000 >= kMutePacingMs - 1, qPrintable(figures));
     QVERIFY2(tookMs(1) <= kMutePacingMs + atOnceNow(), qPrintable(figures));
     // The controller holds what was asked last.
-    QCOMPARE(registersNow(run, 0x35, 1), kVolume30);
-    QCOMPARE(registersNow(run, 0x2F, 1), kVolume60);
-    QCOMPARE(registersNow(run, 0x11, 3), kAllMuted);
+    QCOMPARE(registersNow(run, kSerial, 0x35, 1), kVolume30);
+    QCOMPARE(registersNow(run, kSerial, 0x2F, 1), kVolume60);
+    QCOMPARE(registersNow(run, kSerial, 0x11, 3), kAllMuted);
     int exitCode = -1;
     QVERIFY(run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
@@ -508,8 +334,8 @@ void TestRunningAppEarlyPress::volumePressesOnASlowDisk()
     run.setEnvironment(QStringLiteral("ASAN_OPTIONS"),
                        qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":verify_asan_link_order=0"));
 #endif
-    TimedLog transfers{run};
-    startUntilQuiet(transfers);
+    TimedLog transfers{run, kSerial};
+    startUntilQuiet(m_app, transfers);
     if (QTest::currentTestFailed())
         return;
     const QStringList& timed = transfers.lines;
@@ -519,7 +345,7 @@ void TestRunningAppEarlyPress::volumePressesOnASlowDisk()
     for (int i = 0; i < kPresses; ++i) {
         if (i > 0)
             QTest::qWait(250);
-        pressedNs << touchCell(run, i % 2);
+        pressedNs << touchCell(run, kSerial, i % 2);
         QVERIFY(pressedNs.last() >= 0);
         transfers.take();
     }
@@ -550,7 +376,7 @@ void TestRunningAppEarlyPress::volumePressesOnASlowDisk()
                                                     .arg(worst)
                                                     .arg(worstMs)
                                                     .arg(commandsAround(timed, pressedNs.at(worst)))));
-    QCOMPARE(registersNow(run, 0x35, 1), kVolume60);
+    QCOMPARE(registersNow(run, kSerial, 0x35, 1), kVolume60);
     int exitCode = -1;
     QVERIFY(run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
@@ -584,8 +410,8 @@ void TestRunningAppEarlyPress::aStreamOfVolumeAndMutePresses()
     QVERIFY(run.storeActions({volumeCell(QStringLiteral("vs-volume30"), 0, 30, 0),
                               volumeCell(QStringLiteral("vs-volume70"), 0, 70, 1),
                               muteAllCell(QStringLiteral("vs-mute"), 2)}));
-    TimedLog transfers{run};
-    startToFirstPicture(transfers);
+    TimedLog transfers{run, kSerial};
+    startToFirstPicture(m_app, transfers);
     if (QTest::currentTestFailed())
         return;
     const QStringList& timed = transfers.lines;
@@ -598,7 +424,7 @@ void TestRunningAppEarlyPress::aStreamOfVolumeAndMutePresses()
     qint64 nowNs = firstPictureNs;
     while (nowNs - firstPictureNs < kVolumeStreamMs * 1000000LL) {
         const int column = pick.bounded(3);
-        nowNs = touchCell(run, column);
+        nowNs = touchCell(run, kSerial, column);
         QVERIFY(nowNs >= 0);
         if (column == 2) {
             muteNs << nowNs;
@@ -639,18 +465,10 @@ void TestRunningAppEarlyPress::aStreamOfVolumeAndMutePresses()
     // writes (the mutes, the knob control, a volume of the mix set again) or
     // the set-up's; the volume presses go ahead of it without holding it.
     const QList<qint64> muteWrites = writesFrom(timed, kMuteWrite, firstPressNs);
-    const auto lastOfAMuteBefore = [&](qint64 ns) {
-        qint64 last = -1;
-        for (const QString& line : timed)
-            if (line.startsWith(QLatin1String("set-feature ")) && !isWrite(line, kMixerVolume) && timeOf(line) < ns)
-                last = qMax(last, timeOf(line));
-        return last;
-    };
     qint64 worstMuteLateMs = 0;
     int worstMute = 0;
     for (int i = 0; i < muteNs.size(); ++i) {
-        const qint64 pacedFromNs = qMax(muteNs.at(i), lastOfAMuteBefore(muteWrites.at(i)));
-        const qint64 lateMs = (muteWrites.at(i) - pacedFromNs) / 1000000 - kMutePacingMs;
+        const qint64 lateMs = mutePastItsPacingMs(timed, muteNs.at(i), muteWrites.at(i));
         if (lateMs > worstMuteLateMs) {
             worstMuteLateMs = lateMs;
             worstMute = i;
@@ -678,7 +496,7 @@ void TestRunningAppEarlyPress::aStreamOfVolumeAndMutePresses()
                             .arg(commandsAround(timed, muteNs.at(worstMute)))));
     // One mute write a mute press, and the controller as asked last.
     QCOMPARE(muteWrites.size(), muteNs.size());
-    QCOMPARE(registersNow(run, 0x35, 1), lastVolumeColumn == 0 ? kVolume30 : kVolume70);
+    QCOMPARE(registersNow(run, kSerial, 0x35, 1), lastVolumeColumn == 0 ? kVolume30 : kVolume70);
     const QString lastMute = [&] {
         QString bytes;
         for (const QString& line : timed)
@@ -686,7 +504,7 @@ void TestRunningAppEarlyPress::aStreamOfVolumeAndMutePresses()
                 bytes = line.section(QLatin1Char(' '), 3, 3).mid(8, 6);
         return bytes;
     }();
-    QCOMPARE(registersNow(run, 0x11, 3), lastMute);
+    QCOMPARE(registersNow(run, kSerial, 0x11, 3), lastMute);
     int exitCode = -1;
     QVERIFY(run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);

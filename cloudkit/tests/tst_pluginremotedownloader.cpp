@@ -7,6 +7,7 @@
 
 #include <QtCore/QCryptographicHash>
 #include "PlugInRemoteDownloader.h"
+#include "StoreWrites.h"
 #include "TestHome.h"
 
 #include <QtCore/QDir>
@@ -88,6 +89,7 @@ private slots:
     void namesAndKeys();
     void tableAddressDefaultsToCloudService();
     void versionRecorder();
+    void versionRecorderReadsTheNewestFile();
 
 private:
     void serveTable(const QList<QStringList>& entries);
@@ -116,7 +118,8 @@ void TestPlugInRemoteDownloader::initTestCase()
 
 void TestPlugInRemoteDownloader::init()
 {
-    QDir(PlugInRemoteAPI::getRemoteDownloadDir()).removeRecursively();
+    // Once what the last case handed on is written.
+    QVERIFY(StoreWrites::removeFolder(PlugInRemoteAPI::getRemoteDownloadDir()));
     m_http = new LoopbackHttpServer(this);
     QVERIFY(m_http->listen());
     m_tableUrl = m_http->url(kTablePath).toString();
@@ -582,7 +585,31 @@ void TestPlugInRemoteDownloader::versionRecorder()
     QCOMPARE(recorder.getVersion(PlugInRemote::TwitchChatScript), QStringLiteral("1.2.3"));
     QCOMPARE(PlugInRemoteVersionRecorder().getVersion(PlugInRemote::YouTubeChatScript), QStringLiteral("4"));
     QVERIFY(recorder.getVersion(PlugInRemote::YouTubeSubscribeScript).isEmpty());
-    QVERIFY(readFile(PlugInRemoteAPI::getVersionStorageFilePath()).contains("chatbox_twitch.js=1.2.3"));
+    QVERIFY(StoreWrites::fileBytes(PlugInRemoteAPI::getVersionStorageFilePath()).contains("chatbox_twitch.js=1.2.3"));
+}
+
+// Versions of one length written one after another, each read back once the
+// store writer wrote it: the file's new content is never taken for the one
+// before (a reader that knows a file by its size and its time in
+// milliseconds would), and a later write keeps what an earlier one wrote.
+void TestPlugInRemoteDownloader::versionRecorderReadsTheNewestFile()
+{
+    const QString file = PlugInRemoteAPI::getVersionStorageFilePath();
+    PlugInRemoteVersionRecorder recorder;
+    for (int i = 0; i < 500; ++i) {
+        const QString twitch = QStringLiteral("1.0.%1").arg(i % 10);
+        const QString youtube = QString::number(i % 7);
+        recorder.setVersion(PlugInRemote::TwitchChatScript, twitch);
+        QVERIFY(StoreWrites::done());
+        QCOMPARE(recorder.getVersion(PlugInRemote::TwitchChatScript), twitch);
+        recorder.setVersion(PlugInRemote::YouTubeChatScript, youtube);
+        QVERIFY(StoreWrites::done());
+        QCOMPARE(recorder.getVersion(PlugInRemote::YouTubeChatScript), youtube);
+        QCOMPARE(recorder.getVersion(PlugInRemote::TwitchChatScript), twitch);
+        const QByteArray written = StoreWrites::fileBytes(file);
+        QVERIFY2(written.contains("chatbox_twitch.js=" + twitch.toLatin1()), written.constData());
+        QVERIFY2(written.contains("chat_youtube.js=" + youtube.toLatin1() + '\n'), written.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPlugInRemoteDownloader)

@@ -18,7 +18,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QFutureWatcher>
-#include <QtCore/QSaveFile>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QMovie>
 #include <QtGui/QPainter>
@@ -78,13 +77,18 @@ QString createIconFile(const QString& suffix)
 // Copies the bytes of source into the existing file destination.
 // Copies the picture file at source (OrvPictureFile: nothing that is not
 // one) to destination.
+bool writeContents(const QString& destination, const QByteArray& bytes)
+{
+    QFile out(destination);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return out.write(bytes) == bytes.size() && out.flush();
+}
+
 bool copyContents(const QString& source, const QString& destination)
 {
     const OrvPictureFile picture = OrvPictureFile::read(source);
-    QFile out(destination);
-    if (picture.isNull() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return out.write(picture.bytes()) == picture.bytes().size() && out.flush();
+    return !picture.isNull() && writeContents(destination, picture.bytes());
 }
 
 // The picture cut to cover the key: scaled with its aspect ratio kept until
@@ -253,8 +257,9 @@ bool DialogIconBuilder::gifConvert(const QString& source, const QString& destina
         qCWarning(lcSdk).noquote() << "[DialogIconBuilder] frame conversion failed" << source << result.error;
         return false;
     }
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly) || out.write(result.data) != result.data.size() || !out.commit()) {
+    // Over the program's own new copy, which nothing names yet, as the copy
+    // and a still picture are written: no sync holds the dialog's thread.
+    if (!writeContents(destination, result.data)) {
         qCWarning(lcSdk).noquote() << "[DialogIconBuilder] cannot write" << destination;
         return false;
     }

@@ -7,6 +7,8 @@
 #include "OrvSystemProfiler.h"
 
 #include "OrvRegularFile.h"
+#include "settings/OrvPlistFormat.h"
+#include "settings/OrvStoreFiles.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -164,12 +166,36 @@ void SystemInfoAndLogCollecter::collectProfiles()
 {
     const QString folder = QDir(KxConstants::getConfigDir()).absolutePath();
     for (const char* name : {"KxHotkeyProfiles.plist", "KxMixerProfiles.plist", "KxDspProfiles.plist"})
-        copyFileToDestFolder(folder, QLatin1String(name));
+        copyStoreToDestFolder(folder, QLatin1String(name));
 }
 
 void SystemInfoAndLogCollecter::collectCommonSetting()
 {
-    copyFileToDestFolder(QDir(KxConstants::getConfigDir()).absolutePath(), QStringLiteral("CommonSetting.plist"));
+    copyStoreToDestFolder(QDir(KxConstants::getConfigDir()).absolutePath(), QStringLiteral("CommonSetting.plist"));
+}
+
+void SystemInfoAndLogCollecter::copyStoreToDestFolder(const QString& folder, const QString& fileName)
+{
+    // The file as it stands (an unreadable one too: it is what support needs
+    // to see), unless the store holds changes not written to it yet. Reading
+    // the store itself would move an unreadable file aside.
+    QSettings::SettingsMap newest;
+    if (m_destinationFolder.isEmpty() || !OrvStoreFiles::unwritten(joined(folder, fileName), &newest)) {
+        copyFileToDestFolder(folder, fileName); // says why nothing is copied
+        return;
+    }
+    const QString destination = joined(QFileInfo(m_destinationFolder).absoluteFilePath(), fileName);
+    bool result = false;
+    if (folderIsOurs()) {
+        QFile::remove(destination);
+        QFile out(destination);
+        const QByteArray bytes = OrvPlistFormat::serialize(newest);
+        result = out.open(QIODevice::WriteOnly | QIODevice::NewOnly) && out.write(bytes) == bytes.size() && out.flush();
+    }
+    qCInfo(lcDiagnostics).noquote() << "[SystemInfoAndLogCollecter][copyFileToDestFolder][destinationName]"
+                                    << destination;
+    qCInfo(lcDiagnostics).noquote() << "[SystemInfoAndLogCollecter][copyFileToDestFolder][result]"
+                                    << (result ? "true" : "false");
 }
 
 void SystemInfoAndLogCollecter::copyFileToDestFolder(const QString& folder, const QString& fileName)

@@ -38,6 +38,10 @@ public slots:
     void collectProfiles();
     void collectCommonSetting();
     void copyFileToDestFolder(const QString& folder, const QString& fileName);
+    // A property-list store of the program: its file goes into the folder
+    // as it stands, or the store's newest content while the store writer is
+    // still to write some of it.
+    void copyStoreToDestFolder(const QString& folder, const QString& fileName);
     // Nothing to do: the USB report is written by collectUsbData().
     void copyUsbFileToDestFolder();
 

@@ -1,5 +1,7 @@
 #include "cloud/store/WidgetStoreDownloadDealers.h"
 
+#include "OrvStoreWriter.h"
+
 #include "cloud/store/StoreLog.h"
 #include "cloud/store/WidgetStoreData.h"
 
@@ -8,7 +10,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QSaveFile>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QUrl>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
@@ -61,20 +63,28 @@ QJsonObject WidgetStoreDownloadPostDealer::successResult(const QString& path) co
     return WidgetStore::getDownloadResultParams(m_downloadType, WidgetStore::NoPackageOperation, QString(), path, true);
 }
 
-bool WidgetStoreDownloadPostDealer::storeBody(QNetworkReply* reply, const QString& target)
+void WidgetStoreDownloadPostDealer::storeBody(QNetworkReply* reply, const QString& target, const char* tag)
 {
+    // Written by the store writer; the outcome goes to the post function
+    // once the file is whole (or could not be written).
+    const std::weak_ptr<int> alive = m_alive;
+    const QByteArray tagText(tag);
     const QString folder = QFileInfo(target).absolutePath();
-    if (!QDir(folder).exists() && !QDir().mkpath(folder))
-        return false;
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray body = reply->readAll();
-    if (file.write(body) != body.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    if (!QDir(folder).exists())
+        QDir().mkpath(folder); // a folder that cannot be made fails the write, which is told
+    OrvStoreWriter::writeFile(
+        target, reply->readAll(),
+        OrvStoreWriter::runLater(QCoreApplication::instance(), [this, alive, target, tagText](bool stored) {
+            if (!alive.lock())
+                return;
+            if (!stored) {
+                qCWarning(lcStore).noquote() << "[" + tagText + "][handleNetworkReply][cannot write]" << target;
+                processPostFunc(failureResult());
+                return;
+            }
+            qCDebug(lcStore).noquote() << "[" + tagText + "][handleNetworkReply][path]" << target;
+            processPostFunc(successResult(target));
+        }));
 }
 
 // ---- package list
@@ -94,15 +104,7 @@ bool WidgetStorePackageListDownloadDealer::handleNetworkReply(QNetworkReply* rep
         processPostFunc(failureResult());
         return false;
     }
-    const QString target = WidgetStore::getStoredPackageListFilePath();
-    if (!storeBody(reply, target)) {
-        qCWarning(lcStore).noquote() << "[WidgetStorePackageListDownloadDealer][handleNetworkReply][cannot write]"
-                                     << target;
-        processPostFunc(failureResult());
-        return false;
-    }
-    qCDebug(lcStore).noquote() << "[WidgetStorePackageListDownloadDealer][handleNetworkReply][path]" << target;
-    processPostFunc(successResult(target));
+    storeBody(reply, WidgetStore::getStoredPackageListFilePath(), "WidgetStorePackageListDownloadDealer");
     return true;
 }
 
@@ -157,15 +159,6 @@ bool WidgetStoreProfileDownloadDealer::handleNetworkReply(QNetworkReply* reply)
         processPostFunc(failureResult());
         return false;
     }
-    const QString target = getStoredFileLocation(reply);
-    if (!storeBody(reply, target)) {
-        qCWarning(lcStore).noquote() << "[WidgetStoreProfileDownloadDealer][handleNetworkReply][cannot write]"
-                                     << target;
-        processPostFunc(failureResult());
-        return false;
-    }
-    qCDebug(lcStore).noquote() << "[WidgetStoreProfileDownloadDealer][handleNetworkReply][path]"
-                               << QFileInfo(target).absolutePath();
-    processPostFunc(successResult(target));
+    storeBody(reply, getStoredFileLocation(reply), "WidgetStoreProfileDownloadDealer");
     return true;
 }

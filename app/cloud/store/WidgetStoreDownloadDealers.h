@@ -17,6 +17,7 @@
 #include <QtNetwork/QNetworkRequest>
 
 #include <functional>
+#include <memory>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -56,13 +57,16 @@ public:
 protected:
     QJsonObject failureResult() const;
     QJsonObject successResult(const QString& path) const;
-    // Writes the reply's body to `target` (its folder made first), whole or
-    // not at all.
-    static bool storeBody(QNetworkReply* reply, const QString& target);
+    // Hands the reply's body to the store writer for `target` (its folder
+    // made first), whole or not at all; the post function gets the success
+    // or the failure once it is written (`tag` names the dealer in the log).
+    void storeBody(QNetworkReply* reply, const QString& target, const char* tag);
 
     WidgetStore::DownloadType m_downloadType;
     PostFunc m_downloadPostFunc;
     bool m_isProcessing = false;
+    // Ends with the dealer: a write finished later reaches no post function.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 // The package list (tag 100), stored as "WidgetList.json".

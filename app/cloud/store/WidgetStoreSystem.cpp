@@ -2,9 +2,8 @@
 
 #include "constants/KxConstants.h"
 
-#include "OrvRegularFile.h"
+#include "OrvIniStore.h"
 
-#include <QtCore/QSettings>
 #include <QtCore/QString>
 
 namespace {
@@ -20,18 +19,12 @@ QString settingsFile()
 
 bool readFlag(const QString& key)
 {
-    QSettings settings(OrvRegularFile::pathForSettings(settingsFile()), QSettings::IniFormat);
-    settings.beginGroup(kGroup);
-    return settings.value(key, false).toBool();
+    return OrvIniStore::value(settingsFile(), kGroup + QLatin1Char('/') + key, false).toBool();
 }
 
 void writeFlag(const QString& key, bool value)
 {
-    QSettings settings(OrvRegularFile::pathForSettings(settingsFile()), QSettings::IniFormat);
-    settings.beginGroup(kGroup);
-    settings.setValue(key, value);
-    settings.endGroup();
-    settings.sync();
+    OrvIniStore::setValue(settingsFile(), kGroup + QLatin1Char('/') + key, value);
 }
 
 } // namespace

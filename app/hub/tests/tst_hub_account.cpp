@@ -12,6 +12,7 @@
 #include "remote/RemoteRunSecret.h"
 #include "remotehandlers/RemoteTokenPublisher.h"
 #include "settings/CommonSettingController.h"
+#include "StoreWrites.h"
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
 #include "ui/testsupport/UiRecordingPages.h"
@@ -507,9 +508,9 @@ void TestHubAccount::memberResults()
     QCOMPARE(m_cloud.log, (QStringList{QStringLiteral("doRequestProfile"), QStringLiteral("doRequestCdnList")}));
     QCOMPARE(m_analytics.events.last().first, QStringLiteral("LoginAccountType"));
     QCOMPARE(m_analytics.events.last().second.value(QStringLiteral("Result")), QStringLiteral("Orvane"));
-    QFile file(CommonSettingController::commonSettingsFilePath());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray text = file.readAll();
+    bool read = false;
+    const QByteArray text = StoreWrites::fileBytes(CommonSettingController::commonSettingsFilePath(), &read);
+    QVERIFY(read);
     QVERIFY(!text.contains(login.accessToken.toUtf8()));
     QVERIFY(!text.contains(login.refreshToken.toUtf8()));
 

@@ -14,8 +14,8 @@
 
 #include "CloudServiceUrlManager.h"
 #include "FakeCloudService.h"
+#include "StoreWrites.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMutex>
 #include <QtTest/QTest>
@@ -68,10 +68,17 @@ private slots:
 
 private:
     void send(int id, const QVariant& data) { m_app.eventReceived(&m_app, id, data); }
+    // The settings file and the keychain once the store writer handed them
+    // what it was given.
     QByteArray settingsFile() const
     {
-        QFile file(CommonSettingController::commonSettingsFilePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return StoreWrites::fileBytes(CommonSettingController::commonSettingsFilePath());
+    }
+    static OrvCredentialStore::Result keychain(const QString& key, QString& secret)
+    {
+        if (!StoreWrites::done())
+            return OrvCredentialStore::Result::Failed;
+        return OrvCredentialStore::instance()->read(key, secret);
     }
 
     int count(int id) const { return int(m_memberEvents.count(id)); }
@@ -139,8 +146,7 @@ void TestHubCloudMember::hostsGroupKeepsTheClientSecretInTheKeychain()
     QCOMPARE(back.clientId, QStringLiteral("fake-client-id"));
     QCOMPARE(back.clientSecret, kClientSecret);
     QString secret;
-    QCOMPARE(OrvCredentialStore::instance()->read(QStringLiteral("CloudHosts/clientSecret"), secret),
-             OrvCredentialStore::Result::Ok);
+    QCOMPARE(keychain(QStringLiteral("CloudHosts/clientSecret"), secret), OrvCredentialStore::Result::Ok);
     QCOMPARE(secret, kClientSecret);
     const QByteArray file = settingsFile();
     QVERIFY(file.contains("CloudHosts"));
@@ -169,11 +175,9 @@ void TestHubCloudMember::loginStoresTheTokensInTheKeychainOnly()
     QVERIFY(loginRequest.body.contains("client_secret=" + QUrl::toPercentEncoding(kClientSecret)));
 
     QString stored;
-    QCOMPARE(OrvCredentialStore::instance()->read(QStringLiteral("TOKEN/accessToken"), stored),
-             OrvCredentialStore::Result::Ok);
+    QCOMPARE(keychain(QStringLiteral("TOKEN/accessToken"), stored), OrvCredentialStore::Result::Ok);
     QCOMPARE(stored, QString::fromLatin1(FakeCloudService::kAccessToken));
-    QCOMPARE(OrvCredentialStore::instance()->read(QStringLiteral("TOKEN/refreshToken"), stored),
-             OrvCredentialStore::Result::Ok);
+    QCOMPARE(keychain(QStringLiteral("TOKEN/refreshToken"), stored), OrvCredentialStore::Result::Ok);
     QCOMPARE(stored, QString::fromLatin1(FakeCloudService::kRefreshToken));
     const AccessTokenInfo info = m_settings->getAccessTokenInfo();
     QCOMPARE(info.loginType, QStringLiteral("Orvane"));
@@ -212,6 +216,11 @@ void TestHubCloudMember::storedLoginIsConfirmedByOneRefresh()
     QCOMPARE(refreshes.first().headers.value("authorization"), QByteArray("Bearer ") + FakeCloudService::kAccessToken);
     QTRY_COMPARE_WITH_TIMEOUT(m_settings->getAccessTokenInfo().accessToken, QStringLiteral("fake-access-refreshed"),
                               10000);
+    QString stored;
+    QCOMPARE(keychain(QStringLiteral("TOKEN/accessToken"), stored), OrvCredentialStore::Result::Ok);
+    QCOMPARE(stored, QStringLiteral("fake-access-refreshed"));
+    QCOMPARE(keychain(QStringLiteral("TOKEN/refreshToken"), stored), OrvCredentialStore::Result::Ok);
+    QCOMPARE(stored, QStringLiteral("fake-refresh-refreshed"));
     const QString log = capturedLog();
     QVERIFY(!log.contains(QStringLiteral("fake-access-refreshed")));
     QVERIFY(!log.contains(QStringLiteral("fake-refresh-refreshed")));

@@ -10,6 +10,7 @@
 #include "HubAccountFakes.h"
 #include "ProgramSettingsDialog.h"
 #include "HubTestSupport.h"
+#include "StoreWrites.h"
 
 #include "hub/AppWindows.h"
 #include "settings/CommonSettingController.h"
@@ -25,7 +26,6 @@
 #include "ui/testsupport/UiRecordingPages.h"
 
 #include <QtCore/QDate>
-#include <QtCore/QFile>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QMutex>
 #include <QtWidgets/QApplication>
@@ -219,15 +219,17 @@ void TestHubConnectionPages::obsEditKeptThenApplyStored()
     QCOMPARE(passed.at(0).second.toList(), (QVariantList{4460, kPassword, QStringLiteral("127.0.0.1")}));
     disconnect(m_dialog, &DialogVantorSettingCtrl::eventDidDispatch, this, nullptr);
 
+    // Once the store writer wrote it: the file, and the password from the
+    // keychain itself.
+    bool read = false;
+    const QByteArray stored = StoreWrites::fileBytes(CommonSettingController::commonSettingsFilePath(), &read);
+    QVERIFY(read);
     int port = 0;
     QString password;
     QString address;
     m_settings->getObsWebSocketsInfo(port, password, address);
     QCOMPARE(port, 4460);
     QCOMPARE(address, QStringLiteral("127.0.0.1"));
-    QFile file(CommonSettingController::commonSettingsFilePath());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray stored = file.readAll();
     QVERIFY(stored.contains("4460"));
     QVERIFY(!stored.contains(kPassword.toUtf8()));
     {

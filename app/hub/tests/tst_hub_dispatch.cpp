@@ -15,6 +15,7 @@
 
 #include "CloudServiceUrlManager.h"
 #include "OrvClock.h"
+#include "StoreWrites.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -135,7 +136,7 @@ void TestHubDispatch::quitBeforeMainUiReachesNobody()
 void TestHubDispatch::commonSettingsReachTheDealersAlsoWhenTheFileExisted()
 {
     CommonSettingController::getInstance()->createCommonSettingsFile();
-    QVERIFY(QFile::exists(CommonSettingController::commonSettingsFilePath()));
+    QVERIFY(StoreWrites::fileExists(CommonSettingController::commonSettingsFilePath()));
     QCOMPARE(m_app.settings(), nullptr);
     m_app.eventReceived(&m_app, EVENT_INIT_COMMON_SETTING, 0);
     QCOMPARE(m_app.settings(), CommonSettingController::getInstance());

@@ -31,6 +31,7 @@
 #include "FakeCloudService.h"
 #include "OrvClock.h"
 #include "OrvPaths.h"
+#include "StoreWrites.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -332,9 +333,10 @@ void TestHubStoreFlow::installEndToEnd()
     QVERIFY(m_plugins->isPackageExisting(kFixture, nullptr));
     QVERIFY(QFileInfo::exists(OrvPaths::path(OrvPaths::Packages) + QLatin1Char('/') + kFixture));
     // Booked as the store's delivery (a package from a local file is not).
-    QFile repo(OrvPaths::path(OrvPaths::Packages) + QStringLiteral("/packages.repo"));
-    QVERIFY(repo.open(QIODevice::ReadOnly));
-    const QJsonArray booked = QJsonDocument::fromJson(repo.readAll()).object().value("packages").toArray();
+    bool read = false;
+    const QByteArray repo = StoreWrites::fileBytes(OrvPaths::path(OrvPaths::Packages) + QStringLiteral("/packages.repo"), &read);
+    QVERIFY(read);
+    const QJsonArray booked = QJsonDocument::fromJson(repo).object().value("packages").toArray();
     QCOMPARE(booked.size(), 1);
     QCOMPARE(booked.first().toObject().value("uuid").toString(), kFixture);
     QVERIFY(booked.first().toObject().value("delivered").toBool());

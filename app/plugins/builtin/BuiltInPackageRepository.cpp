@@ -1,5 +1,7 @@
 #include "plugins/builtin/BuiltInPackageRepository.h"
 
+#include "OrvStoreWriter.h"
+
 #include "plugins/PluginsLog.h"
 
 #include "OrvPaths.h"
@@ -10,7 +12,6 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QMap>
-#include <QtCore/QSaveFile>
 
 using BuiltInSystemPrivate::PackageInfo;
 
@@ -38,7 +39,7 @@ void BuiltInPackageRepository::Impl::init(BuiltInPackageRepository& owner)
     OrvPaths::ensure(OrvPaths::Dlls);
     loadDefaultConfig();
     qCDebug(lcPlugins) << "BuiltInPackageRepository::Impl::init() loadDefaultConfig";
-    if (!QFile::exists(filePath()))
+    if (!OrvStoreWriter::fileExists(filePath()))
         owner.save();
     owner.load();
 }
@@ -87,21 +88,19 @@ void BuiltInPackageRepository::save()
             continue;
         stored.append(BuiltInSystemPrivate::toJson(*it));
     }
-    // Written aside and renamed into place: a failed write keeps the old file.
-    QSaveFile file(d->filePath());
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(lcPlugins) << "[BuiltInPackageRepository::save] cannot write" << d->filePath() << file.errorString();
-        return;
-    }
-    file.write(QJsonDocument(stored).toJson(QJsonDocument::Compact));
-    if (!file.commit())
-        qCWarning(lcPlugins) << "[BuiltInPackageRepository::save] cannot write" << d->filePath() << file.errorString();
+    // Written aside and renamed into place by the store writer: a failed
+    // write keeps the old file; a later load gets this content at once.
+    const QString path = d->filePath();
+    OrvStoreWriter::writeFile(path, QJsonDocument(stored).toJson(QJsonDocument::Compact), [path](bool written) {
+        if (!written)
+            qCWarning(lcPlugins) << "[BuiltInPackageRepository::save] cannot write" << path;
+    });
 }
 
 void BuiltInPackageRepository::load()
 {
     bool read = false;
-    const QByteArray text = OrvRegularFile::readAll(d->filePath(), &read);
+    const QByteArray text = OrvStoreWriter::readFile(d->filePath(), &read);
     if (!read) {
         qCCritical(lcPlugins) << "No repo found." << d->filePath();
         return;

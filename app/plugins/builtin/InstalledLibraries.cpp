@@ -1,5 +1,7 @@
 #include "plugins/builtin/InstalledLibraries.h"
 
+#include "OrvStoreWriter.h"
+
 #include "OrvPaths.h"
 
 #include "OrvRegularFile.h"
@@ -9,7 +11,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QSaveFile>
+#include <QtCore/QDebug>
 
 InstalledLibraries::Verdict InstalledLibraries::check(const QString& fileName)
 {
@@ -19,10 +21,10 @@ InstalledLibraries::Verdict InstalledLibraries::check(const QString& fileName)
         return Verdict::Missing;
 
     const QString recordFile = OrvPaths::filePath(OrvPaths::Dlls, QLatin1String(kRecordFileName));
-    if (!QFileInfo::exists(recordFile))
+    if (!OrvStoreWriter::fileExists(recordFile))
         return Verdict::NotRecorded;
     bool read = false;
-    const QByteArray text = OrvRegularFile::readAll(recordFile, &read);
+    const QByteArray text = OrvStoreWriter::readFile(recordFile, &read);
     if (!read)
         return Verdict::Unreadable;
     const QJsonDocument record = QJsonDocument::fromJson(text);
@@ -75,17 +77,19 @@ QJsonObject readRecord()
 {
     bool read = false;
     const QByteArray text =
-        OrvRegularFile::readAll(OrvPaths::filePath(OrvPaths::Dlls, QLatin1String(InstalledLibraries::kRecordFileName)), &read);
+        OrvStoreWriter::readFile(OrvPaths::filePath(OrvPaths::Dlls, QLatin1String(InstalledLibraries::kRecordFileName)), &read);
     return read ? QJsonDocument::fromJson(text).object() : QJsonObject();
 }
 
+// Handed to the store writer; the next check reads it at once.
 bool writeRecord(const QJsonObject& record)
 {
-    QSaveFile file(OrvPaths::filePath(OrvPaths::Dlls, QLatin1String(InstalledLibraries::kRecordFileName)));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(record).toJson());
-    return file.commit();
+    const QString path = OrvPaths::filePath(OrvPaths::Dlls, QLatin1String(InstalledLibraries::kRecordFileName));
+    OrvStoreWriter::writeFile(path, QJsonDocument(record).toJson(), [path](bool written) {
+        if (!written)
+            qWarning().noquote() << "[InstalledLibraries] cannot write" << path;
+    });
+    return true;
 }
 
 } // namespace

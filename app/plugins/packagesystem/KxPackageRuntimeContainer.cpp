@@ -1,5 +1,7 @@
 #include "plugins/packagesystem/KxPackageRuntimeContainer.h"
 
+#include "OrvStoreWriter.h"
+
 #include "plugins/packagesystem/PackagePageScript.h"
 #include "plugins/packagesystem/PackageSystemLog.h"
 #include "plugins/packagesystem/PackageWebEngineView.h"
@@ -16,7 +18,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
-#include <QtCore/QSaveFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMetaEnum>
@@ -68,23 +69,20 @@ QString bootId()
 QJsonArray readBook()
 {
     bool read = false;
-    const QByteArray text = OrvRegularFile::readAll(bookPath(), &read);
+    const QByteArray text = OrvStoreWriter::readFile(bookPath(), &read);
     return read ? QJsonDocument::fromJson(text).array() : QJsonArray();
 }
 
 void writeBook(const QJsonArray& entries)
 {
+    // Through the store writer, in order; the next read gets it at once.
     if (entries.isEmpty()) {
-        QFile::remove(bookPath());
+        OrvStoreWriter::removeLater(bookPath());
         return;
     }
     if (OrvPaths::ensure(OrvPaths::Data).isEmpty())
         return;
-    QSaveFile file(bookPath());
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QJsonDocument(entries).toJson(QJsonDocument::Compact));
-        file.commit();
-    }
+    OrvStoreWriter::writeFile(bookPath(), QJsonDocument(entries).toJson(QJsonDocument::Compact));
 }
 
 void rememberGroup(qint64 group)

@@ -1,5 +1,7 @@
 #include "plugins/packagesystem/PackageAggregateRepository.h"
 
+#include "OrvStoreWriter.h"
+
 #include "plugins/packagesystem/PackageJsonFile.h"
 #include "plugins/packagesystem/PackageSecretDataManager.h"
 #include "plugins/packagesystem/PackageSystemLog.h"
@@ -8,7 +10,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QSaveFile>
 
 namespace {
 
@@ -96,7 +97,7 @@ void PackageAggregateRepository::allConfigLoad(const QString& language)
 {
     m_records.clear();
     const QString path = getRepoPath();
-    if (!QFileInfo::exists(path)) {
+    if (!OrvStoreWriter::fileExists(path)) {
         qCDebug(lcPackageSystem) << "No existed packages.repo. Given a default one.";
         allConfigSave();
     }
@@ -117,16 +118,9 @@ void PackageAggregateRepository::allConfigLoad(const QString& language)
     }
 }
 
-bool PackageAggregateRepository::allConfigSave()
+void PackageAggregateRepository::allConfigSave()
 {
     const QString path = getRepoPath();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCCritical(lcPackageSystem) << "void PackageAggregateRepository::allConfigSave()"
-                                    << "packages.repo"
-                                    << "Failed to open" << QFileInfo(path).absoluteFilePath();
-        return false;
-    }
     QJsonArray entries;
     for (const PackageConfigInfo& record : m_records.all()) {
         QJsonObject entry{{kUuid, record.uuid}, {kRootPath, record.rootPath}};
@@ -134,14 +128,14 @@ bool PackageAggregateRepository::allConfigSave()
             entry.insert(kDelivered, true);
         entries.append(entry);
     }
-    const QByteArray text = QJsonDocument(QJsonObject{{kPackages, entries}}).toJson(QJsonDocument::Compact);
-    if (file.write(text) != text.size() || !file.commit()) {
-        qCCritical(lcPackageSystem) << "void PackageAggregateRepository::allConfigSave()"
-                                    << "packages.repo"
-                                    << "Failed to write" << QFileInfo(path).absoluteFilePath();
-        return false;
-    }
-    return true;
+    // Written by the store writer; the next load gets this content at once.
+    const QString shown = QFileInfo(path).absoluteFilePath();
+    OrvStoreWriter::writeFile(path, QJsonDocument(QJsonObject{{kPackages, entries}}).toJson(QJsonDocument::Compact),
+                              [shown](bool written) {
+                                  if (!written)
+                                      qCCritical(lcPackageSystem) << "void PackageAggregateRepository::allConfigSave()"
+                                                                  << "packages.repo" << "Failed to write" << shown;
+                              });
 }
 
 QString PackageAggregateRepository::getRepoPath() const

@@ -52,8 +52,9 @@ public:
     // Rebuilds the records from packages.repo (written empty when missing);
     // entries whose package cannot be read yield no record.
     void allConfigLoad(const QString& language);
-    // Writes packages.repo whole; a failed write keeps the old file (false).
-    bool allConfigSave();
+    // Hands packages.repo whole to the store writer (the next load gets it at
+    // once; a write the file does not take keeps the old file and is logged).
+    void allConfigSave();
     QString getRepoPath() const;
     bool findSupportedPackage(const QString& packageUuid) const;
     void setPackageRegisted(const QString& packageUuid, bool registered);

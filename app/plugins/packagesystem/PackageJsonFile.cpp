@@ -1,5 +1,7 @@
 #include "plugins/packagesystem/PackageJsonFile.h"
 
+#include "OrvStoreWriter.h"
+
 #include "OrvRegularFile.h"
 
 #include <QtCore/QJsonDocument>
@@ -47,7 +49,8 @@ QJsonObject parse(const QByteArray& text)
 QJsonObject read(const QString& path, bool* opened)
 {
     bool ok = false;
-    const QByteArray text = OrvRegularFile::readAll(path, &ok);
+    // A file of ours handed to the store writer reads as it was handed on.
+    const QByteArray text = OrvStoreWriter::readFile(path, &ok);
     if (opened)
         *opened = ok;
     return ok ? parse(text) : QJsonObject();

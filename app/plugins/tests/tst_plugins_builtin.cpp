@@ -15,6 +15,7 @@
 #include "KXPlugin.h"
 #include "KxPluginLibrary.h"
 #include "OrvPaths.h"
+#include "OrvStoreWriter.h"
 #include "TestHome.h"
 
 #include <QtCore/QDir>
@@ -70,8 +71,10 @@ void writeFile(const QString& path, const QByteArray& content)
     file.write(content);
 }
 
+// The records on the disk, once the store writer has written them.
 QJsonObject installRecord()
 {
+    OrvStoreWriter::waitForWrites(30000);
     QFile file(dllsFile(QLatin1String(InstalledLibraries::kRecordFileName)));
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -80,6 +83,7 @@ QJsonObject installRecord()
 
 bool storedEnabled(const QString& category)
 {
+    OrvStoreWriter::waitForWrites(30000);
     QFile file(dllsFile(QStringLiteral("package.repo")));
     if (!file.open(QIODevice::ReadOnly))
         return false;

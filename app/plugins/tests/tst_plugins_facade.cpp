@@ -20,6 +20,7 @@
 
 #include "KXPlugin.h"
 #include "OrvPaths.h"
+#include "OrvStoreWriter.h"
 #include "TestHome.h"
 #include "constants/OrvKxPluginEventType.h"
 #include "widgets/PropertyLostDelegates.h"
@@ -1041,6 +1042,7 @@ void TestPluginsFacade::endToEnd()
     controller.executeTask(PluginTaskCommand().keyDownEvent("k1"), result);
     QCOMPARE(result.value("success"), QJsonValue(true));
 
+    QVERIFY(OrvStoreWriter::waitForWrites(30000));
     QSettings s(OrvPaths::filePath(OrvPaths::Config, "KxHotkeyProfiles.plist"), OrvPlistFormat::format());
     const QByteArray payload = s.value("ProfileGroup/ProfileArray/1/plugins/1/payload").toByteArray();
     QCOMPARE(QJsonDocument::fromJson(payload).object(), (QJsonObject{{"keyDown", 1}}));

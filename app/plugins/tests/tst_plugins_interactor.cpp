@@ -16,6 +16,7 @@
 #include "KxInterfaceRcc.h"
 #include "KxPluginLibrary.h"
 #include "OrvPaths.h"
+#include "OrvStoreWriter.h"
 #include "TestHome.h"
 
 #include <QtCore/QDir>
@@ -259,6 +260,7 @@ void TestPluginsInteractor::streamlabsForm()
     QCOMPARE(tasks(), (QStringList{QStringLiteral(R"(fx_streamlabs {"payload":%1,"task":"reconnect"})").arg(payload),
                                    QStringLiteral(R"(fx_streamlabs {"payload":%1,"task":"connect"})").arg(payload)}));
     // The settings file keeps no token.
+    QVERIFY(OrvStoreWriter::waitForWrites(30000));
     QFile settings(CommonSettingController::commonSettingsFilePath());
     QVERIFY(settings.open(QIODevice::ReadOnly));
     QVERIFY(!settings.readAll().contains(token.toUtf8()));

@@ -17,6 +17,7 @@
 #include "KxInterfaceRcc.h"
 #include "KxPluginLibrary.h"
 #include "OrvPaths.h"
+#include "OrvStoreWriter.h"
 #include "TestHome.h"
 #include "constants/KxConstants.h"
 
@@ -80,8 +81,10 @@ void putIntoDlls(const QString& folder, const QString& source, bool recorded, QS
     file.write(QJsonDocument(record).toJson());
 }
 
+// The record on the disk, once the store writer has written it.
 QJsonObject storedPackage(const QString& category)
 {
+    OrvStoreWriter::waitForWrites(30000);
     QFile file(OrvPaths::filePath(OrvPaths::Dlls, QStringLiteral("package.repo")));
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -597,8 +600,10 @@ void TestPluginsLoader::savedWhenNothingOpens()
     OrvPaths::setShippedPluginsPath(m_home->filePath(QStringLiteral("no-plugins")));
     BuiltInPluginSystem system;
     const QString repo = OrvPaths::filePath(OrvPaths::Dlls, QStringLiteral("package.repo"));
+    QVERIFY(OrvStoreWriter::waitForWrites(30000));
     QVERIFY(QFile::remove(repo));
     system.init();
+    QVERIFY(OrvStoreWriter::waitForWrites(30000));
     QCOMPARE(messagesMatching(QStringLiteral("^warning Unable to support")).size(), 8);
     QCOMPARE(QJsonDocument::fromJson([&] {
                  QFile file(repo);

@@ -5,6 +5,7 @@
 #include "plugins/builtin/BuiltInSystemPrivate.h"
 
 #include "OrvPaths.h"
+#include "OrvStoreWriter.h"
 #include "TestHome.h"
 
 #include <QtCore/QDir>
@@ -53,16 +54,20 @@ QString repoPath()
     return OrvPaths::filePath(OrvPaths::Dlls, "package.repo");
 }
 
+// The list on the disk, once the store writer has written what it was given.
 QJsonArray storedList()
 {
+    OrvStoreWriter::waitForWrites(30000);
     QFile file(repoPath());
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(file.readAll()).array();
 }
 
+// Written as another program would, after the program's own writes.
 void writeStored(const QByteArray& text)
 {
+    OrvStoreWriter::waitForWrites(30000);
     QDir().mkpath(OrvPaths::path(OrvPaths::Dlls));
     QFile file(repoPath());
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -123,6 +128,8 @@ void TestPluginsRecords::initTestCase()
 
 void TestPluginsRecords::init()
 {
+    // No write of the case before lands in this one's folder.
+    QVERIFY(OrvStoreWriter::waitForWrites(30000));
     QDir(OrvPaths::path(OrvPaths::Dlls)).removeRecursively();
 }
 
@@ -299,6 +306,7 @@ void TestPluginsRecords::firstStart()
     QTest::ignoreMessage(QtDebugMsg, "Use repo package list.");
     BuiltInPackageRepository repository;
 
+    QVERIFY(OrvStoreWriter::waitForWrites(30000));
     QFile file(repoPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
@@ -459,8 +467,10 @@ void TestPluginsRecords::unwritableStoredList()
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^No repo found\\."));
     BuiltInPackageRepository repository;
     QCOMPARE(repository.list().size(), 11);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\\[OrvStoreWriter\\] cannot write"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\\[BuiltInPackageRepository::save\\] cannot write"));
     repository.enable("com.orvane.twitch", false);
+    QVERIFY(OrvStoreWriter::waitForWrites(30000));
     QVERIFY(!repository.query("com.orvane.twitch").enabled);
     QVERIFY(QFileInfo(repoPath()).isDir());
 }
@@ -470,12 +480,14 @@ void TestPluginsRecords::changes()
     BuiltInPackageRepository repository;
 
     // Unknown categories change nothing and write nothing.
+    QVERIFY(OrvStoreWriter::waitForWrites(30000));
     QVERIFY(QFile::remove(repoPath()));
     PackageInfo unknown;
     unknown.category = "com.orvane.unknown";
     repository.update(unknown);
     repository.remove("com.orvane.unknown");
     repository.enable("com.orvane.unknown", false);
+    QVERIFY(OrvStoreWriter::waitForWrites(30000));
     QVERIFY(!QFile::exists(repoPath()));
     QVERIFY(!repository.contains("com.orvane.unknown"));
     const PackageInfo fresh = repository.query("com.orvane.unknown");

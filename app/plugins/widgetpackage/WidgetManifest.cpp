@@ -1,5 +1,7 @@
 #include "plugins/widgetpackage/WidgetManifest.h"
 
+#include "OrvStoreWriter.h"
+
 #include "OrvRegularFile.h"
 
 #include <QtCore/QJsonArray>
@@ -59,7 +61,8 @@ QJsonObject parseText(const QByteArray& text)
 QJsonObject readJsonFile(const QString& path, bool* opened)
 {
     bool ok = false;
-    const QByteArray text = OrvRegularFile::readAll(path, &ok);
+    // A file of ours handed to the store writer reads as it was handed on.
+    const QByteArray text = OrvStoreWriter::readFile(path, &ok);
     if (opened)
         *opened = ok;
     return ok ? parseText(text) : QJsonObject();

@@ -1,12 +1,13 @@
 #include "plugins/widgetpackage/WidgetPackageRepository.h"
 
+#include "OrvStoreWriter.h"
+
 #include "plugins/widgetpackage/WidgetManifest.h"
 #include "plugins/widgetpackage/WidgetPackageLog.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QSaveFile>
 
 namespace {
 
@@ -47,7 +48,7 @@ QString WidgetPackageRepository::filePath() const
 void WidgetPackageRepository::loadRepository()
 {
     m_packages.clear();
-    if (!QFileInfo::exists(filePath())) {
+    if (!OrvStoreWriter::fileExists(filePath())) {
         qCDebug(lcWidgetPackage).noquote() << "No existed widget package repository. Given a default one.";
         saveRepository();
     }
@@ -81,14 +82,8 @@ void WidgetPackageRepository::loadRepository()
     }
 }
 
-bool WidgetPackageRepository::saveRepository()
+void WidgetPackageRepository::saveRepository(OrvStoreWriter::Done done)
 {
-    QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qCCritical(lcWidgetPackage).noquote() << kSaveSignature << "Widget Package"
-                                              << "Failed to open" << QFileInfo(filePath()).absoluteFilePath();
-        return false;
-    }
     QStringList categories;
     QJsonArray packages;
     for (const WidgetPackage& package : std::as_const(m_packages)) {
@@ -99,15 +94,17 @@ bool WidgetPackageRepository::saveRepository()
     const QJsonObject top{{QStringLiteral("version"), QStringLiteral("1.1.0.45")},
                           {QStringLiteral("build"), 7},
                           {QStringLiteral("packages"), packages}};
-    file.write(QJsonDocument(top).toJson(QJsonDocument::Compact));
-    if (!file.commit()) {
-        qCCritical(lcWidgetPackage).noquote()
-            << kSaveSignature << "Widget Package"
-            << "Failed to open" << QFileInfo(filePath()).absoluteFilePath() << file.errorString();
-        return false;
-    }
     m_widgetCategories = categories;
-    return true;
+    // Written by the store writer; a later reader gets this content at once.
+    const QString path = QFileInfo(filePath()).absoluteFilePath();
+    OrvStoreWriter::writeFile(filePath(), QJsonDocument(top).toJson(QJsonDocument::Compact),
+                              [path, done = std::move(done)](bool written) {
+                                  if (!written)
+                                      qCCritical(lcWidgetPackage).noquote()
+                                          << kSaveSignature << "Widget Package" << "Failed to write" << path;
+                                  if (done)
+                                      done(written);
+                              });
 }
 
 int WidgetPackageRepository::indexOfPackage(const QString& packageId) const
@@ -148,15 +145,16 @@ int WidgetPackageRepository::removeWidgetPackage(const WidgetPackage& package)
     return 0;
 }
 
-int WidgetPackageRepository::syncCloudItem(const CloudPackageValueObject& item)
+int WidgetPackageRepository::syncCloudItem(const CloudPackageValueObject& item, OrvStoreWriter::Done written)
 {
     const int index = indexOfPackage(item.packageId);
     if (index < 0)
         return int(WidgetPackageCode::Failed);
     m_packages[index].version = item.version;
     m_packages[index].title = item.title;
-    // A write that failed is no success: the caller learns it.
-    return int(saveRepository() ? WidgetPackageCode::Done : WidgetPackageCode::Failed);
+    // A write that fails is no success: `written` tells the caller.
+    saveRepository(std::move(written));
+    return int(WidgetPackageCode::Done);
 }
 
 QString WidgetPackageRepository::queryPackageVersion(const QString& packageId) const

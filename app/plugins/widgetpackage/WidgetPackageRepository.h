@@ -16,6 +16,8 @@
 
 #include "plugins/widgetpackage/WidgetRecords.h"
 
+#include "OrvStoreWriter.h"
+
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
@@ -36,10 +38,10 @@ public:
     // Replaces the package list with the file's content. A record whose id is
     // not a plain folder name is skipped with a warning.
     void loadRepository();
-    // Rebuilds widgetCategories and rewrites the file whole; false (with the
-    // critical log lines) when the file could not be written, and then
-    // nothing changes.
-    bool saveRepository();
+    // Rebuilds widgetCategories and hands the whole file to the store writer
+    // (a later read gets it at once); a write the file does not take is
+    // logged, and `done` (when given) told on the writer's thread.
+    void saveRepository(OrvStoreWriter::Done done = {});
 
     // The package folder's widgets (sub-folders with a readable manifest, in
     // name order ignoring case); changes nothing.
@@ -51,9 +53,9 @@ public:
     // Removes the first record of the package's id and saves; always 0.
     int removeWidgetPackage(const WidgetPackage& package);
     // Copies the store's title and version into the first record of the
-    // item's id and saves: 200; 500 when no record has the id or the file
-    // could not be written.
-    int syncCloudItem(const CloudPackageValueObject& item);
+    // item's id and saves: 200; 500 when no record has the id. `written` is
+    // told on the writer's thread whether the file took it.
+    int syncCloudItem(const CloudPackageValueObject& item, OrvStoreWriter::Done written = {});
 
     QString queryPackageVersion(const QString& packageId) const;
     bool isCloudPackageExisted(const QString& packageId) const;

@@ -99,8 +99,12 @@ void WidgetPackageSystem::installPackage(const QString& packageId, const QString
     }
     qCDebug(lcWidgetPackage).noquote() << "Package installed at" << path;
     m_repository->updateWidgetPackage(m_repository->collectPackageInfoFromFolder(path));
-    const bool synchronised = m_repository->syncCloudItem(item) == int(WidgetPackageCode::Done);
-    complete(done, synchronised ? WidgetPackageCode::Done : WidgetPackageCode::NotRecorded);
+    // Done once the record is written; not recorded when it could not be.
+    auto recorded = OrvStoreWriter::runLater(this, [done](bool written) {
+        complete(done, written ? WidgetPackageCode::Done : WidgetPackageCode::NotRecorded);
+    });
+    if (m_repository->syncCloudItem(item, recorded) != int(WidgetPackageCode::Done))
+        complete(done, WidgetPackageCode::NotRecorded);
 }
 
 void WidgetPackageSystem::uninstallPackage(const QString& packageId, const Completion& done)

@@ -168,16 +168,19 @@ void DspProfileController::Impl::finishExport(const QString& destination, const 
     if (!archive.isEmpty() && written.isFile() && written.size() > 0) {
         const QString suffix = QLatin1String(kArchiveSuffix);
         const QString target = destination.endsWith(suffix) ? destination : destination + suffix;
-        if (StoreFiles::replaceWithCopy(archive, target)) {
-            event.insert(kSuccess, target);
-        } else {
-            qCCritical(lcProfiles).noquote() << "[DspProfileController][exportZip] could not write" << target;
-            event.insert(kError, 500);
-        }
-        QFile::remove(archive);
-    } else {
-        event.insert(kError, 500);
+        // Copied by the store writer; the answer comes once the copy is whole.
+        StoreFiles::moveCopyLater(archive, target, q, [this, event, target](bool copied) mutable {
+            if (copied) {
+                event.insert(kSuccess, target);
+            } else {
+                qCCritical(lcProfiles).noquote() << "[DspProfileController][exportZip] could not write" << target;
+                event.insert(kError, 500);
+            }
+            endArchive(event);
+        });
+        return;
     }
+    event.insert(kError, 500);
     endArchive(event);
 }
 

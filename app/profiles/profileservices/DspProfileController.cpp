@@ -96,10 +96,9 @@ DspProfileController::DspProfileController() : d(std::make_unique<Impl>(this))
 
 DspProfileController::~DspProfileController()
 {
-    // Nothing unsaved is lost with the store.
+    // Nothing unsaved is lost with the store; the store writer writes it.
     if (d->savePending)
         saveAllProfiles();
-    StoreFiles::waitForWrites();
 }
 
 QString DspProfileController::storeFilePath()
@@ -118,9 +117,8 @@ bool DspProfileController::init()
 
 void DspProfileController::loadAllProfiles()
 {
-    StoreFiles::waitForWrites();
     const QString path = storeFilePath();
-    auto settings = std::make_unique<QSettings>(OrvPlistFormat::settingsPath(path), OrvPlistFormat::format());
+    auto settings = std::make_unique<OrvSettings>(path);
     d->storeFolder = QFileInfo(path).absolutePath();
     d->profiles.clear();
     d->recentId.clear();
@@ -197,10 +195,10 @@ void DspProfileController::loadAllProfiles()
 
 namespace {
 
-using ProfileCopies = std::vector<std::shared_ptr<const DspProfileInfo>>;
-
-// Writes the whole store file from the given profiles (any thread).
-void writeStore(const QString& path, const QString& recentId, const ProfileCopies& profiles)
+// Makes the given profiles the store's newest content; the store writer
+// writes the file.
+void writeStore(const QString& path, const QString& recentId,
+                const std::vector<std::unique_ptr<DspProfileInfo>>& profiles)
 {
     OrvPaths::ensure(OrvPaths::Config);
     StoreFiles::StoreContent content;
@@ -261,17 +259,7 @@ void writeStore(const QString& path, const QString& recentId, const ProfileCopie
     }
     content.endArray();
     content.endGroup();
-    if (!content.commit(path))
-        qCCritical(lcProfiles).noquote() << "[DspProfileController][saveAllProfiles] could not write" << path;
-}
-
-ProfileCopies copiesOf(const std::vector<std::unique_ptr<DspProfileInfo>>& profiles)
-{
-    ProfileCopies copies;
-    copies.reserve(profiles.size());
-    for (const auto& profile : profiles)
-        copies.push_back(std::make_shared<const DspProfileInfo>(*profile));
-    return copies;
+    content.commitLater(path, QStringLiteral("[DspProfileController][saveAllProfiles] could not write"));
 }
 
 } // namespace
@@ -313,9 +301,7 @@ void DspProfileController::Impl::saveInBackground()
     const QString path = storeFilePath();
     if (!mayWrite(path))
         return;
-    // The writer gets copies: the profiles change on, here, while it writes.
-    StoreFiles::runOnWriter(
-        [path, recent = recentId, copies = copiesOf(profiles)] { writeStore(path, recent, copies); });
+    writeStore(path, recentId, profiles);
 }
 
 void DspProfileController::saveAllProfiles()
@@ -323,11 +309,10 @@ void DspProfileController::saveAllProfiles()
     d->savePending = false;
     if (d->saveTimer)
         d->saveTimer->stop();
-    StoreFiles::waitForWrites();
     const QString path = storeFilePath();
     if (!d->mayWrite(path))
         return;
-    writeStore(path, d->recentId, copiesOf(d->profiles));
+    writeStore(path, d->recentId, d->profiles);
 }
 
 bool DspProfileController::exist(const QString& id) const

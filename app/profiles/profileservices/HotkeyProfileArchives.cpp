@@ -133,18 +133,24 @@ void HotkeyProfileController::Impl::finishExport(const QString& path, const QJso
     QJsonObject report{{kTask, KxProfileTasks::kExportHotkeyProfile}};
     if (!archive.isEmpty() && written.isFile() && written.size() > 0 && QDir::isAbsolutePath(path)) {
         const QString destination = path.endsWith(kArchiveSuffix) ? path : path + kArchiveSuffix;
-        if (StoreFiles::replaceWithCopy(archive, destination)) {
-            report.insert(kSuccess, QJsonObject{{kPath, destination}});
-        } else {
-            qCCritical(lcProfiles).noquote() << "[HotkeyProfileController][exportProfile] could not write" << destination;
-            report.insert(kError, QStringLiteral("No such file"));
-        }
-        QFile::remove(archive);
-    } else {
-        qCWarning(lcProfiles).noquote() << "[HotkeyProfileController][exportProfile] no archive for" << path
-                                        << result.value(kError).toVariant().toString();
-        report.insert(kError, QStringLiteral("No such file"));
+        // Copied by the store writer; the report comes once the copy is whole.
+        StoreFiles::moveCopyLater(archive, destination, q, [this, report, destination](bool copied) mutable {
+            if (copied) {
+                report.insert(kSuccess, QJsonObject{{kPath, destination}});
+            } else {
+                qCCritical(lcProfiles).noquote() << "[HotkeyProfileController][exportProfile] could not write"
+                                                 << destination;
+                report.insert(kError, QStringLiteral("No such file"));
+            }
+            m_busy = false;
+            emit q->finished(report);
+            qCDebug(lcProfiles).noquote() << "HotkeyProfileController::exportProfile COMPLETE";
+        });
+        return;
     }
+    qCWarning(lcProfiles).noquote() << "[HotkeyProfileController][exportProfile] no archive for" << path
+                                    << result.value(kError).toVariant().toString();
+    report.insert(kError, QStringLiteral("No such file"));
     // Cleared before the report, so that a receiver may start the next job.
     m_busy = false;
     emit q->finished(report);

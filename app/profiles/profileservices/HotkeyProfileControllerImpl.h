@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-class QSettings;
+class OrvSettings;
 namespace StoreFiles {
 class StoreContent;
 }
@@ -42,10 +42,10 @@ public:
     bool saveProfiles();
     // A new settings object on the store file; `captureFolders` also takes
     // the profile and data folders.
-    std::unique_ptr<QSettings> getSettings(bool captureFolders);
+    std::unique_ptr<OrvSettings> getSettings(bool captureFolders);
     void savePluginInfo(StoreFiles::StoreContent& settings, const PluginInfo& info) const;
-    std::unique_ptr<PluginInfo> loadPluginInfo(const QSettings& settings) const;
-    void migratePluginEntry(QSettings& settings, int fileVersion) const;
+    std::unique_ptr<PluginInfo> loadPluginInfo(const OrvSettings& settings) const;
+    void migratePluginEntry(OrvSettings& settings, int fileVersion) const;
     std::unique_ptr<PluginInfo> makePluginInfo(const QJsonObject& json) const;
     static QJsonObject pluginToJson(const PluginInfo& info, bool withPayload);
     void insertProfileToList(const QString& id, std::unique_ptr<HotkeyProfileEntity> profile);

@@ -11,7 +11,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QMutexLocker>
-#include <QtCore/QSettings>
 
 namespace {
 
@@ -53,12 +52,12 @@ QString HotkeyProfileController::Impl::storeFilePath()
     return OrvPaths::filePath(OrvPaths::Config, QStringLiteral("KxHotkeyProfiles.plist"));
 }
 
-std::unique_ptr<QSettings> HotkeyProfileController::Impl::getSettings(bool captureFolders)
+std::unique_ptr<OrvSettings> HotkeyProfileController::Impl::getSettings(bool captureFolders)
 {
     const QString path = storeFilePath();
     qCDebug(lcProfiles).noquote() << "[HotkeyProfileController][getKxProfileSettingsPath] Get kx profile settings path"
                                   << path;
-    auto settings = std::make_unique<QSettings>(OrvPlistFormat::settingsPath(path), OrvPlistFormat::format());
+    auto settings = std::make_unique<OrvSettings>(path);
     if (captureFolders) {
         m_configFolder = QFileInfo(path).absolutePath();
         m_dataFolder = OrvPaths::path(OrvPaths::Data);
@@ -117,7 +116,7 @@ bool HotkeyProfileController::Impl::loadProfiles()
     }
     settings->endArray();
     settings->endGroup();
-    // Releasing the settings object writes the migrated entries back.
+    // Releasing the settings object hands the migrated entries on.
     return true;
 }
 
@@ -163,14 +162,10 @@ bool HotkeyProfileController::Impl::saveProfiles()
     }
     content.endArray();
     content.endGroup();
-    if (!content.commit(path)) {
-        qCCritical(lcProfiles).noquote() << "[HotkeyProfileController][saveProfiles] could not write" << path;
-        return false;
-    }
-    return true;
+    return content.commitLater(path, QStringLiteral("[HotkeyProfileController][saveProfiles] could not write"));
 }
 
-void HotkeyProfileController::Impl::migratePluginEntry(QSettings& settings, int fileVersion) const
+void HotkeyProfileController::Impl::migratePluginEntry(OrvSettings& settings, int fileVersion) const
 {
     // Only a value that changes is set: the settings object writes the file
     // back when it is released if anything was set.
@@ -212,7 +207,7 @@ void HotkeyProfileController::Impl::savePluginInfo(StoreFiles::StoreContent& set
     settings.setValue(QStringLiteral("payload"), QJsonDocument(info.payload).toJson(QJsonDocument::Compact));
 }
 
-std::unique_ptr<PluginInfo> HotkeyProfileController::Impl::loadPluginInfo(const QSettings& settings) const
+std::unique_ptr<PluginInfo> HotkeyProfileController::Impl::loadPluginInfo(const OrvSettings& settings) const
 {
     auto info = readPluginFields([&](const QString& key) { return settings.value(key).toString(); },
                                  [&](const QString& key, int absent) { return settings.value(key, absent).toInt(); });

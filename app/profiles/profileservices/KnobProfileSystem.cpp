@@ -3,7 +3,7 @@
 #include "profiles/profileservices/KnobProfileTasks.h"
 #include "profiles/profileservices/ProfilesLog.h"
 #include "profiles/profileservices/StoreFiles.h"
-#include "settings/OrvPlistFormat.h"
+#include "settings/OrvStoreFiles.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -12,7 +12,6 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QMutexLocker>
-#include <QtCore/QSettings>
 
 #include <algorithm>
 
@@ -133,11 +132,16 @@ int KnobProfileSystem::init()
         makeDefaultProfile();
         return kStatusOk;
     }
-    if (QFileInfo::exists(listPath)) {
+    // The list as last handed on (the store writer may not have written it
+    // yet), not the file on the disk.
+    const OrvStoreFiles::Content list = OrvStoreFiles::read(listPath);
+    if (list.state == OrvStoreFiles::State::Read || list.state == OrvStoreFiles::State::Refused
+        || !list.map.isEmpty()) {
         onLoadProfileContents();
-        if (!m_profileList.isEmpty() || QFileInfo::exists(listPath))
-            return kStatusOk;
-        // The list file did not parse: the settings format has moved it aside.
+        return kStatusOk;
+    }
+    if (list.state == OrvStoreFiles::State::Unparsed) {
+        // The list file did not parse: it was moved aside when read.
         qCWarning(lcProfiles).noquote() << "[KnobProfile][init] the list file did not parse and was kept aside;"
                                         << "starting with a new default profile";
     } else {
@@ -161,7 +165,7 @@ int KnobProfileSystem::makeDefaultProfile()
 
 int KnobProfileSystem::onLoadProfileContents()
 {
-    QSettings settings(OrvPlistFormat::settingsPath(listFilePath()), OrvPlistFormat::format());
+    OrvSettings settings(listFilePath());
     settings.beginGroup(kGroupCommon);
     m_defaultProfileId = settings.value(kDefaultProfileKey).toString();
     m_recentProfileId = settings.value(kRecentProfileKey).toString();
@@ -196,7 +200,7 @@ int KnobProfileSystem::onLoadProfileContent(const QString& profileId)
     if (!isPlainFileId(profileId))
         return kStatusOk;
     QList<PluginInfo> knobs;
-    QSettings settings(OrvPlistFormat::settingsPath(contentFilePath(profileId)), OrvPlistFormat::format());
+    OrvSettings settings(contentFilePath(profileId));
     const int size = settings.beginReadArray(kContentArray);
     for (int i : StoreFiles::storedArrayIndexes(settings, size)) {
         settings.setArrayIndex(i);
@@ -230,9 +234,7 @@ QStringList KnobProfileSystem::onSaveProfileSettings()
     if (m_readOnly)
         return ids;
 
-    QDir().mkpath(profileFolder());
-    QSettings settings(OrvPlistFormat::settingsPath(listFilePath()), OrvPlistFormat::format());
-    settings.clear();
+    StoreFiles::StoreContent settings;
     settings.beginGroup(kGroupCommon);
     settings.setValue(kDefaultProfileKey, m_defaultProfileId);
     settings.setValue(kRecentProfileKey, m_recentProfileId);
@@ -247,9 +249,7 @@ QStringList KnobProfileSystem::onSaveProfileSettings()
     }
     settings.endArray();
     settings.endGroup();
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
-        qCCritical(lcProfiles).noquote() << "[KnobProfile][onSaveProfileSettings] could not write" << listFilePath();
+    settings.commitLater(listFilePath(), QStringLiteral("[KnobProfile][onSaveProfileSettings] could not write"));
     return ids;
 }
 
@@ -263,9 +263,7 @@ int KnobProfileSystem::onSaveProfileContent(const QString& profileId)
     }
     if (m_readOnly)
         return kStatusOk;
-    QDir().mkpath(profileFolder());
-    QSettings settings(OrvPlistFormat::settingsPath(contentFilePath(profileId)), OrvPlistFormat::format());
-    settings.clear();
+    StoreFiles::StoreContent settings;
     const QList<PluginInfo> knobs = m_profileContents.value(profileId);
     settings.beginWriteArray(kContentArray, int(knobs.size()));
     for (int i = 0; i < knobs.size(); ++i) {
@@ -283,10 +281,7 @@ int KnobProfileSystem::onSaveProfileContent(const QString& profileId)
         settings.setValue(kPayload, QJsonDocument(knob.payload).toJson(QJsonDocument::Compact));
     }
     settings.endArray();
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
-        qCCritical(lcProfiles).noquote() << "[KnobProfile][SaveProfileContent] could not write"
-                                         << contentFilePath(profileId);
+    settings.commitLater(contentFilePath(profileId), QStringLiteral("[KnobProfile][SaveProfileContent] could not write"));
     return kStatusOk;
 }
 
@@ -306,7 +301,8 @@ void KnobProfileSystem::eraseProfileContent(const QString& profileId)
         return;
     const QString path = contentFilePath(profileId);
     qCDebug(lcProfiles).noquote() << "[KnobProfile]" << path;
-    QFile::remove(path);
+    // In order with the writes of the file handed on before.
+    OrvStoreFiles::remove(path);
 }
 
 QString KnobProfileSystem::getProfileDefaultTitle() const

@@ -78,11 +78,9 @@ MixerDeckInfo deckFromJson(const QJsonObject& json)
 
 MixerProfileController::MixerProfileController(QObject* parent) : QObject(parent) {}
 
-MixerProfileController::~MixerProfileController()
-{
-    // The saves handed to the writer land before the store goes.
-    StoreFiles::waitForWrites();
-}
+// What was handed to the store writer is written by it, in order, whether
+// the store is still there or not; the quit and the unplug wait for it.
+MixerProfileController::~MixerProfileController() = default;
 
 QString MixerProfileController::storeFilePath()
 {
@@ -184,14 +182,13 @@ bool MixerProfileController::init(const QJsonObject&)
     return true;
 }
 
-std::unique_ptr<QSettings> MixerProfileController::getSettings() const
+std::unique_ptr<OrvSettings> MixerProfileController::getSettings() const
 {
-    return std::make_unique<QSettings>(OrvPlistFormat::settingsPath(storeFilePath()), OrvPlistFormat::format());
+    return std::make_unique<OrvSettings>(storeFilePath());
 }
 
 void MixerProfileController::onLoadProfiles()
 {
-    StoreFiles::waitForWrites();
     m_profiles.clear();
     m_recentId.clear();
     const QString path = storeFilePath();
@@ -253,18 +250,6 @@ void MixerProfileController::onLoadProfiles()
 }
 
 void MixerProfileController::onSaveProfiles()
-{
-    const QString path = storeFilePath();
-    StoreFiles::StoreContent content;
-    if (!storeContent(path, content))
-        return;
-    // After the saves handed to the writer: the file ends with this one.
-    StoreFiles::waitForWrites();
-    if (!content.commit(path))
-        qCCritical(lcProfiles).noquote() << kWriteFailed << path;
-}
-
-void MixerProfileController::saveSoon()
 {
     const QString path = storeFilePath();
     StoreFiles::StoreContent content;

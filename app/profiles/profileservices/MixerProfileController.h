@@ -10,15 +10,15 @@
 #include <vector>
 
 class PackHelper;
-class QSettings;
+class OrvSettings;
 namespace StoreFiles {
 class StoreContent;
 }
 
 // The store of the ZD77's hardware-mixer profiles. It keeps every profile in
 // memory and in the settings file "KxMixerProfiles.plist" of the
-// configuration folder (rewritten whole on each change; a deck's or knob's
-// value on the store writer's thread, see StoreFiles.h), makes new profiles
+// configuration folder (rewritten whole on each change, by the store writer:
+// the caller's thread never waits for the disk, see OrvStoreFiles.h), makes new profiles
 // from the default profile resource, and answers the mixer-profile tasks:
 // each operation writes {"success": value} or {"error": value} into the
 // caller's result object. Export and import run through an archive packer
@@ -48,9 +48,10 @@ public:
     // it recent (in memory). The argument is not read.
     bool init(const QJsonObject& options = {});
     void onLoadProfiles();
-    // Writes the store file now (after the saves handed to the writer).
+    // Makes the profiles the store's newest content and hands the file's
+    // write to the store writer; a later change written first replaces it.
     void onSaveProfiles();
-    std::unique_ptr<QSettings> getSettings() const;
+    std::unique_ptr<OrvSettings> getSettings() const;
     MixerProfileInfo* getProfileInfo(const QString& id) const;
 
     void createProfileFromScratch(const QJsonObject& param, QJsonObject& result);
@@ -97,10 +98,6 @@ private:
     void finishExport(const QString& path, const QString& archive);
     void finishImport(const QString& path, const QString& folder);
     void endArchive(const QJsonObject& reply);
-    // A deck or knob value changed (a press, a knob turn, a slider): the
-    // store is handed to the store writer, so the caller's thread never
-    // waits for the disk; a later change written first replaces it.
-    void saveSoon();
     // The store's content; false (with the refusal) when the file must not
     // be written.
     bool storeContent(const QString& path, StoreFiles::StoreContent& content);

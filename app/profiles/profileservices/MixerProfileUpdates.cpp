@@ -120,7 +120,7 @@ void MixerProfileController::updateDeckParam(const QJsonObject& param, QJsonObje
         deck.muted = param.value(kMuted).toBool();
     result.insert(kSuccess, QJsonObject{{kId, id}, {kDeck, position}, {kTitle, deck.title},
                                         {kVolume, deck.volume}, {kMuted, deck.muted}});
-    saveSoon();
+    onSaveProfiles();
 }
 
 void MixerProfileController::updateKnobParam(const QJsonObject& param, QJsonObject& result)
@@ -152,7 +152,7 @@ void MixerProfileController::updateKnobParam(const QJsonObject& param, QJsonObje
     result.insert(kSuccess, QJsonObject{{kId, id}, {kDeck, deckPosition}, {kCategory, position},
                                         {kTitle, knob.title}, {kType, knob.type}, {kVolume, knob.volume},
                                         {kMuted, knob.muted}, {kMonitor, knob.monitor}});
-    saveSoon();
+    onSaveProfiles();
 }
 
 bool MixerProfileController::emptyIdRefused(const QString& id, QJsonObject& result)
@@ -286,22 +286,24 @@ void MixerProfileController::exportProfile(const QJsonObject& param, QJsonObject
 void MixerProfileController::finishExport(const QString& path, const QString& archive)
 {
     const QFileInfo written(archive);
-    QJsonObject reply;
     if (!archive.isEmpty() && written.isFile() && written.size() > 0) {
         const QString suffix = QLatin1String(kArchiveSuffix);
         const QString destination = path.endsWith(suffix) ? path : path + suffix;
-        if (StoreFiles::replaceWithCopy(archive, destination)) {
-            reply.insert(kSuccess, destination);
-        } else {
-            qCCritical(lcProfiles).noquote() << "[MixerProfileController][exportProfile] could not write"
-                                             << destination;
-            reply.insert(kError, 500);
-        }
-        QFile::remove(archive);
-    } else {
-        reply.insert(kError, 500);
+        // Copied by the store writer; the answer comes once the copy is whole.
+        StoreFiles::moveCopyLater(archive, destination, this, [this, destination](bool copied) {
+            QJsonObject reply;
+            if (copied) {
+                reply.insert(kSuccess, destination);
+            } else {
+                qCCritical(lcProfiles).noquote() << "[MixerProfileController][exportProfile] could not write"
+                                                 << destination;
+                reply.insert(kError, 500);
+            }
+            endArchive(reply);
+        });
+        return;
     }
-    endArchive(reply);
+    endArchive(QJsonObject{{kError, 500}});
 }
 
 void MixerProfileController::importProfile(const QJsonObject& param, QJsonObject& result)

@@ -1,18 +1,13 @@
 #include "profiles/profileservices/StoreFiles.h"
 
 #include "profiles/profileservices/ProfilesLog.h"
-#include "settings/OrvPlistFormat.h"
+#include "settings/OrvStoreFiles.h"
 
 #include "OrvRegularFile.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QHash>
-#include <QtCore/QMutex>
 #include <QtCore/QSaveFile>
-#include <QtCore/QSettings>
-#include <QtCore/QThreadPool>
 #include <QtCore/QUuid>
 
 #include <algorithm>
@@ -27,7 +22,7 @@ bool unreadablePath(const QString& path)
     return !info.isFile() || !info.isReadable();
 }
 
-QList<int> storedArrayIndexes(const QSettings& settings, int declaredSize)
+QList<int> storedArrayIndexes(const OrvSettings& settings, int declaredSize)
 {
     QList<int> indexes;
     const QStringList groups = settings.childGroups();
@@ -56,147 +51,64 @@ bool replaceWithCopy(const QString& from, const QString& to)
     return output.commit() && QFileInfo(to).size() == input.size();
 }
 
+void moveCopyLater(const QString& from, const QString& to, const QObject* context, std::function<void(bool)> done)
+{
+    OrvStoreWriter::run(
+        [from, to] {
+            const bool copied = replaceWithCopy(from, to);
+            QFile::remove(from);
+            return copied;
+        },
+        OrvStoreWriter::runLater(context, std::move(done)));
+}
+
 QString newId()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-// ---- the store writer
-
-namespace {
-
-QThreadPool& writerPool()
-{
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        p->setObjectName(QStringLiteral("StoreWriter"));
-        // Writes come in bursts (a press, a slider drag): the thread ends soon
-        // after the last one instead of idling for Qt's default 30 s.
-        p->setExpiryTimeout(2000);
-        // Whatever is still handed on when the program ends is written.
-        qAddPostRoutine([] { writerPool().waitForDone(); });
-        return p;
-    }();
-    return *pool;
-}
-
-// The contents handed on and not begun yet, by path.
-QMutex& laterMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-QHash<QString, QSettings::SettingsMap>& laterContents()
-{
-    static QHash<QString, QSettings::SettingsMap> contents;
-    return contents;
-}
-
-} // namespace
-
-void runOnWriter(std::function<void()> job)
-{
-    writerPool().start(std::move(job));
-}
-
-void waitForWrites()
-{
-    writerPool().waitForDone();
-}
-
 // ---- StoreContent
-
-QString StoreContent::prefix() const
-{
-    QString out;
-    for (const Level& level : m_levels) {
-        out += level.name + QLatin1Char('/');
-        if (level.array && level.index >= 0)
-            out += QString::number(level.index + 1) + QLatin1Char('/');
-    }
-    return out;
-}
-
-void StoreContent::levelsChanged()
-{
-    m_prefix = prefix();
-}
 
 void StoreContent::beginGroup(const QString& name)
 {
-    m_levels.append({name, false, -1});
-    levelsChanged();
+    m_levels.push({name});
 }
 
 void StoreContent::endGroup()
 {
-    if (!m_levels.isEmpty())
-        m_levels.removeLast();
-    levelsChanged();
+    m_levels.pop();
 }
 
 void StoreContent::beginWriteArray(const QString& name, int size)
 {
     // As QSettings: the array's "size" entry, then its entries "1", "2", ...
-    m_levels.append({name, true, -1});
-    levelsChanged();
-    m_map.insert(m_prefix + QStringLiteral("size"), size);
+    m_levels.push({name, true});
+    m_map.insert(m_levels.prefix() + QStringLiteral("size"), size);
 }
 
 void StoreContent::setArrayIndex(int index)
 {
-    if (!m_levels.isEmpty() && m_levels.last().array) {
-        m_levels.last().index = index;
-        levelsChanged();
-    }
+    m_levels.setIndex(index);
 }
 
 void StoreContent::endArray()
 {
-    endGroup();
+    m_levels.pop();
 }
 
 void StoreContent::setValue(const QString& key, const QVariant& value)
 {
-    m_map.insert(m_prefix + key, value);
+    m_map.insert(m_levels.prefix() + key, value);
 }
 
-void StoreContent::commitLater(const QString& path, const QString& failureLine) const
+bool StoreContent::commitLater(const QString& path, const QString& failureLine, OrvStoreWriter::Done done) const
 {
-    bool first = false;
-    {
-        const QMutexLocker lock(&laterMutex());
-        QHash<QString, QSettings::SettingsMap>& later = laterContents();
-        first = !later.contains(path);
-        later.insert(path, m_map);
-    }
-    if (!first)
-        return;  // the job already handed on for this path writes the newest
-    runOnWriter([path, failureLine] {
-        StoreContent newest;
-        {
-            const QMutexLocker lock(&laterMutex());
-            newest.m_map = laterContents().take(path);
-        }
-        if (!newest.commit(path))
+    return OrvStoreFiles::replace(path, m_map, [path, failureLine, done = std::move(done)](bool ok) {
+        if (!ok)
             qCCritical(lcProfiles).noquote() << failureLine << path;
+        if (done)
+            done(ok);
     });
-}
-
-bool StoreContent::commit(const QString& path) const
-{
-    bool read = false;
-    const QByteArray current = OrvRegularFile::readAll(path, &read);
-    if (read && current == OrvPlistFormat::serialize(m_map))
-        return true;
-    QSettings settings(OrvPlistFormat::settingsPath(path), OrvPlistFormat::format());
-    settings.clear();
-    for (auto it = m_map.cbegin(); it != m_map.cend(); ++it)
-        settings.setValue(it.key(), it.value());
-    settings.sync();
-    return settings.status() == QSettings::NoError;
 }
 
 } // namespace StoreFiles

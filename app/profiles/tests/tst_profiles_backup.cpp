@@ -1,8 +1,13 @@
 // Settings backup into slots, the rollback at exit with its lock, and the
 // backup and restore page, on real folders of a temporary home.
+//
+// The history and the stores are written by the store writer, later and on
+// its own thread: the test waits for it before it looks at the disk or
+// changes files there itself, and before each case replaces the folders.
 #include "TestHome.h"
 
 #include "OrvPaths.h"
+#include "OrvStoreWriter.h"
 #include "base/OrvCredentialStore.h"
 #include "profiles/BackupKxSettings.h"
 #include "profiles/CellBackupInfo.h"
@@ -13,6 +18,7 @@
 #include "settings/CommonSettingController.h"
 
 #include <QtCore/QDirIterator>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QProcess>
@@ -25,8 +31,19 @@
 #include <QtWidgets/QPushButton>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
+
+// Waits until the store writer has written what was handed on so far; a
+// writer still busy after 10 s fails the test.
+bool writesDone()
+{
+    if (OrvStoreWriter::waitForWrites(10000))
+        return true;
+    QTest::qFail("the store writer did not finish its writes within 10 s", __FILE__, __LINE__);
+    return false;
+}
 
 QString config()
 {
@@ -38,8 +55,11 @@ QString root()
     return OrvPaths::path(OrvPaths::Data) + QStringLiteral("/backupHistory");
 }
 
+// Writes a file as the user or another program would, once nothing the
+// program handed on can land over it.
 void writeFile(const QString& path, const QByteArray& data)
 {
+    QVERIFY(writesDone());
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
@@ -56,6 +76,7 @@ QByteArray readFile(const QString& path)
 // the target of a link.
 QMap<QString, QByteArray> tree(const QString& folder)
 {
+    writesDone();
     QMap<QString, QByteArray> out;
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
@@ -158,7 +179,11 @@ class TestBackup : public QObject
 
     QLabel* label(QWidget* w, const char* name) { return w->findChild<QLabel*>(QLatin1String(name)); }
     QPushButton* button(QWidget* w, const char* name) { return w->findChild<QPushButton*>(QLatin1String(name)); }
-    QString historyText() { return QString::fromUtf8(readFile(root() + QStringLiteral("/kxBackupHistory.json"))); }
+    QString historyText()
+    {
+        writesDone();
+        return QString::fromUtf8(readFile(root() + QStringLiteral("/kxBackupHistory.json")));
+    }
     QString lockHolder(QProcess& child, int holdMs)
     {
         child.start(QCoreApplication::applicationFilePath(),
@@ -179,6 +204,7 @@ private slots:
     void cleanupTestCase() { OrvCredentialStore::setInstance(nullptr); }
     void init()
     {
+        QVERIFY(writesDone());
         QDir(root()).removeRecursively();
         QFile::remove(root());
         fillConfig();
@@ -301,11 +327,15 @@ private slots:
         CommonSettingController* settings = CommonSettingController::getInstance();
         QVERIFY(settings->init());
         settings->setStreamlabsToken(secret, 59650);
+
+        // The backup as the page makes it: on the store writer, after the
+        // settings and the keychain entry handed on before it.
+        std::optional<bool> backedUp;
+        BackupKxSettings::backupInSlotLater(0, this, [&backedUp](bool ok) { backedUp = ok; });
+        QTRY_VERIFY_WITH_TIMEOUT(backedUp.has_value(), 10000);
+        QVERIFY(*backedUp);
         QCOMPARE(m_credentials.entries.values().count(secret), 1);
         QVERIFY(QFileInfo::exists(config() + QStringLiteral("/CommonSetting.plist")));
-
-        BackupKxSettings backup;
-        QVERIFY(backup.backupInSlot(0));
         const QMap<QString, QByteArray> slot = tree(root() + QStringLiteral("/00"));
         QVERIFY(slot.contains(QStringLiteral("CommonSetting.plist")));
         for (auto it = slot.cbegin(); it != slot.cend(); ++it)
@@ -347,6 +377,38 @@ private slots:
         QCOMPARE(QDir(root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList({QStringLiteral("01"), QStringLiteral("kxBackupHistory.json")}));
         QCOMPARE(RollbackKxSettings::waitForPendingRollback(50), RollbackKxSettings::WaitResult::Free);
+    }
+
+    // A store write handed on before the rollback (a store's last save at
+    // the quit, here a package repository) lands before the current items
+    // are moved aside: it goes with them, and the slot's items are restored
+    // whole. Here the write is held until the items are moved aside (at most
+    // 2 s, the bound a correct rollback waits out).
+    void rollbackAfterALateStoreWrite()
+    {
+        QVERIFY(BackupKxSettings().backupInSlot(1));
+        QVERIFY(writesDone());
+        const QString folder = config() + QStringLiteral("/dlls");
+        OrvStoreWriter::run([folder] {
+            QElapsedTimer held;
+            held.start();
+            while (QFileInfo::exists(folder) && held.elapsed() < 2000)
+                QThread::msleep(5);
+            return true;
+        });
+        std::optional<bool> written;
+        OrvStoreWriter::writeFile(folder + QStringLiteral("/package.repo"), "written at the quit",
+                                  [&written](bool ok) { written = ok; });
+
+        RollbackKxSettings rollback;
+        rollback.setRollbackSlot(1);
+        QVERIFY(rollback.cleanCurrentProfiles());
+        QVERIFY(rollback.rollbackFromSlot(1));
+        QVERIFY(writesDone());
+        QCOMPARE(written, std::optional<bool>(true));
+        QCOMPARE(tree(config()).value(QStringLiteral("dlls/package.repo")), QByteArray("repo"));
+        QCOMPARE(QDir(root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({QStringLiteral("01"), QStringLiteral("kxBackupHistory.json")}));
     }
 
     void failedRollbackRestoresTheConfiguration_data()
@@ -420,6 +482,7 @@ private slots:
         QCOMPARE(label(panel, "lblInfo")->text(), QStringLiteral("Not backed up to the local side yet"));
         QVERIFY(!button(panel, "btnBackup")->isEnabled());
         QVERIFY(!button(panel, "btnRestore")->isEnabled());
+        QVERIFY(writesDone());
         QVERIFY(QFileInfo::exists(root() + QStringLiteral("/kxBackupHistory.json")));
     }
 
@@ -442,6 +505,7 @@ private slots:
         host.accept = false;
         QTest::mouseClick(button(panel, "btnBackup"), Qt::LeftButton);
         QCOMPARE(host.questions.size(), 1);
+        QVERIFY(writesDone());
         QVERIFY(!QFileInfo::exists(root() + QStringLiteral("/01")));
         QCOMPARE(panel->row(1)->dateText(), QStringLiteral("No Date"));
         QCOMPARE(host.backupEvents, 0);
@@ -455,6 +519,8 @@ private slots:
                                         "information,\nPlease pay attention if you want to share the "
                                         "configuration file with others"),
                          QString()}));
+        // The page shows the backup once the store writer has made it.
+        QTRY_COMPARE_WITH_TIMEOUT(host.backupEvents, 1, 10000);
         const QString date = BackupKxSettings().queryBackupDate(1);
         QVERIFY(kDateForm.match(date).hasMatch());
         QCOMPARE(panel->row(1)->dateText(), date);
@@ -494,7 +560,7 @@ private slots:
         page.refreshBackupHistory();
         QTest::mouseClick(page.panel()->row(0), Qt::LeftButton);
         QTest::mouseClick(button(page.panel(), "btnBackup"), Qt::LeftButton);
-        QCOMPARE(host.messages.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(host.messages.size(), 1, 10000);
         QCOMPARE(host.messages.first().at(2), QStringLiteral("Backup failed"));
         QCOMPARE(host.backupEvents, 0);
         QCOMPARE(page.panel()->row(0)->dateText(), QStringLiteral("No Date"));

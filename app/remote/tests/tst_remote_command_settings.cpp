@@ -5,7 +5,6 @@
 #include "base/KxVantorAttr.h"
 #include "base/OrvCredentialStore.h"
 #include "OrvPaths.h"
-#include "settings/OrvPlistFormat.h"
 #include "constants/KxRemoteCommands.h"
 #include "remote/RemoteCommandController.h"
 #include "remote/RemoteCommandSettings.h"
@@ -15,6 +14,7 @@
 #include <QSettings>
 #include <QtTest>
 
+#include "StoredSettings.h"
 #include "TestHome.h"
 
 class TestRemoteCommandSettings : public QObject
@@ -74,8 +74,10 @@ void TestRemoteCommandSettings::spotifyRecordThroughServer()
     CommonSettingController::getInstance()->getSpotifyInfo(out);
     QCOMPARE(out, payload);
     const QString file = OrvPaths::filePath(OrvPaths::Config, QStringLiteral("SpotifyConfiguration.plist"));
+    bool read = false;
+    const QSettings::SettingsMap raw = StoredSettings::read(file, &read);
+    QVERIFY(read);
     QVERIFY(QFile::exists(file));
-    QSettings raw(file, OrvPlistFormat::format());
     QCOMPARE(raw.value("SPOTIFY/user id").toString(), QStringLiteral("u1"));
     QCOMPARE(raw.value("SPOTIFY/access token").toString(), QString());
     QCOMPARE(m_credentials.entries.value("SPOTIFY/access token"), QStringLiteral("AT"));

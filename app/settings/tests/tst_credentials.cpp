@@ -1,7 +1,6 @@
 #include "settings/CommonSettingController.h"
 #include "base/OrvCredentialStore.h"
 #include "OrvPaths.h"
-#include "settings/OrvPlistFormat.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -10,9 +9,9 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QMutex>
-#include <QSettings>
 #include <QtTest>
 
+#include "StoredSettings.h"
 #include "TestHome.h"
 
 namespace {
@@ -25,25 +24,27 @@ CommonSettingController* store()
 const QStringList kEntries = {"TOKEN/accessToken", "TOKEN/refreshToken", "OBSWEBSOCKETS/password", "STREAMLABS/token",
                               "SPOTIFY/access token", "SPOTIFY/refresh token", "SPOTIFY/client secret"};
 
+// What the keychain holds, once the store writer has handed it what it was given.
 QString keychainValue(const QString& key, OrvCredentialStore::Result* result = nullptr)
 {
     QString secret;
-    const auto r = OrvCredentialStore::instance()->read(key, secret);
+    const auto r = StoreWrites::done() ? OrvCredentialStore::instance()->read(key, secret)
+                                       : OrvCredentialStore::Result::Failed;
     if (result)
         *result = r;
     return secret;
 }
 
+// The value on the disk, once the store writer wrote what it was given.
 QVariant raw(const QString& file, const QString& key)
 {
-    QSettings s(file, OrvPlistFormat::format());
-    return s.value(key);
+    return StoredSettings::value(file, key);
 }
 
+// The file as an earlier version of the program left it.
 void setRaw(const QString& file, const QString& key, const QVariant& value)
 {
-    QSettings s(file, OrvPlistFormat::format());
-    s.setValue(key, value);
+    QVERIFY(StoredSettings::setValue(file, key, value));
 }
 
 QMutex g_logLock;
@@ -54,10 +55,13 @@ void captureLog(QtMsgType, const QMessageLogContext&, const QString& message)
     g_log << message;
 }
 
-// Every byte of every file under the settings folder.
+// Every byte of every file under the settings folder, once the store writer
+// wrote what it was given.
 QByteArray allSettingsBytes()
 {
     QByteArray all;
+    if (!StoreWrites::done())
+        return "(the store writer did not finish)";
     QDirIterator it(OrvPaths::path(OrvPaths::Config), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile f(it.next());
@@ -122,7 +126,8 @@ void TestCredentials::initTestCase()
 void TestCredentials::init()
 {
     OrvCredentialStore::setInstance(nullptr);
-    QDir(OrvPaths::path(OrvPaths::Config)).removeRecursively();
+    // Once what the last case handed on is written: none of it lands in this one.
+    QVERIFY(StoreWrites::removeFolder(OrvPaths::path(OrvPaths::Config)));
     for (const QString& key : kEntries)
         QCOMPARE(OrvCredentialStore::instance()->remove(key), OrvCredentialStore::Result::Ok);
     store()->init();
@@ -307,9 +312,12 @@ void TestCredentials::secretsNeverInFilesOrLogs()
     store()->setObsWebSocketsInfo(1, secrets[2], "127.0.0.1");
     OrvCredentialStore::setInstance(nullptr);
     store()->clearAccessTokenInfo();
+    // The keychain's answers are logged on the store writer's thread.
+    const bool written = StoreWrites::done();
 
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules(QString());
+    QVERIFY(written);
     const QByteArray files = allSettingsBytes();
     QVERIFY(!files.isEmpty());
     bool warned = false;

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "StoreWrites.h"
 #include "TestHome.h"
 
 namespace {
@@ -56,8 +57,9 @@ void TestMarkersConsent::initTestCase()
 
 void TestMarkersConsent::init()
 {
-    QDir(OrvPaths::path(OrvPaths::Config)).removeRecursively();
-    QDir(OrvPaths::path(OrvPaths::Data)).removeRecursively();
+    // Once what the last case handed on is written.
+    QVERIFY(StoreWrites::removeFolder(OrvPaths::path(OrvPaths::Config)));
+    QVERIFY(StoreWrites::removeFolder(OrvPaths::path(OrvPaths::Data)));
 }
 
 void TestMarkersConsent::installTimeConsent_data()
@@ -88,7 +90,7 @@ void TestMarkersConsent::installTimeConsent()
     QCOMPARE(store()->getUserGa(), consent);
     QVERIFY(!QFile::exists(ga));
     if (installed == -1)
-        QVERIFY(!QFile::exists(CommonSettingController::commonSettingsFilePath())); // nothing written
+        QVERIFY(!StoreWrites::fileExists(CommonSettingController::commonSettingsFilePath())); // nothing written
 }
 
 void TestMarkersConsent::consentLaterChange()
@@ -115,7 +117,7 @@ void TestMarkersConsent::trackId()
     QCOMPARE(store()->getGoogleAnalyticsTrackId(), QString());
     store()->setGoogleAnalyticsTrackId(QStringLiteral("G-TEST1"));
     QCOMPARE(store()->getGoogleAnalyticsTrackId(), QStringLiteral("G-TEST1"));
-    QVERIFY(QFile::exists(CommonSettingController::googleAnalyticsFilePath()));
+    QVERIFY(StoreWrites::fileExists(CommonSettingController::googleAnalyticsFilePath()));
 }
 
 void TestMarkersConsent::cloudMarker_data()

@@ -1,10 +1,9 @@
 #include "settings/CommonSettingController.h"
 #include "OrvPaths.h"
-#include "settings/OrvPlistFormat.h"
 #include "PlistPy.h"
+#include "StoredSettings.h"
 
 #include <QDir>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -22,27 +21,33 @@ QString commonFile()
     return CommonSettingController::commonSettingsFilePath();
 }
 
+// The file as another program leaves it.
 void writeRaw(const QString& key, const QVariant& value)
 {
-    QSettings s(commonFile(), OrvPlistFormat::format());
-    s.setValue(key, value);
+    QVERIFY(StoredSettings::setValue(commonFile(), key, value));
 }
 
+// The value on the disk, once the store writer wrote what it was given.
 QVariant readRaw(const QString& key)
 {
-    QSettings s(commonFile(), OrvPlistFormat::format());
-    return s.value(key);
+    return StoredSettings::value(commonFile(), key);
 }
 
 // Every key of the file except those of one group, as written on disk.
 QMap<QString, QVariant> fileWithout(const QString& group)
 {
-    QSettings s(commonFile(), OrvPlistFormat::format());
-    QMap<QString, QVariant> out;
-    for (const QString& key : s.allKeys())
-        if (!key.startsWith(group + QLatin1Char('/')))
-            out.insert(key, s.value(key));
+    QMap<QString, QVariant> out = StoredSettings::read(commonFile());
+    for (auto it = out.begin(); it != out.end();)
+        it = it.key().startsWith(group + QLatin1Char('/')) ? out.erase(it) : std::next(it);
     return out;
+}
+
+// The file as plistlib reads it, once the store writer wrote it.
+QJsonObject writtenByPlistlib()
+{
+    if (!StoreWrites::done())
+        return QJsonObject();
+    return PlistPy::read(commonFile());
 }
 
 } // namespace
@@ -70,7 +75,8 @@ private slots:
 void TestMicEffectSettings::init()
 {
     useTemporaryHome();
-    QDir(OrvPaths::path(OrvPaths::Config)).removeRecursively();
+    // Once what the last case handed on is written.
+    QVERIFY(StoreWrites::removeFolder(OrvPaths::path(OrvPaths::Config)));
     store()->init();
 }
 
@@ -113,7 +119,7 @@ void TestMicEffectSettings::absentGroupReadsDefaults()
 void TestMicEffectSettings::builtInPresetTexts()
 {
     store()->createMicEffect(QStringLiteral("p1"));
-    const QJsonObject py = PlistPy::read(commonFile());
+    const QJsonObject py = writtenByPlistlib();
     auto text = [&py](const char* key) {
         const QJsonArray e = py.value(QStringLiteral("p1.") + QLatin1String(key)).toArray();
         return e.at(0).toString() == QLatin1String("string") ? e.at(1).toString() : QStringLiteral("<not a string>");
@@ -328,11 +334,12 @@ void TestMicEffectSettings::copyMergesGroups()
     for (int i = 0; i < 7; ++i)
         writeRaw(QStringLiteral("dst/o%1").arg(i), i);
     store()->copyMicEffect(QStringLiteral("src"), QStringLiteral("dst"));
-    QSettings s(commonFile(), OrvPlistFormat::format());
-    s.beginGroup(QStringLiteral("dst"));
-    QCOMPARE(s.allKeys().size(), 13);
-    QCOMPARE(s.value(QStringLiteral("echoEnable")).metaType().id(), int(QMetaType::Bool));
-    s.endGroup();
+    const QMap<QString, QVariant> copied = StoredSettings::read(commonFile());
+    int destination = 0;
+    for (const QString& key : copied.keys())
+        destination += key.startsWith(QStringLiteral("dst/")) ? 1 : 0;
+    QCOMPARE(destination, 13);
+    QCOMPARE(copied.value(QStringLiteral("dst/echoEnable")).metaType().id(), int(QMetaType::Bool));
     const auto before = fileWithout(QStringLiteral("none"));
     store()->copyMicEffect(QStringLiteral("nothing-here"), QStringLiteral("dst"));
     QCOMPARE(fileWithout(QStringLiteral("none")), before);
@@ -352,7 +359,7 @@ void TestMicEffectSettings::removeTouchesOnlyItsGroup()
     QVERIFY(store()->isMicEffectExist(QStringLiteral("gone2")));
     QCOMPARE(fileWithout(QStringLiteral("gone")), before);
     QCOMPARE(store()->getWidgetsPage(QStringLiteral("gone")), 4);
-    QCOMPARE(PlistPy::read(commonFile()).size(), before.size());
+    QCOMPARE(writtenByPlistlib().size(), before.size());
 }
 
 void TestMicEffectSettings::refusedProfileIds_data()
@@ -371,7 +378,6 @@ void TestMicEffectSettings::refusedProfileIds()
 {
     QFETCH(QString, id);
     QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!.*refused profile id).*$")));
-    QSettings s0(commonFile(), OrvPlistFormat::format());
     const QMap<QString, QVariant> before = fileWithout(QStringLiteral("none"));
 
     store()->createMicEffect(id);

@@ -1,5 +1,6 @@
 #include "settings/CommonSettingController.h"
 #include "base/OrvLogger.h"
+#include "settings/OrvSettings.h"
 #include "OrvPaths.h"
 
 #include <QDir>
@@ -150,7 +151,7 @@ void TestOrvLogger::lineFormatAndFilter()
     if (!userLevels.isNull() || QTest::currentDataTag() == QLatin1String("empty user file uses configured"))
         setUserLevels(userLevels);
     if (!configured.isEmpty()) {
-        QScopedPointer<QSettings> c(CommonSettingController::getInstance()->getConfigurations());
+        QScopedPointer<OrvSettings> c(CommonSettingController::getInstance()->getConfigurations());
         c->setValue(QStringLiteral("VANTOR Configuration/LogLevels"), configured);
     }
     OrvLogger::install(CommonSettingController::getInstance()->logFilter());

@@ -2,10 +2,10 @@
 #include "base/KxVantorAttr.h"
 #include "base/OrvCredentialStore.h"
 #include "OrvPaths.h"
-#include "settings/OrvPlistFormat.h"
 
 #include "CloudHostTable.h"
 #include "PlistPy.h"
+#include "StoredSettings.h"
 
 #include <QDate>
 #include <QDir>
@@ -175,9 +175,10 @@ QList<KeyRow> keyRows()
     };
 }
 
+// Between cases: once what an earlier case handed on is written.
 void wipeConfig()
 {
-    QDir(OrvPaths::path(OrvPaths::Config)).removeRecursively();
+    QVERIFY(StoreWrites::removeFolder(OrvPaths::path(OrvPaths::Config)));
 }
 
 QString commonFile()
@@ -185,10 +186,18 @@ QString commonFile()
     return CommonSettingController::commonSettingsFilePath();
 }
 
+// The file as another program leaves it.
 void writeRaw(const QString& group, const QString& key, const QVariant& value)
 {
-    QSettings s(commonFile(), OrvPlistFormat::format());
-    s.setValue(group + QLatin1Char('/') + key, value);
+    QVERIFY(StoredSettings::setValue(commonFile(), group + QLatin1Char('/') + key, value));
+}
+
+// The file as plistlib reads it, once the store writer wrote it.
+QJsonObject writtenByPlistlib(const QString& path)
+{
+    if (!StoreWrites::done())
+        return QJsonObject();
+    return PlistPy::read(path);
 }
 
 } // namespace
@@ -256,23 +265,21 @@ void TestSettingsStore::keyTable()
 {
     QFETCH(int, row);
     const KeyRow r = keyRows().at(row);
-    QSettings before(commonFile(), OrvPlistFormat::format());
+    const QSettings::SettingsMap before = StoredSettings::read(commonFile());
     QVERIFY(!before.contains(QLatin1String(r.group) + QLatin1Char('/') + QLatin1String(r.key)));
-    const int keysBefore = before.allKeys().size();
 
     QCOMPARE(r.get(), r.absent);
     r.set(r.written);
     QCOMPARE(r.get(), r.written);
 
-    QSettings after(commonFile(), OrvPlistFormat::format());
-    QCOMPARE(after.allKeys().size(), keysBefore + 1);
+    QCOMPARE(StoredSettings::read(commonFile()).size(), before.size() + 1);
 }
 
 // The file the table left behind, read by plistlib: every key holds the type
 // its accessor writes.
 void TestSettingsStore::writtenFileTypes()
 {
-    const QJsonObject py = PlistPy::read(commonFile());
+    const QJsonObject py = writtenByPlistlib(commonFile());
     const QList<KeyRow> rows = keyRows();
     QCOMPARE(py.size(), rows.size());
     for (const KeyRow& r : rows) {
@@ -294,7 +301,7 @@ void TestSettingsStore::seedNewFile()
 {
     wipeConfig();
     QVERIFY(store()->init());
-    const QJsonObject py = PlistPy::read(commonFile());
+    const QJsonObject py = writtenByPlistlib(commonFile());
     struct Seed { const char* key; const char* type; QJsonValue value; };
     const Seed seeds[] = {
         {"PROPERTY.created", "string", QDate::currentDate().toString(Qt::ISODate)},
@@ -349,17 +356,17 @@ void TestSettingsStore::seedOlderFile()
     QCOMPARE(store()->getScreenBrightness(), 77);
     QCOMPARE(store()->getZd77FirstRun(), true);
     QCOMPARE(store()->getMicType(), 0);
-    const QJsonObject py = PlistPy::read(commonFile());
+    const QJsonObject py = writtenByPlistlib(commonFile());
     QCOMPARE(py.size(), 23);
     QCOMPARE(py.value(QStringLiteral("PROPERTY.created")).toArray().at(1).toString(), QStringLiteral("2020-01-02"));
     QCOMPARE(py.value(QStringLiteral("AUDIO.micGain")).toArray().at(1).toInt(), 15);
 
     // A second start adds nothing.
-    const QByteArray once = [] { QFile f(commonFile()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    bool read = false;
+    const QByteArray once = StoreWrites::fileBytes(commonFile(), &read);
+    QVERIFY(read);
     store()->init();
-    QFile f(commonFile());
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), once);
+    QCOMPARE(StoreWrites::fileBytes(commonFile()), once);
 }
 
 void TestSettingsStore::unreadableFileStartsFromDefaults()
@@ -381,7 +388,7 @@ void TestSettingsStore::unreadableFileStartsFromDefaults()
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), garbage);
     QCOMPARE(store()->getScreenBrightness(), 50);
-    QCOMPARE(PlistPy::read(commonFile()).size(), 22);
+    QCOMPARE(writtenByPlistlib(commonFile()).size(), 22);
 }
 
 void TestSettingsStore::brightnessStaysInRange_data()
@@ -408,8 +415,7 @@ void TestSettingsStore::brightnessStaysInRange()
     QCOMPARE(store()->getScreenBrightness(), read);
     if (stored.metaType().id() == QMetaType::Int) {
         store()->setScreenBrightness(stored.toInt());
-        QSettings s(commonFile(), OrvPlistFormat::format());
-        QCOMPARE(s.value(QStringLiteral("SCREEN/brightness")).toInt(), read);
+        QCOMPARE(StoredSettings::value(commonFile(), QStringLiteral("SCREEN/brightness")).toInt(), read);
     }
 }
 
@@ -425,13 +431,11 @@ void TestSettingsStore::versionAndLogLevels()
 
     store()->setVersion(QStringLiteral("1.1.2.73"));
     QCOMPARE(store()->getVersion(), QStringLiteral("1.1.2.73"));
-    {
-        QSettings c(CommonSettingController::configurationFilePath(), OrvPlistFormat::format());
-        c.setValue(QStringLiteral("VANTOR Configuration/LogLevels"), QStringLiteral("info_critical"));
-    }
+    QVERIFY(StoredSettings::setValue(CommonSettingController::configurationFilePath(),
+                                     QStringLiteral("VANTOR Configuration/LogLevels"), QStringLiteral("info_critical")));
     store()->getLogLevels(levels);
     QCOMPARE(levels, QStringLiteral("info_critical"));
-    QCOMPARE(PlistPy::read(CommonSettingController::configurationFilePath())
+    QCOMPARE(writtenByPlistlib(CommonSettingController::configurationFilePath())
                  .value(QStringLiteral("VANTOR Configuration.Version")).toArray().at(1).toString(),
              QStringLiteral("1.1.2.73"));
 
@@ -503,22 +507,20 @@ void TestSettingsStore::emptyProfileIdKeepsProperty()
     store()->deleteWidgetsPage(QStringLiteral("p"));
     QCOMPARE(store()->getWidgetsPage(QStringLiteral("p")), 2);
     store()->deleteWidgetsPage(QStringLiteral("never-there"));
-    QCOMPARE(PlistPy::read(commonFile()).size(), 22);
+    QCOMPARE(writtenByPlistlib(commonFile()).size(), 22);
 }
 
 void TestSettingsStore::ledIdOutOfRange()
 {
     wipeConfig();
     store()->init();
-    QFile f(commonFile());
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray before = f.readAll();
-    f.close();
+    bool read = false;
+    const QByteArray before = StoreWrites::fileBytes(commonFile(), &read);
+    QVERIFY(read);
     QCOMPARE(store()->getLedSetting(CommonSettingController::LED_SETTING_ID(5)), QString());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("setLedSetting.*refused")));
     store()->setLedSetting(CommonSettingController::LED_SETTING_ID(7), QStringLiteral("x"));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), before);
+    QCOMPARE(StoreWrites::fileBytes(commonFile()), before);
 }
 
 void TestSettingsStore::settingPageRecords()
@@ -559,7 +561,7 @@ void TestSettingsStore::settingPageRecords()
     for (const char* k : {"knobA", "knobB", "knobC", "knobD"})
         QCOMPARE(knob.value(QLatin1String(k)).toString(), QStringLiteral("#0000ff"));
     QCOMPARE(zd44.value(QStringLiteral("Panel")).toHash(), panel);
-    QVERIFY(!QFile::exists(commonFile())); // building the records writes nothing
+    QVERIFY(!StoreWrites::fileExists(commonFile())); // building the records writes nothing
 }
 
 void TestSettingsStore::languageReachesAttributes()
@@ -602,6 +604,8 @@ void TestSettingsStore::failedWritesAreReported()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
         R"(^\[OrvSettingsAccess\]\[commit\] settings not written \(status \d\): .*CommonSetting\.plist$)")));
     store()->setDRC(QStringLiteral("profile-1"), KxEffect::DynamicRangeCompression{}, KxEffect::DynamicRangeCompression{}, 3);
+    // A write handed on is refused when the writer comes to it.
+    QVERIFY(StoreWrites::done());
     QVERIFY(QFile::remove(folder));
     wipeConfig();
 }
@@ -626,7 +630,7 @@ void TestSettingsStore::cloudHostRows()
     // Written back, every row has its key.
     hosts.supportUrl = QStringLiteral("https://support.example");
     c->setCloudHosts(hosts);
-    QSettings file(commonFile(), OrvPlistFormat::format());
+    const QSettings::SettingsMap file = StoredSettings::read(commonFile());
     for (const CloudHostRow& row : CloudHostTable::rows())
         QCOMPARE(file.value(QStringLiteral("CloudHosts/") + QLatin1String(row.key)).toString(), hosts.*row.member);
     c->setCloudHosts(defaults);

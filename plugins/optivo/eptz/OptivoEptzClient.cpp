@@ -454,12 +454,14 @@ void OptivoEptzClient::messageReceivedGetEptzImage(const QJsonObject& reply, con
     }
     const QString deviceId = record.at(1).toString();
     const int index = record.at(2).toInt();
-    const QString path = m_imageHelper->saveImage(reply.value(QStringLiteral("image")).toString(), deviceId, index);
-    // A picture that could not be stored is announced to nobody.
-    if (path.isEmpty())
-        return;
-    m_stateManager->updateDeviceImagePath(deviceId, index, path);
-    notifyOutsideEptzImageReceived(deviceId, index, path);
+    m_imageHelper->saveImage(reply.value(QStringLiteral("image")).toString(), deviceId, index, this,
+                             [this, deviceId, index](const QString& path) {
+                                 // A picture that could not be stored is announced to nobody.
+                                 if (path.isEmpty())
+                                     return;
+                                 m_stateManager->updateDeviceImagePath(deviceId, index, path);
+                                 notifyOutsideEptzImageReceived(deviceId, index, path);
+                             });
 }
 
 void OptivoEptzClient::messageReceivedIsGraphRunning(const QJsonObject& reply, const QVariantList&)

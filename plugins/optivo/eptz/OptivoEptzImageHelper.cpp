@@ -2,11 +2,11 @@
 
 #include "OptivoLog.h"
 #include "OrvPaths.h"
+#include "OrvStoreWriter.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QHashFunctions>
-#include <QtCore/QSaveFile>
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
 #include <QtGui/QPainter>
@@ -31,23 +31,26 @@ QString OptivoEptzImageHelper::folderOf(const QString& deviceId)
            + QString::number(static_cast<quint64>(qHash(deviceId, 0)));
 }
 
-QString OptivoEptzImageHelper::saveImage(const QString& base64, const QString& deviceId, int index) const
+void OptivoEptzImageHelper::saveImage(const QString& base64, const QString& deviceId, int index, const QObject* context,
+                                      std::function<void(const QString& path)> saved) const
 {
+    const OrvStoreWriter::Done told = OrvStoreWriter::runLater(context, [saved](bool) { saved(QString()); });
+    const auto refuse = [&told] { told(false); };
     if (base64.size() > kMaxBase64Bytes) {
         qCWarning(lcOptivo) << "[OptivoEptzImageHelper][saveImage] image text too large" << base64.size();
-        return QString();
+        return refuse();
     }
     const auto decoded =
         QByteArray::fromBase64Encoding(base64.toUtf8(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) {
         qCWarning(lcOptivo) << "[OptivoEptzImageHelper][saveImage] not Base64";
-        return QString();
+        return refuse();
     }
     const QByteArray data = *decoded;
     const QByteArray format = formatBySignature(data);
     if (format.isEmpty()) {
         qCWarning(lcOptivo) << "[OptivoEptzImageHelper][saveImage] not a PNG or JPEG picture";
-        return QString();
+        return refuse();
     }
 
     QBuffer buffer;
@@ -57,26 +60,33 @@ QString OptivoEptzImageHelper::saveImage(const QString& base64, const QString& d
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide) {
         qCWarning(lcOptivo) << "[OptivoEptzImageHelper][saveImage] picture size refused" << size;
-        return QString();
+        return refuse();
     }
     const QImage image = reader.read();
     if (image.isNull()) {
         qCWarning(lcOptivo) << "[OptivoEptzImageHelper][saveImage] picture does not decode" << reader.errorString();
-        return QString();
+        return refuse();
     }
 
     const QString folder = folderOf(deviceId);
     if (!QDir().mkpath(folder)) {
         qCWarning(lcOptivo) << "[OptivoEptzImageHelper][saveImage] cannot create" << folder;
-        return QString();
+        return refuse();
     }
     const QString path = folder + QLatin1Char('/') + QStringLiteral("%1.png").arg(index);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        qCWarning(lcOptivo) << "[OptivoEptzImageHelper][saveImage] cannot write" << path;
-        return QString();
+    QByteArray png;
+    QBuffer out(&png);
+    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG")) {
+        qCWarning(lcOptivo) << "[OptivoEptzImageHelper][saveImage] cannot encode" << path;
+        return refuse();
     }
-    return path;
+    // Whole or not at all, by the store writer; the path is told once it is
+    // on the disk.
+    OrvStoreWriter::writeFile(path, png, OrvStoreWriter::runLater(context, [path, saved](bool written) {
+                                  if (!written)
+                                      qCWarning(lcOptivo) << "[OptivoEptzImageHelper][saveImage] cannot write" << path;
+                                  saved(written ? path : QString());
+                              }));
 }
 
 QPixmap OptivoEptzImageHelper::getResizedPixmap(const QPixmap& pixmap, const QSize& size) const

@@ -6,6 +6,9 @@
 #include <QtCore/QString>
 #include <QtGui/QPixmap>
 
+#include <functional>
+
+class QObject;
 class QSize;
 
 class OptivoEptzImageHelper
@@ -19,11 +22,13 @@ public:
     static QString folderOf(const QString& deviceId);
 
     // Decodes the Base64 text (a PNG or JPEG picture, by its signature, at
-    // most 4096 x 4096 and 16 MiB of text) and writes it as preset `index`
-    // of the camera, replacing an older file. Returns the file's path, or an
-    // empty string, writing nothing, when the text, the picture or the write
-    // fails.
-    QString saveImage(const QString& base64, const QString& deviceId, int index) const;
+    // most 4096 x 4096 and 16 MiB of text) and hands it to the store writer
+    // as preset `index` of the camera, replacing an older file. `saved` is
+    // called later on the thread of `context` (not at all once it is gone)
+    // with the file's path once the file is whole, or with an empty string,
+    // nothing written, when the text, the picture or the write fails.
+    void saveImage(const QString& base64, const QString& deviceId, int index, const QObject* context,
+                   std::function<void(const QString& path)> saved) const;
 
     // A picture of exactly `size` (transparent), with `pixmap` scaled smoothly
     // to the largest size that fits, centred.

@@ -997,23 +997,42 @@ void TestOptivoEngine::stateManagerTables()
     m.removePluginFromPresetIndexTable("nobody");
 }
 
+namespace {
+
+// The path saveImage tells once the picture is written (empty: refused).
+QString savedImage(const OptivoEptzImageHelper& helper, const QString& base64, const QString& deviceId, int index)
+{
+    QObject context;
+    bool told = false;
+    QString path;
+    helper.saveImage(base64, deviceId, index, &context, [&](const QString& saved) {
+        told = true;
+        path = saved;
+    });
+    if (!QTest::qWaitFor([&told] { return told; }, 10000))
+        return QStringLiteral("(not told)");
+    return path;
+}
+
+} // namespace
+
 void TestOptivoEngine::saveImage()
 {
     OptivoEptzImageHelper helper;
-    const QString path = helper.saveImage(png(40, 30), "cam 1", 3);
+    const QString path = savedImage(helper, png(40, 30), "cam 1", 3);
     const QString folder = dataFolder() + "/optivo_eptz/" + QString::number(quint64(qHash(QStringLiteral("cam 1"), 0)));
     QCOMPARE(path, folder + "/3.png");
     QImage first(path);
     QCOMPARE(first.size(), QSize(40, 30));
     // The second save replaces the first.
-    QCOMPARE(helper.saveImage(png(20, 10, Qt::blue), "cam 1", 3), path);
+    QCOMPARE(savedImage(helper, png(20, 10, Qt::blue), "cam 1", 3), path);
     QImage second(path);
     QCOMPARE(second.size(), QSize(20, 10));
     QCOMPARE(second.pixelColor(0, 0), QColor(Qt::blue));
     // JPEG is taken and stored as PNG; another camera has its own folder.
     QImage jpeg(8, 8, QImage::Format_RGB32);
     jpeg.fill(Qt::green);
-    const QString other = helper.saveImage(encoded(jpeg, "JPEG"), "cam 2", 6);
+    const QString other = savedImage(helper, encoded(jpeg, "JPEG"), "cam 2", 6);
     QVERIFY(!other.isEmpty());
     QVERIFY(!other.startsWith(folder));
     QFile file(other);
@@ -1050,11 +1069,11 @@ void TestOptivoEngine::saveImageRefuses()
     QFETCH(QString, base64);
     OptivoEptzImageHelper helper;
     // A stored picture stays as it was.
-    const QString path = helper.saveImage(png(5, 5), "cam", 1);
+    const QString path = savedImage(helper, png(5, 5), "cam", 1);
     QVERIFY(!path.isEmpty());
-    QCOMPARE(helper.saveImage(base64, "cam", 1), QString());
+    QCOMPARE(savedImage(helper, base64, "cam", 1), QString());
     QCOMPARE(QImage(path).size(), QSize(5, 5));
-    QCOMPARE(helper.saveImage(base64, "cam", 2), QString());
+    QCOMPARE(savedImage(helper, base64, "cam", 2), QString());
     QVERIFY(!QFile::exists(OptivoEptzImageHelper::folderOf("cam") + "/2.png"));
     QCOMPARE(QDir(OptivoEptzImageHelper::folderOf("cam")).entryList(QDir::Files), QStringList{"1.png"});
 }

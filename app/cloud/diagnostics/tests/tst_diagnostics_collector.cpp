@@ -9,7 +9,10 @@
 #include "OrvClock.h"
 #include "OrvPaths.h"
 #include "OrvSystemProfiler.h"
+#include "StoreWrites.h"
 #include "TestHome.h"
+#include "settings/OrvPlistFormat.h"
+#include "settings/OrvStoreFiles.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -57,6 +60,7 @@ private slots:
     void fewerOrNoLogs();
     void feedbackCopiesReplaceEarlierOnes();
     void missingProfileStoreIsLoggedOthersCopied();
+    void storeChangesNotWrittenYetAreCopied();
     void reportInPiecesIsSavedWhole();
     void folderThatCannotBeMade();
     void folderOfSomeoneElseIsNotUsed();
@@ -83,7 +87,8 @@ void TestDiagnosticsCollector::init()
     m_folder = OrvPaths::path(OrvPaths::Diagnostics);
     QDir(m_folder).removeRecursively();
     QDir(m_logs).removeRecursively();
-    QDir(KxConstants::getConfigDir()).removeRecursively();
+    // Once what the last case handed on is written.
+    QVERIFY(StoreWrites::removeFolder(KxConstants::getConfigDir()));
 }
 
 void TestDiagnosticsCollector::noDestinationFolder()
@@ -223,6 +228,43 @@ void TestDiagnosticsCollector::missingProfileStoreIsLoggedOthersCopied()
     QCOMPARE(entries(m_folder), QStringList({QStringLiteral("CommonSetting.plist"), QStringLiteral("KxHotkeyProfiles.plist"),
                                              QStringLiteral("KxMixerProfiles.plist")}));
     QCOMPARE(readFile(m_folder + QStringLiteral("/KxMixerProfiles.plist")), QByteArray("mixer"));
+    // Files that are no property list are copied as they are and stay where
+    // they were: collecting never moves the user's stores aside.
+    QCOMPARE(readFile(m_folder + QStringLiteral("/CommonSetting.plist")), QByteArray("common"));
+    QCOMPARE(entries(config), QStringList({QStringLiteral("CommonSetting.plist"), QStringLiteral("KxHotkeyProfiles.plist"),
+                                           QStringLiteral("KxMixerProfiles.plist")}));
+    QCOMPARE(readFile(config + QStringLiteral("/KxHotkeyProfiles.plist")), QByteArray("hotkey"));
+}
+
+// A store whose newest content the store writer has not written yet (a slow
+// disk) goes into the folder as the program holds it; the file is then
+// written as usual.
+void TestDiagnosticsCollector::storeChangesNotWrittenYetAreCopied()
+{
+    const QString store = KxConstants::getConfigDir() + QStringLiteral("/CommonSetting.plist");
+    QSettings::SettingsMap content{{QStringLiteral("SCREEN/brightness"), 40}};
+    QVERIFY(OrvStoreFiles::replace(store, content));
+    QVERIFY(StoreWrites::done());
+    const QByteArray written = readFile(store);
+    QVERIFY(!written.isEmpty());
+
+    StoreWrites::HeldWriter held;
+    content.insert(QStringLiteral("SCREEN/brightness"), 70);
+    QVERIFY(OrvStoreFiles::replace(store, content));
+    SystemInfoAndLogCollecter collector;
+    collector.setDestinationFolder(m_folder);
+    collector.cleanDestFolder();
+    collector.collectCommonSetting();
+    QSettings::SettingsMap copied;
+    QVERIFY(OrvPlistFormat::parse(readFile(m_folder + QStringLiteral("/CommonSetting.plist")), copied));
+    QCOMPARE(copied, content);
+    QCOMPARE(readFile(store), written);
+
+    held.release();
+    QVERIFY(StoreWrites::done());
+    QSettings::SettingsMap stored;
+    QVERIFY(OrvPlistFormat::parse(readFile(store), stored));
+    QCOMPARE(stored, content);
 }
 
 void TestDiagnosticsCollector::reportInPiecesIsSavedWhole()

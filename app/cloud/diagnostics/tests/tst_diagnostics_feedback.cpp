@@ -18,6 +18,7 @@
 #include "OrvClock.h"
 #include "base/OrvCredentialStore.h"
 #include "OrvPaths.h"
+#include "StoreWrites.h"
 #include "TestHome.h"
 #include "ZipPy.h"
 
@@ -26,6 +27,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtDBus/QDBusConnection>
@@ -398,6 +400,8 @@ void TestDiagnosticsFeedback::noSecretLeavesTheMachine()
     OrvKeychainCredentialStore credentials(QLatin1String(OrvCredentialStore::kService)
                                            + QStringLiteral(".test.diagnostics"));
     OrvCredentialStore::setInstance(&credentials);
+    // Back to the default store however the case ends, before this one goes.
+    const auto restore = qScopeGuard([] { OrvCredentialStore::setInstance(nullptr); });
     const QString token = QStringLiteral("member-token-5e6f7a");
     const QString password = QStringLiteral("obs-password-8b9c0d");
     CommonSettingController* settings = CommonSettingController::getInstance();
@@ -409,7 +413,7 @@ void TestDiagnosticsFeedback::noSecretLeavesTheMachine()
     settings->setAccessTokenInfo(login);
     settings->setObsWebSocketsInfo(4455, password, QStringLiteral("127.0.0.1"));
     QCOMPARE(settings->getAccessTokenInfo().accessToken, token);
-    QVERIFY(QFileInfo::exists(KxConstants::getConfigDir() + QStringLiteral("/CommonSetting.plist")));
+    QVERIFY(StoreWrites::fileExists(KxConstants::getConfigDir() + QStringLiteral("/CommonSetting.plist")));
 
     const QString folder = OrvPaths::path(OrvPaths::Diagnostics);
     QDir(folder).removeRecursively();
@@ -447,7 +451,6 @@ void TestDiagnosticsFeedback::noSecretLeavesTheMachine()
     everything += QUrl::fromPercentEncoding(r.body).toUtf8();
     for (const QString& secret : {token, password, login.refreshToken})
         QVERIFY2(!everything.contains(secret.toUtf8()), qPrintable(secret));
-    OrvCredentialStore::setInstance(nullptr);
 }
 
 int main(int argc, char** argv)

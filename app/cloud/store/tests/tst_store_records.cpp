@@ -9,6 +9,7 @@
 
 #include "CloudServiceUrlManager.h"
 #include "OrvPaths.h"
+#include "StoreWrites.h"
 #include "TestHome.h"
 #include "constants/KxConstants.h"
 
@@ -230,14 +231,17 @@ void TestStoreRecords::accepted()
 void TestStoreRecords::hintSwitches()
 {
     const QString file = KxConstants::getConfigDir() + QStringLiteral("/WidgetStoreConfiguration");
+    QVERIFY(StoreWrites::done());
     QFile::remove(file);
     WidgetStoreSystem system;
     QVERIFY(!system.notShowInstallHint());
     QVERIFY(!system.notShowRemoveHint());
-    QVERIFY(!QFile::exists(file));
+    QVERIFY(!StoreWrites::fileExists(file)); // reading writes nothing
 
+    // Seen at once; in the file once the store writer wrote it.
     system.installHintSetting(true);
-    QVERIFY(QFile::exists(file));
+    QVERIFY(system.notShowInstallHint());
+    QVERIFY(StoreWrites::fileExists(file));
     QVERIFY(system.notShowInstallHint());
     QVERIFY(!system.notShowRemoveHint());
     {
@@ -252,6 +256,7 @@ void TestStoreRecords::hintSwitches()
     QVERIFY(system.notShowRemoveHint());
 
     // A damaged file reads as "ask again".
+    QVERIFY(StoreWrites::done());
     writeFile(file, QByteArray("\x00\xff[[[WIDGETSTORE\nremoveHint=", 27));
     QVERIFY(!system.notShowRemoveHint());
     QFile::remove(file);

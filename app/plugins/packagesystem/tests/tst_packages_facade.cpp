@@ -18,6 +18,8 @@
 #include "plugins/packagesystem/KxWebSocketAgent.h"
 #include "plugins/packagesystem/PackageSecretDataManager.h"
 
+#include "OrvStoreWriter.h"
+
 #include "OrvClock.h"
 #include "OrvPaths.h"
 #include "TestHome.h"
@@ -75,8 +77,10 @@ QJsonObject manifest(const QString& uuid, const QString& type, const QString& ta
                                 {QStringLiteral("States"), QJsonArray{QJsonObject{{QStringLiteral("Title"), QStringLiteral("One")}}}}}}}};
 }
 
+// The file on the disk, once the store writer has written what it was given.
 QByteArray readFile(const QString& path)
 {
+    OrvStoreWriter::waitForWrites(30000);
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -161,6 +165,8 @@ void TestPackagesFacade::cleanupTestCase()
 void TestPackagesFacade::init()
 {
     OrvClock::setScale(1.0);
+    // No write of the case before lands in this one's folder.
+    QVERIFY(OrvStoreWriter::waitForWrites(30000));
     QDir(packagesFolder()).removeRecursively();
     m_keychain.entries.clear();
     m_control.clear();

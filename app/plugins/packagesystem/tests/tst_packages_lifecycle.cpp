@@ -28,6 +28,8 @@
 
 #include "OrvClock.h"
 #include "OrvPaths.h"
+#include "StoredSettings.h"
+#include "StoreWrites.h"
 #include "TestHome.h"
 
 #include <QtCore/QSettings>
@@ -561,6 +563,7 @@ void TestPackagesLifecycle::throughThePluginSystem()
     install(kFirst);
     // The current profile holds one action of the package's widget.
     OrvPaths::ensure(OrvPaths::Config);
+    QVERIFY(StoreWrites::done());
     QFile::remove(OrvPaths::filePath(OrvPaths::Config, QStringLiteral("KxHotkeyProfiles.plist")));
     {
         QSettings s(OrvPaths::filePath(OrvPaths::Config, QStringLiteral("KxHotkeyProfiles.plist")), OrvPlistFormat::format());
@@ -623,8 +626,9 @@ void TestPackagesLifecycle::throughThePluginSystem()
                                                                               {QStringLiteral("context"), QStringLiteral("v2a")},
                                                                               {QStringLiteral("payload"), QJsonObject{{QStringLiteral("v"), 5}}}}}});
     auto storedSettings = []() {
-        QSettings s(OrvPaths::filePath(OrvPaths::Config, QStringLiteral("KxHotkeyProfiles.plist")), OrvPlistFormat::format());
-        const QByteArray payload = s.value(QStringLiteral("ProfileGroup/ProfileArray/1/plugins/1/payload")).toByteArray();
+        const QByteArray payload = StoredSettings::value(OrvPaths::filePath(OrvPaths::Config, QStringLiteral("KxHotkeyProfiles.plist")),
+                                                         QStringLiteral("ProfileGroup/ProfileArray/1/plugins/1/payload"))
+                                       .toByteArray();
         return QJsonDocument::fromJson(payload).object().value(QStringLiteral("settings")).toObject();
     };
     QTRY_COMPARE(storedSettings(), (QJsonObject{{QStringLiteral("v"), 5}}));

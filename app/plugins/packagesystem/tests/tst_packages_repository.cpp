@@ -8,6 +8,8 @@
 #include "plugins/packagesystem/PackageAggregateRepository.h"
 #include "plugins/packagesystem/PackageJsonFile.h"
 
+#include "OrvStoreWriter.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -20,16 +22,20 @@ namespace {
 QStringList& g_log = PackageLogCapture::lines();
 using PackageLogCapture::logged;
 
+// Written as another program would, after the program's own writes.
 void writeFile(const QString& path, const QByteArray& bytes)
 {
+    OrvStoreWriter::waitForWrites(30000);
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// The file on the disk, once the store writer has written what it was given.
 QByteArray readFile(const QString& path)
 {
+    OrvStoreWriter::waitForWrites(30000);
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -190,6 +196,7 @@ void TestPackagesRepository::init()
 
 void TestPackagesRepository::cleanup()
 {
+    QVERIFY(OrvStoreWriter::waitForWrites(30000));
     m_repo.reset();
     m_dir.reset();
 }
@@ -618,7 +625,7 @@ void TestPackagesRepository::entryWithoutManifest()
     QCOMPARE(readFile(m_repo->getRepoPath()), repo);
     QVERIFY(!m_repo->parsePackageConfigInfo(empty, QStringLiteral("UE"), QStringLiteral("en")));
 
-    QVERIFY(m_repo->allConfigSave());
+    m_repo->allConfigSave();
     QCOMPARE(readFile(m_repo->getRepoPath()),
              QStringLiteral(R"({"packages":[{"rootPath":"%1/A","uuid":"UA"}]})").arg(m_folder).toUtf8());
 }
@@ -639,7 +646,7 @@ void TestPackagesRepository::trailingSlashAndSpacesInRootPaths()
     QCOMPARE(m_repo->queryPackageRunTimeTarget(QStringLiteral("U1")), m_folder + QStringLiteral("/A/bin/alpha"));
     QCOMPARE(m_repo->queryPackageRunTimeTarget(QStringLiteral("U2")), m_folder + QStringLiteral("/A/bin/alpha"));
 
-    QVERIFY(m_repo->allConfigSave());
+    m_repo->allConfigSave();
     auto second = makeRepository();
     second->allConfigLoad(QStringLiteral("en"));
     QCOMPARE(second->queryInstalledPackageCount(), 3);
@@ -801,13 +808,21 @@ void TestPackagesRepository::saveToAMissingFolderFails()
     PackageAggregateRepository repo(m_folder + QStringLiteral("/missing"),
                                     [] { return std::make_unique<RecordingSecretStore>(); });
     QVERIFY(repo.parsePackageConfigInfo(m_folder + QStringLiteral("/A"), QStringLiteral("UA"), QStringLiteral("en")));
-    QVERIFY(!repo.allConfigSave());
+    repo.allConfigSave();
+    QVERIFY(OrvStoreWriter::waitForWrites(30000));
     QVERIFY(logged(
-        QStringLiteral("critical void PackageAggregateRepository::allConfigSave() packages.repo Failed to open ")));
+        QStringLiteral("critical void PackageAggregateRepository::allConfigSave() packages.repo Failed to write ")));
+    QVERIFY(!QFileInfo::exists(m_folder + QStringLiteral("/missing")));
+    // A load finds no file: it hands on an empty one (which fails again) and
+    // reads that; nothing of the failed save comes back.
+    PackageLogCapture::lines().clear();
     repo.allConfigLoad(QStringLiteral("en"));
-    QVERIFY(logged(QStringLiteral("critical void PackageAggregateRepository::allConfigLoad(const QString &) "
-                                  "packages.repo Failed to open ")));
+    QVERIFY(OrvStoreWriter::waitForWrites(30000));
+    QVERIFY(logged(QStringLiteral("debug No existed packages.repo. Given a default one.")));
+    QVERIFY(logged(
+        QStringLiteral("critical void PackageAggregateRepository::allConfigSave() packages.repo Failed to write ")));
     QCOMPARE(repo.queryInstalledPackageCount(), 0);
+    QVERIFY(!QFileInfo::exists(m_folder + QStringLiteral("/missing")));
 
     // A manifest that is not JSON still makes a record, with empty texts.
     writeFile(m_folder + QStringLiteral("/C/PackageConfig.json"), "{ broken");
@@ -869,7 +884,7 @@ void TestPackagesRepository::settingsWrites()
     QCOMPARE(m_repo->queryPackageSettings(QStringLiteral("UB")), parse(R"({"k":1})"));
     QCOMPARE(m_secrets->calls.size(), 1); // answered from the cache
     // Nothing of the settings reaches packages.repo.
-    QVERIFY(m_repo->allConfigSave());
+    m_repo->allConfigSave();
     QVERIFY(!readFile(m_repo->getRepoPath()).contains("\"k\""));
 }
 

@@ -12,6 +12,7 @@
 
 #include "OrvClock.h"
 #include "OrvPaths.h"
+#include "OrvStoreWriter.h"
 #include "OrvWebModule.h"
 #include "TestHome.h"
 
@@ -517,6 +518,8 @@ void TestPackagesRuntime::programsLeftByAnEarlierRunEnd()
     QVERIFY(boot.open(QIODevice::ReadOnly));
     const QString bootId = QString::fromLatin1(boot.readAll().trimmed());
     QVERIFY(!OrvPaths::ensure(OrvPaths::Data).isEmpty());
+    // Written as the killed run left it, after this run's own writes.
+    QVERIFY(OrvStoreWriter::waitForWrites(30000));
     QFile book(OrvPaths::filePath(OrvPaths::Data, QStringLiteral("package-programs.json")));
     QVERIFY(book.open(QIODevice::WriteOnly));
     // Owner 999999: an application process that is gone.
@@ -532,7 +535,9 @@ void TestPackagesRuntime::programsLeftByAnEarlierRunEnd()
     QVERIFY(left.waitForFinished(5000));
     QCOMPARE(kept.state(), QProcess::Running);
     QVERIFY(PackageLogCapture::logged(QStringLiteral("warning [KxPackageRuntimeContainer] ended a package program left by an earlier run")));
-    // The entry of the running owner stays, the others are gone.
+    // The entry of the running owner stays, the others are gone (once the
+    // store writer has written the book).
+    QVERIFY(OrvStoreWriter::waitForWrites(30000));
     QVERIFY(book.open(QIODevice::ReadOnly));
     const QJsonArray rest = QJsonDocument::fromJson(book.readAll()).array();
     book.close();

@@ -6,6 +6,7 @@
 #include "plugins/widgetpackage/WidgetPackageInstaller.h"
 #include "plugins/widgetpackage/WidgetPackageRepository.h"
 
+#include "OrvStoreWriter.h"
 #include "TestHome.h"
 
 #include <QtCore/QDir>
@@ -13,6 +14,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
+#include <atomic>
+
 #include <QtTest/QtTest>
 
 namespace {
@@ -30,16 +33,20 @@ QStringList messagesMatching(const QString& pattern)
     return messages.filter(QRegularExpression(pattern));
 }
 
+// Written as another program would, after the program's own writes.
 void writeFile(const QString& path, const QByteArray& bytes)
 {
+    OrvStoreWriter::waitForWrites(30000);
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
     file.write(bytes);
 }
 
+// The file on the disk, once the store writer has written what it was given.
 QByteArray readFile(const QString& path)
 {
+    OrvStoreWriter::waitForWrites(30000);
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -172,6 +179,7 @@ void TestWidgetPackageDisk::init()
 
 void TestWidgetPackageDisk::cleanup()
 {
+    QVERIFY(OrvStoreWriter::waitForWrites(30000));
     m_dir.reset();
 }
 
@@ -324,19 +332,17 @@ void TestWidgetPackageDisk::repositoryFirstStart()
     QCOMPARE(messagesMatching("^debug No existed widget package repository. Given a default one.$").size(), 1);
     QCOMPARE(messagesMatching("^debug Widget Package 0$").size(), 1);
 
-    // Without the folder nothing can be written or read: the critical lines, an empty list.
+    // Without the folder nothing can be written: the default list handed on
+    // is read as it is (empty), its write fails with the critical line, and
+    // no folder is made.
     messages.clear();
     const QString missing = m_dir->path() + "/no-such-folder";
     WidgetPackageRepository orphan(missing);
     QVERIFY(orphan.packages().isEmpty());
+    QVERIFY(OrvStoreWriter::waitForWrites(30000));
     QVERIFY(!QFileInfo::exists(missing));
     QCOMPARE(messagesMatching("^critical void WidgetPackageRepository::saveRepository\\(\\) Widget Package "
-                              "Failed to open "
-                              + QRegularExpression::escape(missing))
-                 .size(),
-             1);
-    QCOMPARE(messagesMatching("^critical void WidgetPackageRepository::loadRepository\\(\\) Widget Package "
-                              "Failed to open "
+                              "Failed to write "
                               + QRegularExpression::escape(missing + "/widgetpackages.repo") + "$")
                  .size(),
              1);
@@ -362,7 +368,8 @@ void TestWidgetPackageDisk::repositoryRecords()
 
     // A widget whose manifest disappeared stays in memory but leaves the file.
     QFile::remove(root() + "/pkg/w2/WidgetConfig.json");
-    QVERIFY(repository.saveRepository());
+    repository.saveRepository();
+    QVERIFY(OrvStoreWriter::waitForWrites(10000));
     QCOMPARE(repository.widgetCategories(), (QStringList{"cat.one", "cat.two"}));
     const QByteArray expected =
         R"({"build":7,"packages":[{"id":"gone","status":0,"title":"Gone","version":"0.1","widgets":[]},)"
@@ -471,18 +478,21 @@ void TestWidgetPackageDisk::repositoryUnwritableFile()
     QCOMPARE(repository.widgetCategories(), QStringList{"p.cat"});
 
     // The file's place is taken by a folder: nothing can be written there.
+    // The writer says so; the caller that asks is told it was not written.
     QVERIFY(QFile::remove(repoFile()));
     writeFile(repoFile() + "/keep", "x");
     messages.clear();
     QCOMPARE(repository.updateWidgetPackage(repository.collectPackageInfoFromFolder(root() + "/q")), 0);
+    QVERIFY(OrvStoreWriter::waitForWrites(10000));
     QCOMPARE(messagesMatching("^critical void WidgetPackageRepository::saveRepository\\(\\) Widget Package "
-                              "Failed to open "
+                              "Failed to write "
                               + QRegularExpression::escape(repoFile()))
                  .size(),
              1);
-    QCOMPARE(repository.widgetCategories(), QStringList{"p.cat"});
-    QCOMPARE(repository.syncCloudItem({"p", "New", "2"}), 500);
-    QVERIFY(!repository.saveRepository());
+    std::atomic<int> written{-1};
+    QCOMPARE(repository.syncCloudItem({"p", "New", "2"}, [&written](bool ok) { written = ok ? 1 : 0; }), 200);
+    QVERIFY(OrvStoreWriter::waitForWrites(10000));
+    QCOMPARE(written.load(), 0);
     QCOMPARE(readFile(repoFile() + "/keep"), QByteArray("x"));
 
     // Such a file cannot be read either: an empty list and the critical line.

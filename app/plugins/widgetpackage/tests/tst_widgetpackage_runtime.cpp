@@ -271,6 +271,8 @@ struct Runtime
         QStringList unsupported;
         int result = 0;
         legacy->importV1Package(package, &cloud, &unsupported, [&result](int code) { result = code; });
+        // An install is told once its record is written.
+        QTest::qWaitFor([&result] { return result != 0; }, 10000);
         return result;
     }
     PluginPartnerAction* action(const QString& id) const { return legacy->widgetSystem()->requestActionPtr(id); }
@@ -575,7 +577,7 @@ void TestWidgetPackageRuntime::categories()
     package.path = widgets.root.filePath("source/pkg.a");
     package.type = LocalPackageValueObject::WidgetV1;
     runtime.legacy->importV1Package(package, &cloud, &unsupported, [&codes](int code) { codes.append(code); });
-    QCOMPARE(codes, QList<int>{200});
+    QTRY_COMPARE(codes, QList<int>{200});
     ids = QStringList{"com.test.a"};
     runtime.legacy->refreshCategoryList(list, ids);
     QCOMPARE(list.value("Partner").toArray().size(), 1);
@@ -890,7 +892,7 @@ void TestWidgetPackageRuntime::import()
     QList<int> codes;
     const auto collect = [&codes](int code) { codes.append(code); };
     runtime.legacy->importV1Package(local("pkg.i", "Local name", "1.0"), &cloud, &unsupported, collect);
-    QCOMPARE(codes, QList<int>{200});
+    QTRY_COMPARE(codes, QList<int>{200});
     QCOMPARE(cloud.size(), 1);
     QCOMPARE(cloud.first().uuid, QStringLiteral("pkg.i"));
     QCOMPARE(cloud.first().name, QStringLiteral("Local name"));
@@ -902,7 +904,7 @@ void TestWidgetPackageRuntime::import()
     cloud = {local("pkg.i", "Store name", "0.9")};
     codes.clear();
     runtime.legacy->importV1Package(local("pkg.i", "Local name", "2.0"), &cloud, &unsupported, collect);
-    QCOMPARE(codes, QList<int>{200});
+    QTRY_COMPARE(codes, QList<int>{200});
     QCOMPARE(cloud.size(), 2);
     QCOMPARE(runtime.legacy->queryPackageContent("pkg.i").value("title").toString(), QStringLiteral("Store name"));
     QCOMPARE(runtime.legacy->queryPackageVersion("pkg.i"), QStringLiteral("2.0"));
@@ -929,7 +931,7 @@ void TestWidgetPackageRuntime::import()
     unsupported = {"U1", "U3", "U2"};
     codes.clear();
     runtime.legacy->importV1Package(local("pkg.i", "Local name", "3.0"), &cloud, &unsupported, collect);
-    QCOMPARE(codes, QList<int>{200});
+    QTRY_COMPARE(codes, QList<int>{200});
     QCOMPARE(unsupported, QStringList{"U3"});
     QVERIFY(runtime.legacy->contains("U1") && runtime.legacy->contains("U2"));
     QVERIFY(!runtime.legacy->contains("U3"));

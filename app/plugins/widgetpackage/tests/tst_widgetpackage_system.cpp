@@ -19,6 +19,8 @@
 #include "remote/RemoteCommandController.h"
 #include "settings/CommonSettingController.h"
 
+#include "OrvStoreWriter.h"
+
 #include "FileDialogAnswer.h"
 #include "HostAudioFixture.h"
 #include "MacSoundPlayer.h"
@@ -231,6 +233,8 @@ void TestWidgetPackageSystem::initTestCase()
 
 void TestWidgetPackageSystem::init()
 {
+    // No write of the case before lands in this one's folder or log.
+    QVERIFY(OrvStoreWriter::waitForWrites(30000));
     g_log.clear();
     m_root = std::make_unique<QTemporaryDir>();
     QVERIFY(m_root->isValid());
@@ -240,6 +244,7 @@ void TestWidgetPackageSystem::init()
 
 void TestWidgetPackageSystem::cleanup()
 {
+    QVERIFY(OrvStoreWriter::waitForWrites(30000));
     OrvClock::setScale(1.0);
     DeleteConfirmDialog::setMaker({});
     m_root.reset();
@@ -293,7 +298,8 @@ void TestWidgetPackageSystem::installAndQueries()
     Codes install;
     system.installPackage(QStringLiteral("pkg.a"), source("a", {"com.test.a.one", "com.test.a.two"}),
                           CloudPackageValueObject{"pkg.a", "Package A", "1.2"}, install.callback());
-    QCOMPARE(install.codes, QList<int>{200});
+    // Told once the record is written.
+    QTRY_COMPARE(install.codes, QList<int>{200});
     QVERIFY(logMatching(QStringLiteral("debug Package installed at")).size() == 1);
     // Read live: listed at once.
     QVERIFY(system.isSupported(QStringLiteral("com.test.a.one")));
@@ -346,6 +352,7 @@ void TestWidgetPackageSystem::installRefusals()
     const QString other = source("c", {"com.test.c"});
     const QStringList before = tree(widgets());
     const QByteArray repository = [&] {
+        OrvStoreWriter::waitForWrites(30000);
         QFile file(widgets() + QStringLiteral("/widgetpackages.repo"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
@@ -357,6 +364,7 @@ void TestWidgetPackageSystem::installRefusals()
         system.uninstallPackage(id, remove.callback());
         QCOMPARE(remove.codes, QList<int>{404});
     }
+    QVERIFY(OrvStoreWriter::waitForWrites(30000));
     QCOMPARE(tree(widgets()), before);
     QFile file(widgets() + QStringLiteral("/widgetpackages.repo"));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -373,7 +381,7 @@ void TestWidgetPackageSystem::uninstall()
                           install.callback());
     system.installPackage(QStringLiteral("pkg.b"), source("b", {"com.test.b"}), CloudPackageValueObject{"pkg.b", "B", "1"},
                           install.callback());
-    QCOMPARE(install.codes, QList<int>({200, 200}));
+    QTRY_COMPARE(install.codes, QList<int>({200, 200}));
 
     // The wait goes through the clock: 1000 ms scaled to 50.
     OrvClock::setScale(0.05);
@@ -406,7 +414,7 @@ void TestWidgetPackageSystem::uninstallKeepsTheRecordOfAFolderThatStays()
     Codes install;
     system.installPackage(QStringLiteral("pkg.a"), source("a", {"com.test.a"}), CloudPackageValueObject{"pkg.a", "A", "1"},
                           install.callback());
-    QCOMPARE(install.codes, QList<int>{200});
+    QTRY_COMPARE(install.codes, QList<int>{200});
     // A folder that cannot be removed: a read-only parent, or for the
     // super-user (whom permissions do not stop) a file marked immutable.
     const QString locked = widgets() + QStringLiteral("/pkg.a/com.test.a/WidgetConfig.json");

@@ -5,6 +5,7 @@
 #include "TestHome.h"
 
 #include "OrvPaths.h"
+#include "StoreWrites.h"
 #include "constants/KxProfileTasks.h"
 #include "profiles/dsp/EasyDspProfileHelper.h"
 #include "profiles/profileservices/KxProfileController.h"
@@ -60,6 +61,7 @@ QString mixerStorePath()
 // A mixer store file holding one profile with the given keys.
 void writeMixerStore(const QVariantMap& profileKeys)
 {
+    StoreWrites::done();
     OrvPaths::ensure(OrvPaths::Config);
     QSettings s(mixerStorePath(), OrvPlistFormat::format());
     s.clear();

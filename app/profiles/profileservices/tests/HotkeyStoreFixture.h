@@ -2,14 +2,16 @@
 // Shared by the profile-service tests: a profile controller over a recording
 // plug-in system in a temporary home, hot-key store files written and read
 // key by key, and tasks run through the router.
+// A Setup's end waits for the store writer before its home goes (see
+// ArchiveTestSupport.h).
 
+#include "ArchiveTestSupport.h"
 #include "RecordingPluginSystem.h"
 #include "TestHome.h"
 
 #include "OrvPaths.h"
 #include "profiles/profileservices/HotkeyProfileController.h"
 #include "profiles/profileservices/KxProfileController.h"
-#include "settings/OrvPlistFormat.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
@@ -21,6 +23,15 @@
 #include <memory>
 
 namespace HotkeyStoreFixture {
+
+using ArchiveTestSupport::editMap;
+using ArchiveTestSupport::removeKey;
+using ArchiveTestSupport::removeWrittenFile;
+using ArchiveTestSupport::storedMap;
+using ArchiveTestSupport::waitForStores;
+using ArchiveTestSupport::writeMap;
+using ArchiveTestSupport::writtenBytes;
+using ArchiveTestSupport::writtenFileExists;
 
 inline QString storePath()
 {
@@ -35,49 +46,44 @@ struct StoredProfile
     QList<QVariantMap> actions; // store keys -> values, written as given
 };
 
-// Writes a store file key by key; an invalid `version` leaves the key out.
+// Writes a store file key by key (as a QSettings object lays out groups and
+// arrays); an invalid `version` leaves the key out.
 inline void writeStoreFile(const QVariant& version, const QString& currentId, const QList<StoredProfile>& profiles)
 {
     OrvPaths::ensure(OrvPaths::Config);
-    QSettings s(storePath(), OrvPlistFormat::format());
-    s.clear();
-    s.beginGroup(QStringLiteral("App Info"));
-    s.setValue(QStringLiteral("RecentUsedHotkeyProfileId"), currentId);
+    QSettings::SettingsMap s;
+    s.insert(QStringLiteral("App Info/RecentUsedHotkeyProfileId"), currentId);
     if (version.isValid())
-        s.setValue(QStringLiteral("HotkeyProfileVersion"), version);
-    s.endGroup();
-    s.beginGroup(QStringLiteral("ProfileGroup"));
-    s.beginWriteArray(QStringLiteral("ProfileArray"), int(profiles.size()));
+        s.insert(QStringLiteral("App Info/HotkeyProfileVersion"), version);
+    const QString profilesKey = QStringLiteral("ProfileGroup/ProfileArray/");
+    s.insert(profilesKey + QStringLiteral("size"), int(profiles.size()));
     for (int i = 0; i < profiles.size(); ++i) {
-        s.setArrayIndex(i);
-        s.setValue(QStringLiteral("profile_id"), profiles[i].id);
-        s.setValue(QStringLiteral("title"), profiles[i].title);
-        s.setValue(QStringLiteral("type"), profiles[i].type);
-        s.beginWriteArray(QStringLiteral("plugins"), int(profiles[i].actions.size()));
+        const QString profileKey = profilesKey + QString::number(i + 1) + QLatin1Char('/');
+        s.insert(profileKey + QStringLiteral("profile_id"), profiles[i].id);
+        s.insert(profileKey + QStringLiteral("title"), profiles[i].title);
+        s.insert(profileKey + QStringLiteral("type"), profiles[i].type);
+        s.insert(profileKey + QStringLiteral("plugins/size"), int(profiles[i].actions.size()));
         for (int j = 0; j < profiles[i].actions.size(); ++j) {
-            s.setArrayIndex(j);
+            const QString actionKey = profileKey + QStringLiteral("plugins/%1/").arg(j + 1);
             const QVariantMap& action = profiles[i].actions[j];
             for (auto it = action.cbegin(); it != action.cend(); ++it)
-                s.setValue(it.key(), it.value());
+                s.insert(actionKey + it.key(), it.value());
         }
-        s.endArray();
     }
-    s.endArray();
-    s.endGroup();
-    s.sync();
+    writeMap(storePath(), s);
 }
 
 // One key of an action entry (indexes from 0), as the file holds it now.
 inline QVariant storedActionValue(int profile, int action, const QString& key)
 {
-    QSettings s(storePath(), OrvPlistFormat::format());
-    return s.value(QStringLiteral("ProfileGroup/ProfileArray/%1/plugins/%2/%3").arg(profile + 1).arg(action + 1).arg(key));
+    return storedMap(storePath())
+        .value(QStringLiteral("ProfileGroup/ProfileArray/%1/plugins/%2/%3").arg(profile + 1).arg(action + 1).arg(key));
 }
 
 // The ids of a stored profile's actions, in file order.
 inline QStringList storedActionIds(int profile)
 {
-    QSettings s(storePath(), OrvPlistFormat::format());
+    const QSettings::SettingsMap s = storedMap(storePath());
     const QString base = QStringLiteral("ProfileGroup/ProfileArray/%1/plugins/").arg(profile + 1);
     QStringList ids;
     const int count = s.value(base + QStringLiteral("size")).toInt();
@@ -93,14 +99,12 @@ inline QJsonObject storedPayload(int profile, int action)
 
 inline QVariant storedValue(const QString& key)
 {
-    QSettings s(storePath(), OrvPlistFormat::format());
-    return s.value(key);
+    return storedMap(storePath()).value(key);
 }
 
 inline QByteArray storeBytes()
 {
-    QFile f(storePath());
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return writtenBytes(storePath());
 }
 
 // A minimal action entry of the store file.
@@ -157,6 +161,12 @@ struct Setup
     std::unique_ptr<KxProfileController> controller;
 
     Setup() { useTemporaryHome(home); }
+    // The controller's last saves land before the home goes.
+    ~Setup()
+    {
+        controller.reset();
+        waitForStores();
+    }
 
     // Creates (or re-creates) the controller and loads the store file,
     // without placing the current profile (and so without a first run).

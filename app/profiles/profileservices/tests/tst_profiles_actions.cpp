@@ -222,7 +222,7 @@ void TestProfilesActions::placementWithoutProfile()
     QCOMPARE(setup.run(kCreatePlugin, {{"category", "c"}}),
              (QJsonObject{{"error", "No such profile"}, {"task", kCreatePlugin}}));
     QVERIFY(setup.plugins->createRequests.isEmpty());
-    QVERIFY(!QFile::exists(storePath()));
+    QVERIFY(!writtenFileExists(storePath()));
 
     // A listed id that no profile carries does not fall back to the first profile.
     HotkeyProfileController::Impl impl(nullptr);
@@ -292,7 +292,7 @@ void TestProfilesActions::removal()
 
     // An action without a running instance stays; the store is saved and
     // unused pictures go all the same.
-    QVERIFY(QFile::remove(storePath()));
+    QVERIFY(removeWrittenFile(storePath()));
     const QString picture = unusedPicture();
     QVERIFY(QFile::exists(picture));
     QTest::ignoreMessage(QtCriticalMsg, "delete failed f1");
@@ -396,15 +396,15 @@ void TestProfilesActions::cloning()
     const QByteArray before = storeBytes();
     QCOMPARE(clone("", "T", "zz"), (QJsonObject{{"error", 403}, {"task", kCloneGroup}}));
     QCOMPARE(storeBytes(), before);
-    QVERIFY(QFile::remove(storePath()));
+    QVERIFY(removeWrittenFile(storePath()));
     QCOMPARE(clone("E", "T"), (QJsonObject{{"success", QJsonArray()}, {"task", kCloneGroup}}));
-    QVERIFY(QFile::exists(storePath()));
+    QVERIFY(writtenFileExists(storePath()));
 
-    QVERIFY(QFile::remove(storePath()));
+    QVERIFY(removeWrittenFile(storePath()));
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("InvalidProfileId.*zz"));
     QTest::ignoreMessage(QtWarningMsg, "No such profile zz");
     QCOMPARE(clone("G", "T", "zz"), (QJsonObject{{"error", 404}, {"task", kCloneGroup}}));
-    QVERIFY(!QFile::exists(storePath()));
+    QVERIFY(!writtenFileExists(storePath()));
 }
 
 void TestProfilesActions::deletingGroupContent()
@@ -430,14 +430,14 @@ void TestProfilesActions::deletingGroupContent()
     QCOMPARE(storedActionIds(0), QStringList({"G", "t"}));
 
     // An unknown profile answers 404 and still saves and cleans pictures.
-    QVERIFY(QFile::remove(storePath()));
+    QVERIFY(removeWrittenFile(storePath()));
     const QString picture = unusedPicture();
     QVERIFY(QFile::exists(picture));
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("InvalidProfileId.*zz"));
     QTest::ignoreMessage(QtWarningMsg, "No such profile zz");
     QCOMPARE(setup.run(kDeleteGroup, {{"profileId", "zz"}, {"groupId", "G"}}),
              (QJsonObject{{"error", 404}, {"task", kDeleteGroup}}));
-    QVERIFY(QFile::exists(storePath()));
+    QVERIFY(writtenFileExists(storePath()));
     QVERIFY(!QFile::exists(picture));
 }
 

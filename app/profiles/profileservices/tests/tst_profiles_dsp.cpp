@@ -8,7 +8,6 @@
 #include "OrvPaths.h"
 #include "constants/KxProfileTasks.h"
 #include "profiles/profileservices/DspProfileController.h"
-#include "settings/OrvPlistFormat.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QRegularExpression>
@@ -105,6 +104,8 @@ void TestDspStore::init()
 
 void TestDspStore::cleanup()
 {
+    // The last saves land before the home goes.
+    QVERIFY(ArchiveTestSupport::waitForStores());
     m_home.reset();
 }
 
@@ -145,6 +146,7 @@ void TestDspStore::createFromDefault()
                                           {QStringLiteral("deviceName"), QStringLiteral("Dyn")}});
     QCOMPARE(store.find(named)->title, QStringLiteral("Mine"));
     QCOMPARE(store.find(named)->deviceName, QStringLiteral("Dyn"));
+    QVERIFY(ArchiveTestSupport::waitForStores());
     QVERIFY(QFileInfo(storePath()).isFile());
 }
 
@@ -231,23 +233,23 @@ void TestDspStore::dragOfUpdatesWritesOnce()
         DspProfileController store;
         store.init();
         id = created(store);
-        QVERIFY(QFile::remove(storePath()));
+        QVERIFY(ArchiveTestSupport::removeWrittenFile(storePath()));
         for (int i = 0; i < 40; ++i) {
             QVERIFY(store.update(id, echoDelay(i)));
             QCOMPARE(store.find(id)->echo.delay, i);
         }
         QTRY_VERIFY(QFile::exists(storePath()));
         QCOMPARE(storedDelay(id), 39);
-        QVERIFY(QFile::remove(storePath()));
+        QVERIFY(ArchiveTestSupport::removeWrittenFile(storePath()));
         QTest::qWait(int(OrvClock::scaled(2 * DspProfileController::kSaveLongestMs)));
-        QVERIFY(!QFile::exists(storePath())); // once
+        QVERIFY(!ArchiveTestSupport::writtenFileExists(storePath())); // once
 
         // A drag that never pauses is written while it goes on.
         bool written = false;
         for (int i = 0; i < 60 && !written; ++i) {
             QVERIFY(store.update(id, echoDelay(100 + i)));
             QTest::qWait(int(OrvClock::scaled(DspProfileController::kSaveQuietMs / 2)));
-            written = QFile::exists(storePath());
+            written = ArchiveTestSupport::writtenFileExists(storePath());
         }
         QVERIFY(written);
 
@@ -275,10 +277,9 @@ void TestDspStore::saveAndLoadAgain()
             before << content(store, entry.toObject().value(QStringLiteral("id")).toString());
     }
     // An old version number loads normally and is written back as 1.
-    {
-        QSettings s(storePath(), OrvPlistFormat::format());
-        s.setValue(QStringLiteral("AppInfo/ProfileVersion"), 7);
-    }
+    ArchiveTestSupport::editMap(storePath(), [](QSettings::SettingsMap& s) {
+        s.insert(QStringLiteral("AppInfo/ProfileVersion"), 7);
+    });
     DspProfileController again;
     again.init();
     QJsonObject list;
@@ -290,7 +291,7 @@ void TestDspStore::saveAndLoadAgain()
     QCOMPARE(again.getRecentUsedId(), before.at(0).value(QStringLiteral("id")).toString());
     QString id;
     again.create(id, {});
-    QCOMPARE(QSettings(storePath(), OrvPlistFormat::format()).value(QStringLiteral("AppInfo/ProfileVersion")).toInt(), 1);
+    QCOMPARE(ArchiveTestSupport::storedMap(storePath()).value(QStringLiteral("AppInfo/ProfileVersion")).toInt(), 1);
 }
 
 // A store whose arrays claim more entries than they hold is read for the
@@ -308,20 +309,19 @@ void TestDspStore::arraySizesBeyondTheEntries()
         profiles = store.profileCount();
     }
     QVERIFY(bands >= 2);
-    {
-        QSettings s(storePath(), OrvPlistFormat::format());
+    ArchiveTestSupport::editMap(storePath(), [&id](QSettings::SettingsMap& s) {
         const QString profiles = QStringLiteral("ProfileInfo/ArrayProfile");
         const int count = s.value(profiles + QStringLiteral("/size")).toInt();
-        s.setValue(profiles + QStringLiteral("/size"), 100000);
+        s.insert(profiles + QStringLiteral("/size"), 100000);
         for (int p = 1; p <= count; ++p) {
             const QString profile = profiles + QLatin1Char('/') + QString::number(p);
             if (s.value(profile + QStringLiteral("/ProfileId")).toString() != id)
                 continue;
-            s.remove(profile + QStringLiteral("/ArrayEq/1/ArrayEqBds/2"));
+            ArchiveTestSupport::removeKey(s, profile + QStringLiteral("/ArrayEq/1/ArrayEqBds/2"));
             for (const char* array : {"/ArrayReverb/size", "/ArrayDrc/size", "/ArrayEq/size", "/ArrayEq/1/ArrayEqBds/size"})
-                s.setValue(profile + QLatin1String(array), 100000);
+                s.insert(profile + QLatin1String(array), 100000);
         }
-    }
+    });
     DspProfileController again;
     again.init();
     QCOMPARE(again.profileCount(), profiles);

@@ -295,10 +295,8 @@ void TestHotkeyArchive::oneJobAtATime()
 void TestHotkeyArchive::firstRunZd77()
 {
     Setup setup;
-    OrvPaths::ensure(OrvPaths::Config);
-    QSettings common(CommonSettingController::commonSettingsFilePath(), OrvPlistFormat::format());
-    common.setValue("DefaultProfileLinks/Zd77ProductPage", "https://zd77.example/page");
-    common.sync();
+    writeMap(CommonSettingController::commonSettingsFilePath(),
+             {{"DefaultProfileLinks/Zd77ProductPage", "https://zd77.example/page"}});
     QSignalSpy reports(&setup.startActive(DEVICE_ZD77), &KxProfileController::finished);
 
     // At once: the default profile, restored from the 25 defaults, and saved.
@@ -410,10 +408,10 @@ void TestHotkeyArchive::startProfile()
     QFETCH(QString, startsOn);
     Setup setup;
     writeTwoProfiles(setup);
-    QSettings s(storePath(), OrvPlistFormat::format());
-    s.setValue("App Info/DefaultHotkeyProfileId", defaultId);
-    s.setValue("App Info/RecentUsedHotkeyProfileId", currentId);
-    s.sync();
+    editMap(storePath(), [&](QSettings::SettingsMap& s) {
+        s.insert("App Info/DefaultHotkeyProfileId", defaultId);
+        s.insert("App Info/RecentUsedHotkeyProfileId", currentId);
+    });
     if (startsOn != currentId && !currentId.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("current profile gone does not exist"));
     QSignalSpy reports(&setup.startActive(), &KxProfileController::finished);

@@ -95,6 +95,7 @@ void TestHotkeyStore::saveThenLoadKeepsRecords()
 
     // The written file is a property list any reader takes, at version 103,
     // with the payload as compact JSON bytes and no dummy profile.
+    QVERIFY(waitForStores());
     const QJsonObject plist = PlistPy::read(storePath());
     QCOMPARE(plist.value("App Info.HotkeyProfileVersion").toArray(), PlistPy::tagged("integer", 103));
     const QJsonArray payload = plist.value("ProfileGroup.ProfileArray.1.plugins.1.payload").toArray();
@@ -196,13 +197,12 @@ void TestHotkeyStore::arraySizesBeyondTheEntries()
     writeStoreFile(103, "p3", {{"p1", "One", "widgets", {}},
                                {"p2", "Two", "widgets", {action("a1", "c"), action("a2", "c"), action("a3", "c")}},
                                {"p3", "Three", "widgets", {}}});
-    {
-        QSettings s(storePath(), OrvPlistFormat::format());
-        s.remove(QStringLiteral("ProfileGroup/ProfileArray/1"));          // a gap before the entries
-        s.remove(QStringLiteral("ProfileGroup/ProfileArray/2/plugins/2"));
-        s.setValue(sizeKey, 100000);
-        s.setValue(QStringLiteral("ProfileGroup/ProfileArray/0/profile_id"), QStringLiteral("p0")); // not an index
-    }
+    editMap(storePath(), [&sizeKey](QSettings::SettingsMap& s) {
+        removeKey(s, QStringLiteral("ProfileGroup/ProfileArray/1")); // a gap before the entries
+        removeKey(s, QStringLiteral("ProfileGroup/ProfileArray/2/plugins/2"));
+        s.insert(sizeKey, 100000);
+        s.insert(QStringLiteral("ProfileGroup/ProfileArray/0/profile_id"), QStringLiteral("p0")); // not an index
+    });
     setup.start();
     QCOMPARE(ids(setup.run(kQueryProfiles).value("success").toArray()), QStringList({"p2", "p3"}));
     const QJsonObject content = setup.run(kQueryProfileContent, {{"id", "p2"}}).value("success").toObject();
@@ -223,6 +223,7 @@ void TestHotkeyStore::folderInPlaceIsNeverReplaced()
     QVERIFY(reply.contains("success")); // the profile exists in memory for this run
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("saveProfiles\\] refused"));
     setup.controller.reset();
+    QVERIFY(waitForStores());
     QVERIFY(QFileInfo(storePath()).isDir());
     QCOMPARE(QDir(storePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"inside.txt"}));
 }
@@ -402,10 +403,10 @@ void TestHotkeyStore::deleting()
     QCOMPARE(storedValue("ProfileGroup/ProfileArray/size").toInt(), 0);
 
     // An unknown id still saves the store and cleans the pictures.
-    QVERIFY(QFile::remove(storePath()));
+    QVERIFY(removeWrittenFile(storePath()));
     writeFile(OrvPaths::filePath(OrvPaths::ConfigIcons, "old.gif"), "gif");
     QCOMPARE(setup.run(kDeleteWidgetProfile, {{"id", "zz"}}).value("error").toString(), QStringLiteral("No such profile"));
-    QVERIFY(QFile::exists(storePath()));
+    QVERIFY(writtenFileExists(storePath()));
     QVERIFY(!QFile::exists(OrvPaths::filePath(OrvPaths::ConfigIcons, "old.gif")));
 }
 

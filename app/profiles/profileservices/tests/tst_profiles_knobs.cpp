@@ -1,6 +1,7 @@
 // The knob profile store (its files and requests) and the knob controller
 // (store requests, knob actions and their settings events), with real files
 // in a temporary folder and a recording knob action.
+#include "ArchiveTestSupport.h"
 #include "TestHome.h"
 
 #include "KXPlugin.h"
@@ -8,13 +9,15 @@
 #include "constants/OrvPluginCategories.h"
 #include "profiles/profileservices/KnobController.h"
 #include "profiles/profileservices/KnobProfileSystem.h"
-#include "settings/OrvPlistFormat.h"
+#include "OrvStoreWriter.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSemaphore>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTranslator>
@@ -88,15 +91,14 @@ private:
     QList<RecordingKnobAction*> m_made;
 
     QString folder() const { return m_config + QStringLiteral("/knob_profiles/"); }
+    // A key of the list or a content file once the store writer wrote them.
     QVariant listValue(const QString& key) const
     {
-        QSettings s(folder() + QStringLiteral("knobprofilelist.plist"), OrvPlistFormat::format());
-        return s.value(key);
+        return ArchiveTestSupport::storedMap(folder() + QStringLiteral("knobprofilelist.plist")).value(key);
     }
     QVariant contentValue(const QString& id, const QString& key) const
     {
-        QSettings s(folder() + id + QStringLiteral(".plist"), OrvPlistFormat::format());
-        return s.value(key);
+        return ArchiveTestSupport::storedMap(folder() + id + QStringLiteral(".plist")).value(key);
     }
     QJsonObject ask(KnobProfileSystem& store, const QJsonObject& request)
     {
@@ -111,21 +113,17 @@ private:
     // A list file with the given ids and titles, and content files.
     void writeList(const QString& defaultId, const QString& recentId, const QStringList& ids)
     {
-        QDir().mkpath(folder());
-        QSettings s(folder() + QStringLiteral("knobprofilelist.plist"), OrvPlistFormat::format());
-        s.clear();
-        s.setValue(QStringLiteral("Common/default_profile_id"), defaultId);
-        s.setValue(QStringLiteral("Common/recent_profile_id"), recentId);
-        s.setValue(QStringLiteral("Common/profile_version"), 7);
-        s.beginGroup(QStringLiteral("Profile ID List"));
-        s.beginWriteArray(QStringLiteral("Profile Id"), int(ids.size()));
+        QSettings::SettingsMap s;
+        s.insert(QStringLiteral("Common/default_profile_id"), defaultId);
+        s.insert(QStringLiteral("Common/recent_profile_id"), recentId);
+        s.insert(QStringLiteral("Common/profile_version"), 7);
+        const QString list = QStringLiteral("Profile ID List/Profile Id/");
+        s.insert(list + QStringLiteral("size"), int(ids.size()));
         for (int i = 0; i < ids.size(); ++i) {
-            s.setArrayIndex(i);
-            s.setValue(QStringLiteral("profile_id"), ids.at(i));
-            s.setValue(QStringLiteral("title"), QStringLiteral("T") + QString::number(i));
+            s.insert(list + QStringLiteral("%1/profile_id").arg(i + 1), ids.at(i));
+            s.insert(list + QStringLiteral("%1/title").arg(i + 1), QStringLiteral("T") + QString::number(i));
         }
-        s.endArray();
-        s.endGroup();
+        ArchiveTestSupport::writeMap(folder() + QStringLiteral("knobprofilelist.plist"), s);
     }
     void registerRecording()
     {
@@ -160,6 +158,8 @@ private slots:
         KnobController::registerKnobAction(kOutput, {});
         KnobController::registerKnobAction(kInput, {});
         QCOMPARE(RecordingKnobAction::alive, 0);
+        // The last saves land before the next case replaces the folder.
+        QVERIFY(ArchiveTestSupport::waitForStores());
     }
 
     // ---- store ------------------------------------------------------------
@@ -184,20 +184,14 @@ private slots:
     void loadDropsBadKnobs()
     {
         writeList(QStringLiteral("p1"), QStringLiteral("p1"), {QStringLiteral("p1")});
-        {
-            QSettings s(folder() + QStringLiteral("p1.plist"), OrvPlistFormat::format());
-            s.beginWriteArray(QStringLiteral("Content"), 3);
-            s.setArrayIndex(0);
-            s.setValue(QStringLiteral("category"), kOutput);
-            s.setArrayIndex(1);
-            s.setValue(QStringLiteral("id"), QStringLiteral("k1"));
-            s.setValue(QStringLiteral("x"), 4);
-            s.setValue(QStringLiteral("payload"), QByteArray("[1,2]"));
-            s.setArrayIndex(2);
-            s.setValue(QStringLiteral("id"), QStringLiteral("k2"));
-            s.setValue(QStringLiteral("payload"), QByteArray("{\"v\":3}"));
-            s.endArray();
-        }
+        ArchiveTestSupport::writeMap(folder() + QStringLiteral("p1.plist"),
+                                     {{QStringLiteral("Content/size"), 3},
+                                      {QStringLiteral("Content/1/category"), kOutput},
+                                      {QStringLiteral("Content/2/id"), QStringLiteral("k1")},
+                                      {QStringLiteral("Content/2/x"), 4},
+                                      {QStringLiteral("Content/2/payload"), QByteArray("[1,2]")},
+                                      {QStringLiteral("Content/3/id"), QStringLiteral("k2")},
+                                      {QStringLiteral("Content/3/payload"), QByteArray("{\"v\":3}")}});
         KnobProfileSystem store(m_config);
         store.init();
         const QJsonArray knobs = ask(store, QStringLiteral("knob.query.knobs")).value("result").toArray();
@@ -229,6 +223,7 @@ private slots:
         QCOMPARE(profiles.size(), 1);
         QCOMPARE(profiles.at(0).toObject().value("id").toString(), QStringLiteral("good"));
         ask(store, QStringLiteral("knob.create.profile"), {{"title", "more"}});
+        QVERIFY(ArchiveTestSupport::waitForStores());
         QDirIterator it(m_dir->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
@@ -250,6 +245,7 @@ private slots:
         QJsonObject reply;
         store.dispathTask({{"method", "knob.create.knob"}, {"params", QJsonObject{{"id", "k"}}}}, reply);
         QVERIFY(reply.contains("result"));
+        QVERIFY(ArchiveTestSupport::waitForStores());
         QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList({QStringLiteral("knobprofilelist.plist")}));
         QVERIFY(QFileInfo(folder() + QStringLiteral("knobprofilelist.plist/inside")).isDir());
@@ -408,7 +404,7 @@ private slots:
         ask(store, QStringLiteral("knob.delete.profile"), {{"id", second}});
         QCOMPARE(store.recentProfileId(), first);
         QVERIFY(ask(store, QStringLiteral("knob.query.recent.profile")).contains("result"));
-        QVERIFY(!QFileInfo::exists(folder() + second + QStringLiteral(".plist")));
+        QVERIFY(!ArchiveTestSupport::writtenFileExists(folder() + second + QStringLiteral(".plist")));
 
         const QString third = ask(store, QStringLiteral("knob.create.profile"), {{"title", "C"}})
                                   .value("result")
@@ -429,6 +425,50 @@ private slots:
         QCOMPARE(listValue(QStringLiteral("Common/recent_profile_id")).toString(), made);
     }
 
+    // A store made while the writer still holds what an earlier one handed
+    // on (a slow disk; the knob controller made again) reads that, not the
+    // disk: the profiles and knobs are there, a deleted profile is gone, and
+    // no default profile of its own replaces the list. Once the writer goes
+    // on, the files hold the same.
+    void storeMadeBeforeTheWritesReadsThem()
+    {
+        QSemaphore held;
+        OrvStoreWriter::run([&held] {
+            held.acquire();
+            return true;
+        });
+        auto releaseWriter = qScopeGuard([&held] { held.release(); });
+        QString first;
+        QString gone;
+        {
+            KnobProfileSystem store(m_config);
+            QCOMPARE(store.init(), 200);
+            first = store.defaultProfileId();
+            ask(store, QStringLiteral("knob.create.knob"), {{"id", "k1"}, {"category", kOutput}, {"x", 3}});
+            gone = ask(store, QStringLiteral("knob.create.profile"), {{"title", "B"}})
+                       .value("result").toObject().value("id").toString();
+            ask(store, QStringLiteral("knob.delete.profile"), {{"id", gone}});
+        }
+        QVERIFY(!QFileInfo::exists(folder() + QStringLiteral("knobprofilelist.plist")));
+
+        KnobProfileSystem again(m_config);
+        QCOMPARE(again.init(), 200);
+        QCOMPARE(again.defaultProfileId(), first);
+        QCOMPARE(again.profileList().size(), 1);
+        QCOMPARE(again.profileList().first().first, first);
+        const QJsonArray knobs = ask(again, QStringLiteral("knob.query.knobs")).value("result").toArray();
+        QCOMPARE(knobs.size(), 1);
+        QCOMPARE(knobs.at(0).toObject().value("id").toString(), QStringLiteral("k1"));
+
+        releaseWriter.dismiss();
+        held.release();
+        QCOMPARE(listValue(QStringLiteral("Profile ID List/Profile Id/size")).toInt(), 1);
+        QCOMPARE(listValue(QStringLiteral("Profile ID List/Profile Id/1/profile_id")).toString(), first);
+        QCOMPARE(listValue(QStringLiteral("Common/default_profile_id")).toString(), first);
+        QCOMPARE(contentValue(first, QStringLiteral("Content/1/id")).toString(), QStringLiteral("k1"));
+        QVERIFY(!QFileInfo::exists(folder() + gone + QStringLiteral(".plist")));
+    }
+
     // A list without profiles: the requests that need one answer 404 and
     // change nothing.
     void emptyListAnswersNotFound()
@@ -443,7 +483,7 @@ private slots:
         QCOMPARE(ask(store, QStringLiteral("knob.query.knobs")), notFound);
         QCOMPARE(ask(store, QStringLiteral("knob.create.knob"), {{"id", "k"}}), notFound);
         QCOMPARE(ask(store, QStringLiteral("knob.delete.knob"), {{"id", "k"}}), notFound);
-        QVERIFY(!QFileInfo::exists(folder() + QStringLiteral("gone.plist")));
+        QVERIFY(!ArchiveTestSupport::writtenFileExists(folder() + QStringLiteral("gone.plist")));
     }
 
     // ---- controller -------------------------------------------------------

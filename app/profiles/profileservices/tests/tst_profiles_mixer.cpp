@@ -10,7 +10,7 @@
 #include "profiles/profileservices/MixerProfileController.h"
 #include "profiles/profileservices/PackHelper.h"
 #include "profiles/profileservices/StoreFiles.h"
-#include "settings/OrvPlistFormat.h"
+#include "settings/OrvStoreFiles.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QFile>
@@ -34,10 +34,10 @@ QString mixerStorePath()
     return OrvPaths::filePath(OrvPaths::Config, QStringLiteral("KxMixerProfiles.plist"));
 }
 
+// The value on the disk, once the store writer has written what it was given.
 QVariant storedValue(const QString& key)
 {
-    QSettings s(mixerStorePath(), OrvPlistFormat::format());
-    return s.value(key);
+    return ArchiveTestSupport::storedMap(mixerStorePath()).value(key);
 }
 
 bool isNewId(const QString& id)
@@ -51,32 +51,23 @@ bool isNewId(const QString& id)
 void writeMixerStore(const QString& recent, const QVariantMap& profileKeys, const QVariantMap& deckKeys,
                      const QList<QVariantMap>& knobs)
 {
-    OrvPaths::ensure(OrvPaths::Config);
-    QSettings s(mixerStorePath(), OrvPlistFormat::format());
-    s.clear();
-    s.beginGroup(QStringLiteral("AppInfo"));
-    s.setValue(QStringLiteral("RecentUsedMixerProfileId"), recent);
-    s.endGroup();
-    s.beginGroup(QStringLiteral("ProfileInfo"));
-    s.beginWriteArray(QStringLiteral("ArrayProfile"), 1);
-    s.setArrayIndex(0);
+    QSettings::SettingsMap s;
+    s.insert(QStringLiteral("AppInfo/RecentUsedMixerProfileId"), recent);
+    const QString profile = QStringLiteral("ProfileInfo/ArrayProfile/");
+    s.insert(profile + QStringLiteral("size"), 1);
     for (auto it = profileKeys.cbegin(); it != profileKeys.cend(); ++it)
-        s.setValue(it.key(), it.value());
-    s.beginWriteArray(QStringLiteral("ArrayDeck"), 1);
-    s.setArrayIndex(0);
+        s.insert(profile + QStringLiteral("1/") + it.key(), it.value());
+    const QString deck = profile + QStringLiteral("1/ArrayDeck/");
+    s.insert(deck + QStringLiteral("size"), 1);
     for (auto it = deckKeys.cbegin(); it != deckKeys.cend(); ++it)
-        s.setValue(it.key(), it.value());
-    s.beginWriteArray(QStringLiteral("ArrayKnob"), int(knobs.size()));
+        s.insert(deck + QStringLiteral("1/") + it.key(), it.value());
+    const QString knob = deck + QStringLiteral("1/ArrayKnob/");
+    s.insert(knob + QStringLiteral("size"), int(knobs.size()));
     for (int k = 0; k < knobs.size(); ++k) {
-        s.setArrayIndex(k);
         for (auto it = knobs[k].cbegin(); it != knobs[k].cend(); ++it)
-            s.setValue(it.key(), it.value());
+            s.insert(knob + QString::number(k + 1) + QLatin1Char('/') + it.key(), it.value());
     }
-    s.endArray();
-    s.endArray();
-    s.endArray();
-    s.endGroup();
-    s.sync();
+    ArchiveTestSupport::writeMap(mixerStorePath(), s);
 }
 
 QJsonObject success(const QJsonObject& result)
@@ -130,6 +121,8 @@ void TestMixerStore::init()
 
 void TestMixerStore::cleanup()
 {
+    // The last saves land before the home goes.
+    QVERIFY(ArchiveTestSupport::waitForStores());
     m_home.reset();
 }
 
@@ -242,13 +235,12 @@ void TestMixerStore::arraySizesBeyondTheEntries()
     writeMixerStore(QStringLiteral("p1"), {{QStringLiteral("profile.id"), QStringLiteral("p1")}}, {},
                     {{{QStringLiteral("knob.category"), 0}}, {{QStringLiteral("knob.category"), 1}},
                      {{QStringLiteral("knob.category"), 2}}});
-    {
-        QSettings s(mixerStorePath(), OrvPlistFormat::format());
-        s.remove(QStringLiteral("ProfileInfo/ArrayProfile/1/ArrayDeck/1/ArrayKnob/2"));
+    ArchiveTestSupport::editMap(mixerStorePath(), [](QSettings::SettingsMap& s) {
+        ArchiveTestSupport::removeKey(s, QStringLiteral("ProfileInfo/ArrayProfile/1/ArrayDeck/1/ArrayKnob/2"));
         for (const char* key : {"ProfileInfo/ArrayProfile/size", "ProfileInfo/ArrayProfile/1/ArrayDeck/size",
                                 "ProfileInfo/ArrayProfile/1/ArrayDeck/1/ArrayKnob/size"})
-            s.setValue(QLatin1String(key), 100000);
-    }
+            s.insert(QLatin1String(key), 100000);
+    });
     MixerProfileController store;
     QVERIFY(store.init());
     QCOMPARE(store.profileCount(), 1);
@@ -342,12 +334,12 @@ void TestMixerStore::queriesSwitchDelete()
     QCOMPARE(content.value(QStringLiteral("error")).toString(), QStringLiteral("No such profile: ") + first.toUpper());
 
     // Switching answers and stores nothing.
-    const QByteArray fileBefore = ArchiveTestSupport::readFile(mixerStorePath());
+    const QByteArray fileBefore = ArchiveTestSupport::writtenBytes(mixerStorePath());
     QJsonObject switched;
     store.switchProfile({{QStringLiteral("id"), second}}, switched);
     QCOMPARE(success(switched).value(QStringLiteral("id")).toString(), second);
     QCOMPARE(store.recentProfileId(), first);
-    QCOMPARE(ArchiveTestSupport::readFile(mixerStorePath()), fileBefore);
+    QCOMPARE(ArchiveTestSupport::writtenBytes(mixerStorePath()), fileBefore);
     for (const QJsonObject& param : {QJsonObject(), QJsonObject{{QStringLiteral("id"), QStringLiteral("gone")}}}) {
         QJsonObject refused;
         store.switchProfile(param, refused);
@@ -397,12 +389,13 @@ void TestMixerStore::unreadableStore()
              QByteArray("<plist><dict><key>broken"));
 
     // A path that cannot be read at all is never written.
-    QFile::remove(mixerStorePath());
+    QVERIFY(ArchiveTestSupport::removeWrittenFile(mixerStorePath()));
     QVERIFY(QDir().mkpath(mixerStorePath()));
     MixerProfileController store;
     store.init();
     QJsonObject created;
     store.createProfileFromScratch({}, created);
+    QVERIFY(ArchiveTestSupport::waitForStores());
     QVERIFY(QFileInfo(mixerStorePath()).isDir());
 }
 
@@ -515,18 +508,17 @@ void TestMixerStore::tasks()
         expected.insert(QStringLiteral("success"), withId(expected.value(QStringLiteral("success")).toObject()));
     expected.insert(QStringLiteral("task"), task);
 
-    const QByteArray before = ArchiveTestSupport::readFile(mixerStorePath());
+    const QByteArray before = ArchiveTestSupport::writtenBytes(mixerStorePath());
+    QVERIFY(!before.isEmpty());
     QCOMPARE(setup.run(task, param), expected);
-    StoreFiles::waitForWrites();
-    QCOMPARE(ArchiveTestSupport::readFile(mixerStorePath()) != before, changes);
+    QCOMPARE(ArchiveTestSupport::writtenBytes(mixerStorePath()) != before, changes);
 }
 
-// A deck or knob value (a press, a knob turn) is saved on the store writer's
-// thread: while the writer is held (a slow disk), each update returns at
-// once and the file keeps its old bytes; when the writer goes on, the file
-// holds the newest values, and a save of the store's own thread made after
-// them stays the last word. A write that fails there is logged and leaves
-// the old file.
+// Every save of the store (a press, a knob turn, a title) is written on the
+// store writer's thread: while the writer is held (a slow disk), each update
+// returns at once and the file keeps its old bytes, yet a store made then
+// reads the newest values; when the writer goes on, the file holds them. A
+// write that fails there is logged and leaves the old file.
 void TestMixerStore::valueSavesLeaveTheDiskToTheWriter()
 {
     QString id;
@@ -536,11 +528,15 @@ void TestMixerStore::valueSavesLeaveTheDiskToTheWriter()
         QJsonObject created;
         store.createProfileFromScratch({}, created);
         id = success(created).value(QStringLiteral("id")).toString();
+        OrvStoreFiles::waitForWrites();
         const QByteArray before = ArchiveTestSupport::readFile(mixerStorePath());
         QVERIFY(!before.isEmpty());
 
         QSemaphore held;
-        StoreFiles::runOnWriter([&held] { held.acquire(); });
+        OrvStoreWriter::run([&held] {
+            held.acquire();
+            return true;
+        });
         const auto releaseWriter = qScopeGuard([&held] { held.release(); });
         QElapsedTimer took;
         took.start();
@@ -549,26 +545,23 @@ void TestMixerStore::valueSavesLeaveTheDiskToTheWriter()
             store.updateKnobParam({{"id", id}, {"deck", 0}, {"category", 2}, {"volume", volume}}, r);
             store.updateDeckParam({{"id", id}, {"deck", 1}, {"muted", volume % 2 == 0}}, r);
         }
+        store.updateProfileTitle({{"id", id}, {"title", "Mine"}}, r);
         QVERIFY2(took.elapsed() < 2000, qPrintable(QString::number(took.elapsed())));
         QCOMPARE(ArchiveTestSupport::readFile(mixerStorePath()), before);
+        {
+            MixerProfileController reader;
+            QVERIFY(reader.init());
+            QJsonObject content;
+            reader.queryProfileContent(id, content);
+            QCOMPARE(success(content).value(QStringLiteral("title")).toString(), QStringLiteral("Mine"));
+            const QJsonObject deck = success(content).value(QStringLiteral("decks")).toArray().at(0).toObject();
+            QCOMPARE(deck.value(QStringLiteral("knobs")).toArray().at(2).toObject().value(QStringLiteral("volume")).toInt(),
+                     40);
+        }
+        QCOMPARE(ArchiveTestSupport::readFile(mixerStorePath()), before);
         held.release();
-        StoreFiles::waitForWrites();
         QCOMPARE(storedValue(QStringLiteral("ProfileInfo/ArrayProfile/2/ArrayDeck/1/ArrayKnob/3/knob.level")).toInt(), 40);
         QCOMPARE(storedValue(QStringLiteral("ProfileInfo/ArrayProfile/2/ArrayDeck/2/deck.muted")).toBool(), true);
-
-        // A value handed on, then a title saved on this thread: the title's
-        // save writes last and holds both.
-        StoreFiles::runOnWriter([&held] { held.acquire(); });
-        store.updateKnobParam({{"id", id}, {"deck", 0}, {"category", 2}, {"volume", 7}}, r);
-        std::thread release([&held] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            held.release();
-        });
-        store.updateProfileTitle({{"id", id}, {"title", "Mine"}}, r);
-        release.join();
-        QCOMPARE(storedValue(QStringLiteral("ProfileInfo/ArrayProfile/2/profile.title")).toString(), QStringLiteral("Mine"));
-        QCOMPARE(storedValue(QStringLiteral("ProfileInfo/ArrayProfile/2/ArrayDeck/1/ArrayKnob/3/knob.level")).toInt(), 7);
-        StoreFiles::waitForWrites();
         QCOMPARE(storedValue(QStringLiteral("ProfileInfo/ArrayProfile/2/profile.title")).toString(), QStringLiteral("Mine"));
 
         // A write that breaks off (a full disk): the writer logs it; the old
@@ -577,7 +570,7 @@ void TestMixerStore::valueSavesLeaveTheDiskToTheWriter()
         FileSizeLimit limit(256);
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("onSaveProfiles\\] could not write"));
         store.updateKnobParam({{"id", id}, {"deck", 0}, {"category", 2}, {"volume", 9}}, r);
-        StoreFiles::waitForWrites();
+        OrvStoreFiles::waitForWrites();
         QCOMPARE(ArchiveTestSupport::readFile(mixerStorePath()), saved);
     }
     MixerProfileController again;

@@ -32,15 +32,10 @@ QStringList storeFiles()
 
 const QDateTime kLongAgo = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Dates a file back, so that any later write shows in its modification time.
 void dateBack(const QString& path)
 {
+    QVERIFY(waitForStores());
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadWrite));
     QVERIFY(f.setFileTime(kLongAgo, QFileDevice::FileModificationTime));
@@ -48,6 +43,7 @@ void dateBack(const QString& path)
 
 QDateTime modified(const QString& path)
 {
+    waitForStores();
     return QFileInfo(path).fileTime(QFileDevice::FileModificationTime).toUTC();
 }
 
@@ -113,7 +109,7 @@ void TestProfilesRouter::routing()
     QJsonObject result = before;
     setup.controller->executeTask(task, result);
     QCOMPARE(result, after);
-    QVERIFY(!QFile::exists(storePath())); // none of these writes anything
+    QVERIFY(!writtenFileExists(storePath())); // none of these writes anything
 }
 
 void TestProfilesRouter::refusedBeforeInit()
@@ -186,7 +182,7 @@ void TestProfilesRouter::batchWithoutRequestsAnswersTaskOnly()
              (QJsonObject{{"task", KxProfileTasks::kUpdatePluginSlotBatch}}));
     QCOMPARE(setup.run(KxProfileTasks::kRefreshUnsupport, {{"id", "unknown"}, {"packageId", "p"}}),
              (QJsonObject{{"task", KxProfileTasks::kRefreshUnsupport}}));
-    QVERIFY(!QFile::exists(storePath()));
+    QVERIFY(!writtenFileExists(storePath()));
 }
 
 void TestProfilesRouter::movesAndQueries()
@@ -263,7 +259,7 @@ void TestProfilesRouter::destructionSavesProfiles()
     Setup setup;
     setup.start();
     setup.run(KxProfileTasks::kCreateWidgetProfile, {{"target", QJsonObject{{"title", "Kept"}}}});
-    QVERIFY(QFile::remove(storePath()));
+    QVERIFY(removeWrittenFile(storePath()));
     setup.controller.reset();
     QCOMPARE(storedValue("ProfileGroup/ProfileArray/1/title").toString(), QStringLiteral("Kept"));
 
@@ -294,8 +290,8 @@ void TestProfilesRouter::storesWrittenOnlyWhenChanged()
 
     QList<QByteArray> before;
     for (const QString& file : storeFiles()) {
-        QVERIFY2(QFileInfo::exists(file), qPrintable(file));
-        before.append(bytesOf(file));
+        QVERIFY2(writtenFileExists(file), qPrintable(file));
+        before.append(writtenBytes(file));
         dateBack(file);
     }
     // A start and quit that change nothing read everything back and leave
@@ -309,7 +305,7 @@ void TestProfilesRouter::storesWrittenOnlyWhenChanged()
         QCOMPARE(setup.run(KxProfileTasks::kQueryProfiles).value("success").toArray().size(), 1);
         setup.controller.reset();
         for (int i = 0; i < storeFiles().size(); ++i) {
-            QCOMPARE(bytesOf(storeFiles()[i]), before[i]);
+            QCOMPARE(writtenBytes(storeFiles()[i]), before[i]);
             QCOMPARE(modified(storeFiles()[i]), kLongAgo);
         }
     }
@@ -319,8 +315,8 @@ void TestProfilesRouter::storesWrittenOnlyWhenChanged()
     QVERIFY(
         setup.run(KxProfileTasks::kUpdateHotkeyProfileTitle, {{"id", "p1"}, {"title", "Renamed"}}).contains("success"));
     QVERIFY(modified(storePath()) != kLongAgo);
-    // The write's lock (the one QSettings takes for the file) is let go.
-    QVERIFY(!QFileInfo::exists(storePath() + QStringLiteral(".lock")));
+    // No lock file is left beside the store.
+    QVERIFY(!writtenFileExists(storePath() + QStringLiteral(".lock")));
     setup.controller.reset();
     QCOMPARE(modified(storeFiles()[1]), kLongAgo);
     QCOMPARE(modified(storeFiles()[2]), kLongAgo);
@@ -337,7 +333,7 @@ void TestProfilesRouter::failedWriteKeepsTheOldFile()
     setup.startActive();
     const QString mixerId =
         setup.run(KxProfileTasks::kQueryRecentUsedMixerProfile).value("success").toObject().value("id").toString();
-    const QList<QByteArray> before{bytesOf(storeFiles()[0]), bytesOf(storeFiles()[1])};
+    const QList<QByteArray> before{writtenBytes(storeFiles()[0]), writtenBytes(storeFiles()[1])};
     QVERIFY(!before[0].isEmpty() && !before[1].isEmpty());
     const QDir config(OrvPaths::path(OrvPaths::Config));
     const QStringList files = config.entryList(QDir::Files | QDir::Hidden);
@@ -349,8 +345,10 @@ void TestProfilesRouter::failedWriteKeepsTheOldFile()
         setup.run(KxProfileTasks::kUpdateHotkeyProfileTitle, {{"id", "p1"}, {"title", longTitle}});
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("onSaveProfiles\\] could not write"));
         setup.run(KxProfileTasks::kUpdateMixerProfileTitle, {{"id", mixerId}, {"title", longTitle}});
-        QCOMPARE(bytesOf(storeFiles()[0]), before[0]);
-        QCOMPARE(bytesOf(storeFiles()[1]), before[1]);
+        // The writes break off on the writer's thread, inside the limit.
+        QVERIFY(waitForStores());
+        QCOMPARE(writtenBytes(storeFiles()[0]), before[0]);
+        QCOMPARE(writtenBytes(storeFiles()[1]), before[1]);
         // Nothing half-written stays beside them.
         QCOMPARE(config.entryList(QDir::Files | QDir::Hidden), files);
     }

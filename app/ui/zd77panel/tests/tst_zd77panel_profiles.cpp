@@ -19,6 +19,7 @@
 
 #include "KXPlugin.h"
 #include "OrvPaths.h"
+#include "StoreWrites.h"
 #include "ZdSimPanel.h"
 #include "constants/OrvPluginCategories.h"
 
@@ -80,6 +81,7 @@ bool isRed(const QColor& c)
 // action on cell (1, 1) of page 2, and an empty "Other".
 bool writeHotkeyStore()
 {
+    StoreWrites::done();
     QDir().mkpath(OrvPaths::path(OrvPaths::Config));
     QSettings s(OrvPaths::filePath(OrvPaths::Config, QStringLiteral("KxHotkeyProfiles.plist")),
                 OrvPlistFormat::format());

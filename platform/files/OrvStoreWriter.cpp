@@ -1,0 +1,339 @@
+#include "OrvStoreWriter.h"
+
+#include "OrvRegularFile.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDebug>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QMetaObject>
+#include <QtCore/QPointer>
+#include <QtCore/QSaveFile>
+
+#include <chrono>
+#include <condition_variable>
+#include <list>
+#include <mutex>
+#include <thread>
+
+#include <pthread.h>
+
+namespace OrvStoreWriter {
+
+namespace {
+
+// A thread without work ends after this long.
+constexpr auto kIdleEnd = std::chrono::milliseconds(3000);
+// What the end of the process waits for the last jobs at most.
+constexpr int kLastWritesMs = 30000;
+
+struct Entry
+{
+    quint64 seq = 0;
+    QString key; // empty for run()
+    Job job;
+    std::vector<Done> dones;
+};
+
+class Writer
+{
+public:
+    // Writes what is still handed on (bounded), then ends the thread; a job
+    // handed on afterwards is not run.
+    void end()
+    {
+        waitFor(kLastWritesMs);
+        std::thread last;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+            last = std::move(m_thread);
+        }
+        m_wake.notify_all();
+        if (last.joinable())
+            last.join();
+    }
+
+    void hand(const QString& key, Job job, Done done)
+    {
+        std::thread ended;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!key.isEmpty()) {
+                const auto waiting = m_waiting.constFind(key);
+                if (waiting != m_waiting.cend()) {
+                    // Still waiting for its turn: the newer content takes its place.
+                    Entry& entry = *waiting.value();
+                    entry.job = std::move(job);
+                    if (done)
+                        entry.dones.push_back(std::move(done));
+                    return;
+                }
+            }
+            Entry entry;
+            entry.seq = ++m_lastHanded;
+            entry.key = key;
+            entry.job = std::move(job);
+            if (done)
+                entry.dones.push_back(std::move(done));
+            m_queue.push_back(std::move(entry));
+            if (!key.isEmpty())
+                m_waiting.insert(key, std::prev(m_queue.end()));
+            if (!m_running && !m_stopping) {
+                m_running = true;
+                ended = std::move(m_thread); // one that left its loop
+                m_thread = std::thread([this] { loop(); });
+            }
+        }
+        m_wake.notify_all();
+        if (ended.joinable())
+            ended.join(); // it left its loop already
+    }
+
+    bool waitFor(int timeoutMs)
+    {
+        if (onWriterThread())
+            return true;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const quint64 target = m_lastHanded;
+        return m_doneCond.wait_for(lock, std::chrono::milliseconds(qMax(0, timeoutMs)),
+                                   [&] { return m_lastDone >= target; });
+    }
+
+    bool busy()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lastDone < m_lastHanded;
+    }
+
+    static thread_local bool t_onWriter;
+
+private:
+    void loop()
+    {
+        t_onWriter = true;
+        pthread_setname_np(pthread_self(), "StoreWriter");
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            if (m_queue.empty()) {
+                if (m_stopping)
+                    break;
+                m_wake.wait_for(lock, kIdleEnd, [&] { return !m_queue.empty() || m_stopping; });
+                if (m_queue.empty()) {
+                    m_running = false;
+                    break;
+                }
+            }
+            Entry entry = std::move(m_queue.front());
+            m_queue.pop_front();
+            if (!entry.key.isEmpty())
+                m_waiting.remove(entry.key);
+            const quint64 seq = entry.seq;
+            lock.unlock();
+            const bool ok = entry.job ? entry.job() : true;
+            for (const Done& done : entry.dones)
+                done(ok);
+            entry = Entry(); // what the job held goes before the next one
+            lock.lock();
+            m_lastDone = qMax(m_lastDone, seq);
+            m_doneCond.notify_all();
+        }
+        m_running = false;
+        m_doneCond.notify_all();
+    }
+
+    std::mutex m_mutex; // guards everything below
+    std::condition_variable m_wake;
+    std::condition_variable m_doneCond;
+    std::list<Entry> m_queue;
+    QHash<QString, std::list<Entry>::iterator> m_waiting; // entries of a key not begun yet
+    quint64 m_lastHanded = 0;
+    quint64 m_lastDone = 0;
+    bool m_running = false;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+thread_local bool Writer::t_onWriter = false;
+
+// Ends the writer's thread when the process ends.
+struct WriterEnd
+{
+    ~WriterEnd();
+};
+
+Writer& writer()
+{
+    // Never destroyed: a store's own end may still ask for it while the
+    // process ends.
+    static Writer* const instance = [] {
+        auto* w = new Writer;
+        // While the application object still exists: what is handed on is
+        // written before the program's last steps.
+        qAddPostRoutine([] { writer().waitFor(kLastWritesMs); });
+        return w;
+    }();
+    static WriterEnd end;
+    return *instance;
+}
+
+WriterEnd::~WriterEnd()
+{
+    writer().end();
+}
+
+} // namespace
+
+void run(Job job, Done done)
+{
+    writer().hand(QString(), std::move(job), std::move(done));
+}
+
+void replace(const QString& key, Job job, Done done)
+{
+    writer().hand(key, std::move(job), std::move(done));
+}
+
+bool waitForWrites(int timeoutMs)
+{
+    return writer().waitFor(timeoutMs);
+}
+
+bool busy()
+{
+    return writer().busy();
+}
+
+bool onWriterThread()
+{
+    return Writer::t_onWriter;
+}
+
+Done runLater(const QObject* context, Done done)
+{
+    if (!context || !done)
+        return done;
+    QPointer<const QObject> guard(context);
+    return [guard, done = std::move(done)](bool ok) {
+        if (!guard)
+            return;
+        QMetaObject::invokeMethod(
+            const_cast<QObject*>(guard.data()),
+            [guard, done, ok] {
+                if (guard)
+                    done(ok);
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+namespace {
+
+// The contents handed to writeFile() or removeLater() and not written yet.
+struct PendingFile
+{
+    QByteArray bytes;
+    bool removed = false;
+};
+
+// Never destroyed: the writer's last jobs may run while the process ends.
+Pending<PendingFile>& pendingFiles()
+{
+    static auto* const files = new Pending<PendingFile>(QString(), [](const QString& path, const PendingFile& file) {
+        QString error;
+        const bool ok = file.removed ? removeFile(path, &error) : writeWhole(path, file.bytes, &error);
+        if (!ok)
+            qWarning().noquote() << "[OrvStoreWriter]" << (file.removed ? "cannot remove" : "cannot write") << path << ":"
+                                 << error;
+        return ok;
+    });
+    return *files;
+}
+
+// One name for one file, however the caller spelled it.
+QString keyOf(const QString& path)
+{
+    return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace
+
+void writeFile(const QString& path, QByteArray bytes, Done done)
+{
+    pendingFiles().change(
+        keyOf(path), [&bytes](PendingFile& file) { file = PendingFile{std::move(bytes), false}; }, std::move(done));
+}
+
+void removeLater(const QString& path, Done done)
+{
+    pendingFiles().change(keyOf(path), [](PendingFile& file) { file = PendingFile{QByteArray(), true}; }, std::move(done));
+}
+
+QByteArray readFile(const QString& path, bool* ok, qint64 maxBytes)
+{
+    PendingFile file;
+    if (pendingFiles().pending(keyOf(path), &file)) {
+        const bool there = !file.removed && file.bytes.size() <= maxBytes;
+        if (ok)
+            *ok = there;
+        return there ? file.bytes : QByteArray();
+    }
+    return OrvRegularFile::readAll(path, ok, maxBytes);
+}
+
+bool fileExists(const QString& path)
+{
+    PendingFile file;
+    if (pendingFiles().pending(keyOf(path), &file))
+        return !file.removed;
+    return QFileInfo::exists(path);
+}
+
+bool writeWhole(const QString& path, const QByteArray& bytes, QString* error, bool makeFolder)
+{
+    bool read = false;
+    const QByteArray current = OrvRegularFile::readAll(path, &read);
+    if (read && current == bytes)
+        return true;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (makeFolder && !QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("cannot make the folder %1").arg(folder);
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool removeFile(const QString& path, QString* error)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    QFile file(path);
+    if (file.remove())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
+}
+
+} // namespace OrvStoreWriter
