@@ -314,6 +314,9 @@ public:
 
     // Added to the environment of every program started afterwards.
     void setEnvironment(const QString& name, const QString& value) { m_extra.insert(name, value); }
+    // The programs started from now on write their error output to the end
+    // of this file instead of the test's (empty: the test's again).
+    void setErrorFile(const QString& path) { m_errorFile = path; }
     // Left out of the environment of every program started afterwards.
     void unsetEnvironment(const QString& name) { m_removed.append(name); }
 
@@ -494,8 +497,10 @@ public:
         for (const QString& name : m_removed)
             env.remove(name);
         app.setProcessEnvironment(env);
-        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app.setProcessChannelMode(m_errorFile.isEmpty() ? QProcess::ForwardedErrorChannel : QProcess::SeparateChannels);
         app.setStandardOutputFile(QProcess::nullDevice());
+        if (!m_errorFile.isEmpty())
+            app.setStandardErrorFile(m_errorFile, QIODevice::Append);
         app.start(m_program, arguments);
         const bool started = app.waitForStarted(LoadWait::scaled(30000));
         m_pid = started ? app.processId() : 0;
@@ -778,6 +783,7 @@ private:
     QLocalServer m_control;
     QLocalSocket* m_channel = nullptr;
     QProcessEnvironment m_extra;
+    QString m_errorFile;
     QStringList m_removed;
     QStringList m_exitReport;
     QString m_program = QStringLiteral(ORV_SIM_EXECUTABLE);

@@ -14,6 +14,8 @@
 
 #include "RunningAppHarness.h"
 #include "PanelPictureOnTheWire.h"
+#include "PanelTouch.h"
+#include "RunningAppFixtures.h"
 
 #include "ZdSimInput.h"
 #include "settings/OrvPlistFormat.h"
@@ -384,10 +386,7 @@ void TestRunningAppEarlyPress::aStreamOfPressesFromTheFirstPage()
 RunningAppHarness::KeyAction TestRunningAppEarlyPress::cellAction(const QString& id, const QString& category,
                                                                   const QJsonObject& payload, int column)
 {
-    RunningAppHarness::KeyAction a{id, category, payload, column};
-    a.slot = QStringLiteral("widget");
-    a.page = 2;
-    return a;
+    return RunningAppFixtures::firstPageCell(id, category, payload, column);
 }
 
 // A mixer volume cell for `channel` of the first deck, setting `volume`.
@@ -408,16 +407,7 @@ RunningAppHarness::KeyAction TestRunningAppEarlyPress::muteAllCell(const QString
 qint64 TestRunningAppEarlyPress::touchCell(RunningAppHarness& run, int column)
 {
     const QPoint at = cellBlock(column, 0, 1, 1).center();
-    const QStringList offered = run.command(
-        QStringLiteral("input-timed ") + kSerial + QLatin1Char(' ')
-        + QString::fromLatin1(ZdSim::InputReport().touch(quint16(at.x()), quint16(at.y())).bytes().toHex()));
-    if (offered.value(0).section(QLatin1Char(' '), 0, 0) != QLatin1String("ok"))
-        return -1;
-    const QString released = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
-    if (run.command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + released)
-        != QStringList{QStringLiteral("ok")})
-        return -1;
-    return offered.value(0).section(QLatin1Char(' '), 1, 1).toLongLong();
+    return tapPanelTimed(run, kSerial, at.x(), at.y());
 }
 
 // The register bytes on the virtual controller now, as hex.
