@@ -5,6 +5,7 @@
 #include "KxLogSafe.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QMetaObject>
 
 DeviceHotplug::DeviceHotplug(unsigned short vendorId, const QList<unsigned short>& productIds)
     : m_vendorId(vendorId), m_productIds(productIds)
@@ -17,16 +18,44 @@ DeviceHotplug::~DeviceHotplug() = default;
 DeviceHotplugLinux::DeviceHotplugLinux(unsigned short vendorId, const QList<unsigned short>& productIds)
     : DeviceHotplug(vendorId, productIds)
 {
+    m_thread.setObjectName(QStringLiteral("hot-plug watcher"));
+}
+
+void DeviceHotplugLinux::start()
+{
+    if (m_context)
+        return;
     QList<quint16> ids;
-    for (unsigned short p : productIds)
+    for (unsigned short p : std::as_const(m_productIds))
         ids.append(p);
-    m_source = OrvPlatform::HidHotplugSource::create(vendorId, ids,
-                                                     [this](const OrvPlatform::HidHotplugNotice& n) { onNotice(n); });
+    const unsigned short vendorId = m_vendorId;
+    m_thread.start();
+    m_context = new QObject;
+    m_context->moveToThread(&m_thread);
+    QMetaObject::invokeMethod(
+        m_context,
+        [this, vendorId, ids] {
+            m_source = OrvPlatform::HidHotplugSource::create(
+                vendorId, ids, [this](const OrvPlatform::HidHotplugNotice& n) { onNotice(n); });
+        },
+        Qt::BlockingQueuedConnection);
 }
 
 DeviceHotplugLinux::~DeviceHotplugLinux()
 {
-    m_source.reset();
+    if (!m_context)
+        return;
+    // No notice comes once the source is gone.
+    QMetaObject::invokeMethod(
+        m_context,
+        [this] {
+            m_source.reset();
+            delete m_context;
+        },
+        Qt::BlockingQueuedConnection);
+    m_context = nullptr;
+    m_thread.quit();
+    m_thread.wait();
 }
 
 void DeviceHotplugLinux::getDeviceId(unsigned short vendorId, unsigned short productId, const QString& serial,

@@ -384,6 +384,7 @@ int KxCommandEngine::commandTransaction(unsigned char* data, qint64 length, bool
                                           [&](const CommandData& c) { return c.press == command.press; });
     }
     command.unhurried = KxUnhurriedReads::active();
+    command.closing = KxClosingCommands::active();
     command.id = m_nextId++;
     command.queuedMs = monotonicMs();
 
@@ -609,7 +610,10 @@ bool KxCommandEngine::overdueLocked(qsizetype at, qint64 now, const FirstOf& fir
     if (c.headSinceMs >= 0)
         return now >= overdueAtLocked(at, firstOf);
     // The first queued of its urgency, which had no turn for kStarvedMs.
-    return firstOf[size_t(urgencyOf(c))] == at && now >= overdueAtLocked(at, firstOf);
+    if (firstOf[size_t(urgencyOf(c))] != at)
+        return false;
+    const qint64 due = overdueAtLocked(at, firstOf);
+    return due >= 0 && now >= due;
 }
 
 qint64 KxCommandEngine::overdueAtLocked(qsizetype at, const FirstOf& firstOf) const
@@ -618,7 +622,9 @@ qint64 KxCommandEngine::overdueAtLocked(qsizetype at, const FirstOf& firstOf) co
     if (c.headSinceMs >= 0)
         return c.headSinceMs + qMax<qint64>(c.preDelay, kPassedWaitMs);
     const int urgency = urgencyOf(c);
-    if (firstOf[size_t(urgency)] != at)
+    // A closing command waits for the user's commands queued before it, all
+    // of them (see the top).
+    if (firstOf[size_t(urgency)] != at || (c.closing && m_closing))
         return -1;
     return qMax(c.queuedMs, m_turnMs[urgency]) + kStarvedMs;
 }

@@ -64,8 +64,11 @@
 // quit's closing commands nor a thread that the teardown joins waits behind
 // a connection's paced settings. From then on only the closing commands
 // (queued inside KxClosingCommands) are taken; they go behind the user's
-// commands still queued, so the closing flash save, which passes none, keeps
-// what the user asked for, and no setting of the program follows it.
+// commands still queued, however long those take (the share of the wire
+// above does not move a closing command ahead of them: no new command of the
+// user's is taken, so the wait is bounded by what is queued), so the closing
+// flash save, which passes none, keeps what the user asked for, and no
+// setting of the program follows it.
 
 #include "KxCoreCommon.h"
 
@@ -117,6 +120,7 @@ public:
         quint64 press = 0;                       // the user's answer it belongs to (OrvUserMark::press)
         bool followUp = false;                   // its answer's commands were queued or sent before it
         bool unhurried = false;                  // queued inside KxUnhurriedReads
+        bool closing = false;                    // queued inside KxClosingCommands
         std::shared_ptr<Completion> completion;  // set for synchronous commands
     };
     enum HandlerState : qint32 { Idle = 0, WaitBeforeSend = 1, WaitBeforeRead = 2, WaitAfter = 3 };

@@ -18,9 +18,11 @@ int KxCore::saveToFlash() const { return d->device().saveToFlash(); }
 
 bool KxCore::hasPendingOutput() const { return d->engine().msUntilDue() >= 0 || d->frames().hasQueuedFrames(); }
 
-int KxCore::beginClosing() { return d->engine().beginClosing(); }
+int KxCore::beginClosing() { return d->beginClosing(); }
 
 bool KxCore::isClosing() const { return d->engine().isClosing(); }
+
+bool KxCore::hasLeft() const { return d->hasLeft(); }
 
 int KxCore::beginClosingAll() { return KxCorePrivate::beginClosingAll(); }
 

@@ -11,6 +11,7 @@
 #include "KxHostAudio.h"
 #include "KxInputReader.h"
 #include "KxKnobsLeds.h"
+#include "KxLogSafe.h"
 #include "KxMixer.h"
 #include "UsbHidDriverHidapi.h"
 
@@ -22,12 +23,19 @@
 namespace KxSdk {
 
 namespace {
-// Every private object of the process, for beginClosingAll from any thread.
-// The mutex guards the list; an object leaves it first thing in its
-// destructor, so none is reached while it goes.
+// Every private object of the process, for beginClosingAll and
+// beginClosingOf from any thread. The mutex guards the list and each
+// object's device id and open time; an object leaves the list first thing in
+// its destructor, so none is reached while it goes.
 QMutex g_allLock;
 QList<KxCorePrivate*> g_all;
 } // namespace
+
+int KxCorePrivate::beginClosing()
+{
+    m_hostAudio->stopCreating();
+    return m_engine->beginClosing();
+}
 
 int KxCorePrivate::beginClosingAll()
 {
@@ -35,7 +43,24 @@ int KxCorePrivate::beginClosingAll()
     int dropped = 0;
     for (KxCorePrivate* d : std::as_const(g_all))
         if (!d->m_firmware->isRunning())
-            dropped += d->m_engine->beginClosing();
+            dropped += d->beginClosing();
+    return dropped;
+}
+
+int KxCorePrivate::beginClosingOf(const QString& deviceId, std::chrono::steady_clock::time_point leftAt)
+{
+    QMutexLocker lock(&g_allLock);
+    int closed = 0;
+    int dropped = 0;
+    for (KxCorePrivate* d : std::as_const(g_all)) {
+        if (d->m_deviceId != deviceId || d->m_openedAt > leftAt || d->m_firmware->isRunning())
+            continue;
+        ++closed;
+        d->m_left = true;
+        dropped += d->beginClosing();
+    }
+    if (closed > 0)
+        qCInfo(lcCore).noquote() << QStringLiteral("[SDK] closing: %1 left the bus").arg(LogSafe::deviceId(deviceId));
     return dropped;
 }
 
@@ -129,7 +154,11 @@ int KxCorePrivate::init(const QString& deviceId, void* hidHandle, bool flag)
         m_hostAudio->release();
     }
     m_initialised = true;
-    m_deviceId = deviceId;
+    {
+        QMutexLocker lock(&g_allLock);
+        m_deviceId = deviceId;
+        m_openedAt = std::chrono::steady_clock::now();
+    }
     m_model.set(KxCore::modelOfDeviceId(deviceId));
 
     if (m_hid->init(static_cast<hid_device*>(hidHandle)) < 0)

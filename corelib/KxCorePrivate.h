@@ -24,6 +24,8 @@
 #include "KxCoreCommon.h"
 
 #include <QtCore/QObject>
+#include <atomic>
+#include <chrono>
 #include <memory>
 
 class UsbHidDriverHidapi;
@@ -56,13 +58,24 @@ public:
     // releases what the first made.
     int init(const QString& deviceId, void* hidHandle, bool flag);
     KxCore::DEVICE_MODEL model() const { return m_model.get(); }
+    // Set by init, with the open time (under the list's lock, see KxCorePrivate.cpp).
     QString deviceId() const { return m_deviceId; }
     // Stops every worker thread; the commands still waiting fail with -8.
     void stopWorkerThreads();
-    // Begins closing the engine of every private object of the process that
-    // runs no firmware update (KxCore::beginClosingAll); the number of
-    // commands dropped.
+    // The device closes (KxCore::beginClosing): the engine drops the
+    // program's own queued commands and takes only the closing ones, and an
+    // init still looking for the host's audio devices stops looking. The
+    // number of commands dropped. Any thread.
+    int beginClosing();
+    // beginClosing() of every private object of the process that runs no
+    // firmware update (KxCore::beginClosingAll), or of those that opened the
+    // controller `deviceId` before `leftAt` (it left the bus then: the
+    // device manager's side of the leave, before the application hears of
+    // it); the number of commands dropped.
     static int beginClosingAll();
+    static int beginClosingOf(const QString& deviceId, std::chrono::steady_clock::time_point leftAt);
+    // Whether beginClosingOf closed it (the controller left the bus).
+    bool hasLeft() const { return m_left.load(); }
 
     KxCommandEngine& engine() { return *m_engine; }
     KxFrameSender& frames() { return *m_frames; }
@@ -102,6 +115,8 @@ private:
 
     KxDeviceModel m_model;
     QString m_deviceId;
+    std::chrono::steady_clock::time_point m_openedAt; // when init began (with m_deviceId)
+    std::atomic<bool> m_left{false};
     bool m_initialised = false;
     std::unique_ptr<UsbHidDriverHidapi> m_hid;
     std::unique_ptr<KxCommandEngine> m_engine;

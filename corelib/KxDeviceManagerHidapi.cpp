@@ -5,6 +5,7 @@
 
 #include "DeviceHotplug.h"
 #include "KxCore.h"
+#include "KxCorePrivate.h"
 #include "OrvClock.h"
 #include "Thread.h"
 #include "KxLogSafe.h"
@@ -14,6 +15,8 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDebug>
 #include <QtCore/QThread>
+
+#include <algorithm>
 
 namespace KxSdk {
 
@@ -32,14 +35,17 @@ constexpr qint64 kEnumeratePauseMs = 20;
 constexpr int kEnumerateAttempts = 11;
 } // namespace
 
-QString KxDeviceManagerHidapi::takeNotice(bool arrived)
+QString KxDeviceManagerHidapi::takeNotice(bool arrived, std::chrono::steady_clock::time_point* noticedAt)
 {
     QMutexLocker l(&m_noticeLock);
     if (m_notices.isEmpty() || m_notices.first().arrived != arrived)
         return QString();
     // The other thread's kind may be at the head now.
     m_noticesChanged.wakeAll();
-    return m_notices.takeFirst().deviceId;
+    const Notice notice = m_notices.takeFirst();
+    if (noticedAt)
+        *noticedAt = notice.noticedAt;
+    return notice.deviceId;
 }
 
 void KxDeviceManagerHidapi::waitForNotice(bool arrived, const Thread* thread)
@@ -49,6 +55,13 @@ void KxDeviceManagerHidapi::waitForNotice(bool arrived, const Thread* thread)
     while ((m_notices.isEmpty() || m_notices.first().arrived != arrived) && !thread->isStopping()
            && !deadline.hasExpired())
         m_noticesChanged.wait(&m_noticeLock, deadline);
+}
+
+bool KxDeviceManagerHidapi::leaveNoticed(const QString& deviceId)
+{
+    QMutexLocker l(&m_noticeLock);
+    return std::any_of(m_notices.cbegin(), m_notices.cend(),
+                       [&](const Notice& n) { return !n.arrived && n.deviceId == deviceId; });
 }
 
 void KxDeviceManagerHidapi::noticesChanged()
@@ -76,9 +89,14 @@ KxDeviceManagerHidapi::KxDeviceManagerHidapi()
     m_removalThread->setCallback(&KxDeviceManagerHidapi::deviceLeftCallback, this);
     m_removalThread->start(QThread::InheritPriority);
 
-    m_watcher = new DeviceHotplugLinux(quint16(ZD77_VENDOR_ID), m_productIds);
-    connect(m_watcher, &DeviceHotplug::deviceArrived, this, &KxDeviceManagerHidapi::onDeviceArrived);
-    connect(m_watcher, &DeviceHotplug::deviceLeft, this, &KxDeviceManagerHidapi::onDeviceLeft);
+    auto* watcher = new DeviceHotplugLinux(quint16(ZD77_VENDOR_ID), m_productIds);
+    m_watcher = watcher;
+    // On the watcher's thread: the slots only queue the id for the hand-off
+    // threads, under the notice lock.
+    connect(m_watcher, &DeviceHotplug::deviceArrived, this, &KxDeviceManagerHidapi::onDeviceArrived,
+            Qt::DirectConnection);
+    connect(m_watcher, &DeviceHotplug::deviceLeft, this, &KxDeviceManagerHidapi::onDeviceLeft, Qt::DirectConnection);
+    watcher->start();
 }
 
 KxDeviceManagerHidapi::~KxDeviceManagerHidapi()
@@ -214,14 +232,14 @@ void KxDeviceManagerHidapi::closeDevice(KxSdk::KxCore* core)
 void KxDeviceManagerHidapi::onDeviceArrived(QString deviceId)
 {
     QMutexLocker l(&m_noticeLock);
-    m_notices.append(Notice{true, deviceId});
+    m_notices.append(Notice{true, deviceId, std::chrono::steady_clock::now()});
     m_noticesChanged.wakeAll();
 }
 
 void KxDeviceManagerHidapi::onDeviceLeft(QString deviceId)
 {
     QMutexLocker l(&m_noticeLock);
-    m_notices.append(Notice{false, deviceId});
+    m_notices.append(Notice{false, deviceId, std::chrono::steady_clock::now()});
     m_noticesChanged.wakeAll();
 }
 
@@ -253,6 +271,10 @@ void KxDeviceManagerHidapi::deviceArrivedHandler()
     QString name;
     int misses = 0;
     for (int attempt = 0; attempt < kEnumerateAttempts; ++attempt) {
+        // A controller whose leave is noticed already is not waited for (it
+        // would hold its own leave up): one look at the bus tells.
+        if (attempt > 0 && leaveNoticed(deviceId))
+            break;
         OrvClock::sleepMs(kEnumeratePauseMs);
         getDeviceList(m_cache);
         name = getDeviceNameById(deviceId);
@@ -267,6 +289,7 @@ void KxDeviceManagerHidapi::deviceArrivedHandler()
     }
     qCInfo(lcCore).noquote() << QStringLiteral("[SDK] Device takes %1ms to be ready").arg(kEnumeratePauseMs * misses);
     qCInfo(lcCore).noquote() << QStringLiteral("[SDK] Device arrived: %1 %2").arg(name, LogSafe::deviceId(deviceId));
+    m_announced.insert(deviceId);
     emit deviceArrived(name, deviceId);
     m_handlingLock.unlock();
     OrvClock::sleepMs(kAfterNoticeMs);
@@ -275,18 +298,29 @@ void KxDeviceManagerHidapi::deviceArrivedHandler()
 void KxDeviceManagerHidapi::deviceLeftHandler()
 {
     m_handlingLock.lock();
-    const QString deviceId = takeNotice(false);
+    std::chrono::steady_clock::time_point noticedAt;
+    const QString deviceId = takeNotice(false, &noticedAt);
     if (deviceId.isNull()) {
         m_handlingLock.unlock();
         waitForNotice(false, m_removalThread);
         return;
     }
 
+    // Known from the cache as it stands, before the refresh (the controller
+    // is gone from the bus already), or announced and not yet left.
     const QString name = getDeviceNameById(deviceId);
-    if (name.isEmpty()) {
+    if (name.isEmpty() && !m_announced.contains(deviceId)) {
         m_handlingLock.unlock();
         return;
     }
+    m_announced.remove(deviceId);
+    // Nothing more goes to the controller: a thread waiting for one of its
+    // commands (the application's main thread inside a connection's set-up)
+    // is released at once, before the refresh below waits for a panel
+    // frame's burst and before the application hears of the leave. A core
+    // opened after the leave came is the controller's again (plugged back
+    // in meanwhile): it stays.
+    KxCorePrivate::beginClosingOf(deviceId, noticedAt);
     lock();
     getDeviceList(m_cache);
     unlock();

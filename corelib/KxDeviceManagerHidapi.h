@@ -11,9 +11,12 @@
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QMutex>
+#include <QtCore/QSet>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QWaitCondition>
+
+#include <chrono>
 
 struct hid_device_info;
 struct hid_device_;
@@ -65,19 +68,28 @@ private:
     DeviceHotplug* m_watcher = nullptr;
     QMap<QString, hid_device_info*> m_cache;
     QMutex m_handlingLock;
+    // The device ids whose arrival was announced and not yet their leave;
+    // guarded by the handling lock. A removal is announced for these too
+    // when the cache no longer holds them (an arrival handled meanwhile,
+    // another interface's, refreshed it after the controller had gone).
+    QSet<QString> m_announced;
     struct Notice
     {
         bool arrived = false;
         QString deviceId;
+        std::chrono::steady_clock::time_point noticedAt; // when the watcher gave it
     };
-    // The head notice's device id when it is of the asked kind; else a null string.
-    QString takeNotice(bool arrived);
+    // The head notice's device id when it is of the asked kind; else a null
+    // string. `noticedAt`, when given, gets when it came.
+    QString takeNotice(bool arrived, std::chrono::steady_clock::time_point* noticedAt = nullptr);
     // Sleeps until the head notice is of the asked kind or the thread is
     // told to stop (at most kNoticeWaitMs): an idle hand-off thread does not
     // poll.
     void waitForNotice(bool arrived, const Thread* thread);
     // Wakes the hand-off threads (a notice came or went, or they stop).
     void noticesChanged();
+    // Whether a removal notice of that device waits in the queue.
+    bool leaveNoticed(const QString& deviceId);
 
     // Guards the notice queue; m_noticesChanged wakes the hand-off threads.
     QMutex m_noticeLock;

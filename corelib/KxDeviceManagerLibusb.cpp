@@ -5,6 +5,7 @@
 
 #include "DeviceHotplug.h"
 #include "KxCore.h"
+#include "KxCorePrivate.h"
 #include "OrvClock.h"
 #include "Thread.h"
 #include "KxLogSafe.h"
@@ -318,6 +319,7 @@ void KxDeviceManagerLibusb::checkHotplugDevice(libusb_device* device, libusb_hot
                 continue;
             const QString deviceId = getDeviceIdByKey(it.key());
             m_cache.erase(it);
+            KxCorePrivate::beginClosingOf(deviceId, std::chrono::steady_clock::now());
             qCInfo(lcCore).noquote() << QString::asprintf("[SDK] Device left(libusb): %s",
                                                           qPrintable(KxSdk::LogSafe::deviceId(deviceId)));
             emit deviceLeft(deviceId);
@@ -396,6 +398,7 @@ void KxDeviceManagerLibusb::onDeviceLeft(QString deviceId)
     }
     if (name.isEmpty())
         return;
+    KxCorePrivate::beginClosingOf(deviceId, std::chrono::steady_clock::now());
     lock();
     {
         QMutexLocker l(&m_instanceLock);

@@ -4,6 +4,8 @@
 #include "AudioMixerBigSur.h"
 #include "OrvClock.h"
 
+#include <QtCore/QDeadlineTimer>
+
 namespace KxSdk {
 
 namespace {
@@ -29,7 +31,17 @@ void KxHostAudio::create(bool flag)
         m_mixer = mixer;
     }
     for (int attempt = 1; attempt <= kCreateAttempts; ++attempt) {
-        OrvClock::sleepMs(kCreatePauseMs);
+        {
+            QMutexLocker l(&m_createLock);
+            const QDeadlineTimer pause = OrvClock::deadline(kCreatePauseMs);
+            while (!m_createStopped && !pause.hasExpired())
+                m_createWake.wait(&m_createLock, pause);
+            if (m_createStopped) {
+                qCInfo(lcCore).noquote() << QStringLiteral(
+                    "[SDK] closing: the audio mixer's devices are not looked for");
+                return;
+            }
+        }
         if (mixer->create(quint16(ZD77_VENDOR_ID), kAudioFunctionPid, QString(), flag) == KxResult::Ok)
             break;
         qCWarning(lcCore).noquote() << QStringLiteral("[SDK] retry to create audio mixer(%1)").arg(attempt);
@@ -38,6 +50,13 @@ void KxHostAudio::create(bool flag)
     // its driver runs).
     if (const auto* bigSur = qobject_cast<const AudioMixerBigSur*>(mixer))
         qCInfo(lcCore).noquote() << QStringLiteral("[SDK] audio mixer devices: %1").arg(bigSur->devices().size());
+}
+
+void KxHostAudio::stopCreating()
+{
+    QMutexLocker l(&m_createLock);
+    m_createStopped = true;
+    m_createWake.wakeAll();
 }
 
 void KxHostAudio::stop()

@@ -7,6 +7,7 @@
 #include <QtCore/QList>
 #include <QtCore/QMutex>
 #include <QtCore/QObject>
+#include <QtCore/QWaitCondition>
 
 namespace KxSdk {
 
@@ -26,6 +27,10 @@ public:
     // second apart, to find or make its devices; failures are logged, not
     // reported (the format operations then answer -14).
     void create(bool flag);
+    // The device closes (a quit, the controller's leave): a create() waiting
+    // between its attempts ends at once, and a later one makes none. Any
+    // thread.
+    void stopCreating();
     // Stops the mixer's work on the devices (before the audio processor's update).
     void stop();
     // Stops and deletes the mixer.
@@ -45,6 +50,10 @@ private:
     // of this object back.
     mutable QMutex m_mutex;
     AudioMixer* m_mixer = nullptr;
+    // Guards m_createStopped; create() waits on m_createWake between attempts.
+    QMutex m_createLock;
+    QWaitCondition m_createWake;
+    bool m_createStopped = false;
 };
 
 } // namespace KxSdk

@@ -159,7 +159,8 @@ void KxInputReader::eventHandler()
                 qCInfo(lcCore).noquote() << "[SDK] interrupt in transfer recovered";
             }
             l.unlock();
-            QThread::msleep(kErrorPauseMs);
+            // Cut short by a stop: the controller's leave waits for no pause.
+            m_thread->sleepUnlessStopped(kErrorPauseMs);
             return;
         }
     }

@@ -16,13 +16,28 @@ void Thread::setCallback(void (*callback)(void*), void* argument)
 
 void Thread::start(QThread::Priority priority)
 {
+    {
+        QMutexLocker lock(&m_pauseLock);
+        m_stopAsked = false;
+    }
     m_running.store(true);
     QThread::start(priority);
 }
 
 void Thread::stop()
 {
+    QMutexLocker lock(&m_pauseLock);
     m_running.store(false);
+    m_stopAsked = true;
+    m_pauseWake.wakeAll();
+}
+
+void Thread::sleepUnlessStopped(qint64 ms)
+{
+    QMutexLocker lock(&m_pauseLock);
+    const QDeadlineTimer deadline(ms);
+    while (!m_stopAsked && !deadline.hasExpired())
+        m_pauseWake.wait(&m_pauseLock, deadline);
 }
 
 bool Thread::isStopping() const

@@ -4,7 +4,9 @@
 
 #include "KxTypes.h"
 
+#include <QtCore/QMutex>
 #include <QtCore/QThread>
+#include <QtCore/QWaitCondition>
 #include <atomic>
 
 class ZD77CORE_EXPORT Thread : public QThread
@@ -21,6 +23,9 @@ public:
     void setCallback(void (*callback)(void*), void* argument);
     void stop();
     bool isStopping() const;
+    // For the callback: sleeps `ms` milliseconds, or less when the thread is
+    // told to stop meanwhile (a pause never holds up the owner's stop).
+    void sleepUnlessStopped(qint64 ms);
     // Waits until the running callback has returned and the thread has ended,
     // at most `ms` milliseconds; false (and a log line) when it still runs.
     bool waitForStopped(qint64 ms = kStopWaitMs);
@@ -37,6 +42,11 @@ protected:
 
 private:
     std::atomic<bool> m_running{false};
+    // Guard and wake the pauses; stop() sets the flag and wakes them, start()
+    // clears it.
+    QMutex m_pauseLock;
+    QWaitCondition m_pauseWake;
+    bool m_stopAsked = false;
     void (*m_callback)(void*) = nullptr;
     void* m_argument = nullptr;
 };

@@ -7,6 +7,8 @@
 //          parts: main, mcu, xmos, project (the firmware-version answer);
 //          the controller acknowledges each panel frame as a real one does
 //     unplug <serial>
+//     unplug-timed <serial>    the same; answers "ok <ns>", the bus time of
+//                              the unplug
 //     log <serial>             one line per transfer of that controller:
 //                              "<kind> <result> <hex bytes>", then "end"
 //     log-timed <serial>       the same with the bus time of each transfer:
@@ -323,10 +325,13 @@ QString handle(const QString& line)
     const QString& command = words.first();
     if (command == QLatin1String("plug"))
         return plugCommand(words);
-    if (command == QLatin1String("unplug")) {
+    if (command == QLatin1String("unplug") || command == QLatin1String("unplug-timed")) {
         if (words.size() != 2 || !Bus::instance().find(words.at(1)))
             return QStringLiteral("error no such controller");
+        const qint64 at = Bus::instance().nowNs();
         Bus::instance().unplug(words.at(1));
+        if (command == QLatin1String("unplug-timed"))
+            return QStringLiteral("ok ") + QString::number(at);
         return QStringLiteral("ok");
     }
     if (command == QLatin1String("input") || command == QLatin1String("input-timed"))

@@ -20,6 +20,7 @@
 #include "KxLogSafe.h"
 #include "KxUserCommands.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMap>
 
@@ -38,6 +39,7 @@ DeviceController::DeviceController() = default;
 
 DeviceController::~DeviceController()
 {
+    endOpenAttempts();
     if (m_driverInstall) {
         m_driverInstall->wait();
         delete m_driverInstall;
@@ -175,11 +177,34 @@ void DeviceController::releaseCore()
         if (attempt->isRunning()) {
             qCWarning(lcOrvDevice) << "DeviceController: an open attempt still runs; it keeps its core object";
             attempt->abandon(core);
+            if (core)
+                core->beginClosing();
+            m_abandonedAttempts.removeIf([](const QPointer<OpenDeviceThread>& a) { return a.isNull(); });
+            m_abandonedAttempts.append(attempt);
             return;
         }
         attempt->abandon(nullptr);
     }
     delete core;
+}
+
+void DeviceController::endOpenAttempts()
+{
+    // The attempt at a device still running gives up its core too.
+    if (m_openAttempt && m_openAttempt->isRunning())
+        releaseCore();
+    for (const QPointer<OpenDeviceThread>& attempt : std::as_const(m_abandonedAttempts)) {
+        if (!attempt)
+            continue;
+        if (!attempt->wait(QDeadlineTimer(kOpenAttemptEndMs))) {
+            // Deleting a running thread would abort the process: it is left.
+            qCCritical(lcOrvDevice) << "DeviceController: an open attempt did not end in" << kOpenAttemptEndMs
+                                    << "ms; it is left running";
+            continue;
+        }
+        delete attempt.data();
+    }
+    m_abandonedAttempts.clear();
 }
 
 void DeviceController::deleteZD77Core()
@@ -418,6 +443,11 @@ void DeviceController::prepare4Closing()
 bool DeviceController::isClosing() const
 {
     return m_core && m_core->isClosing();
+}
+
+bool DeviceController::hasLeft() const
+{
+    return m_core && m_core->hasLeft();
 }
 
 bool DeviceController::hasPendingOutput() const

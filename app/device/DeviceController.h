@@ -48,6 +48,10 @@ class KxDeviceManager;
 class DeviceController
 {
 public:
+    // How long the device controller's end waits for an open attempt that
+    // still runs (it ends within milliseconds once its core closes).
+    static constexpr int kOpenAttemptEndMs = 5000;
+
     DeviceController();
     ~DeviceController();
     DeviceController(const DeviceController&) = delete;
@@ -80,7 +84,11 @@ public:
     // Each of these first lets go of the attempt at a device, if any: it is
     // marked abandoned (its result is then stale) and, while it still runs,
     // takes over the core object it was lent, so that the core is never
-    // deleted under a running attempt.
+    // deleted under a running attempt; that core begins closing, so the
+    // attempt ends soon (its commands are refused, its wait for the host's
+    // audio devices ends). The device controller's end waits for every such
+    // attempt still running, so that the process never tears down what one
+    // holds (the device manager's locks among them).
     void deleteZD77Core();
     void newZD77Core();
     void closeDevice();
@@ -114,6 +122,8 @@ public:
     // The open controller's commands are being dropped for a quit or its
     // leave (KxCore::beginClosing): every command but a closing one fails.
     bool isClosing() const;
+    // The closing came from the controller's leave (KxCore::hasLeft).
+    bool hasLeft() const;
     // Output still on its way to the opened controller (commands, a frame);
     // false without one.
     bool hasPendingOutput() const;
@@ -220,6 +230,9 @@ private:
     // core object unless the running attempt took it over.
     void releaseCore();
     void destroyDealers();
+    // Waits, bounded, for the attempts still running (the one at a device
+    // and those let go) and deletes them with the cores they took over.
+    void endOpenAttempts();
 
     KxSdk::KxCore* m_core = nullptr; // owned
     KxSdk::KxDeviceManager* m_deviceManager = nullptr;
@@ -241,5 +254,6 @@ private:
     KxDeviceDealer::OwnedDealer m_zd44Dealer; // owned
     KnobControllerMaker m_knobControllerMaker;
     QPointer<OpenDeviceThread> m_openAttempt; // the running attempt at a device, if any
+    QList<QPointer<OpenDeviceThread>> m_abandonedAttempts; // let go while they ran
     QThread* m_driverInstall = nullptr;       // owned; the last driver installation
 };

@@ -408,10 +408,14 @@ protected:
 
 private:
     void initModelProfile(KxDeviceDealer* dealer, const std::function<void()>& beforeProfiles);
-    // Whether a quit was asked while a connection is being set up (the open
-    // controller closes): the set-up stops at its next step, which this
-    // logs.
+    // Whether a quit was asked, or the controller left, while a connection
+    // is being set up (the open controller closes): the set-up stops at its
+    // next step, which this logs.
     bool setUpStopsForQuit() const;
+    // The set-up of singleDeviceConnectSucceeded; and the connection given
+    // up as a removal does (its controller left, or did not answer).
+    void setUpConnection(const QString& deviceId, const QString& deviceName);
+    void dropSetUpConnection();
     // The DSP facade lets go of the profile service (it is being replaced).
     void unbindMicDspProfiles();
     // Hands a re-sync's final dealer call to the GUI thread; logs `call`

@@ -43,12 +43,15 @@ constexpr int kSystemInfoDelaySeconds = 20;
 
 bool MainController::setUpStopsForQuit() const
 {
-    // Set from the quit signal's watcher thread while this thread is inside
-    // the set-up: what is left of it is for a program that goes on running,
-    // and the quit's closing commands wait for this thread.
+    // Set from the quit signal's watcher thread (or the device manager's,
+    // for a leave) while this thread is inside the set-up: what is left of
+    // it is for a program that goes on running, and the quit's closing
+    // commands (or the leave) wait for this thread.
     if (!d->device->isClosing())
         return false;
-    qCInfo(lcHub) << kSetUpSignature << "quitting: the set-up stops";
+    // Or the controller left: the device manager closed its core at once.
+    qCInfo(lcHub) << kSetUpSignature
+                  << (d->device->hasLeft() ? "the controller left: the set-up stops" : "quitting: the set-up stops");
     return true;
 }
 
@@ -68,6 +71,30 @@ void MainController::singleDeviceConnectSucceeded(const QVariant& report)
 }
 
 void MainController::singleDeviceConnectSucceeded(const QString& deviceId, const QString& deviceName)
+{
+    setUpConnection(deviceId, deviceName);
+    // The controller left during the set-up (the device manager closed its
+    // core, and the set-up stopped): nothing of the connection is left for
+    // the leave to find.
+    if (d->device->hasDeviceInterface() && d->device->hasLeft())
+        dropSetUpConnection();
+}
+
+void MainController::dropSetUpConnection()
+{
+    // Torn down as a removal does: the interface and its task thread go
+    // before the core they use is closed.
+    d->deviceInfo = DeviceInfo();
+    d->device->setStopPushFrame();
+    d->device->setDeviceDisconnected();
+    {
+        QMutexLocker locker(&d->deviceCloseLock);
+        removeDeviceInterface();
+    }
+    showDeviceDisconnected();
+}
+
+void MainController::setUpConnection(const QString& deviceId, const QString& deviceName)
 {
     qCDebug(lcHub, "[%s] DEVICE_EVENT_DEVICE_CONNECTED", kSetUpSignature);
     DeviceController* device = d->device.get();
@@ -149,16 +176,7 @@ void MainController::singleDeviceConnectSucceeded(const QString& deviceId, const
         // removal notice follows). Going on would decide on a firmware
         // upgrade from empty versions; the connection is given up instead.
         qCCritical(lcHub) << kSetUpSignature << "the controller did not answer its information reads; set-up stopped";
-        // Torn down as a removal does: the interface and its task thread go
-        // before the core they use is closed.
-        d->deviceInfo = DeviceInfo();
-        device->setStopPushFrame();
-        device->setDeviceDisconnected();
-        {
-            QMutexLocker locker(&d->deviceCloseLock);
-            removeDeviceInterface();
-        }
-        showDeviceDisconnected();
+        dropSetUpConnection();
         return;
     }
     DeviceInfo& info = d->deviceInfo;

@@ -96,6 +96,10 @@ void MainController::onDeviceArrived(const QString& deviceName, const QString& d
 void MainController::openDeviceByThread(const QString& deviceId)
 {
     qCDebug(lcHub) << "MainController::openDeviceByThread" << KxSdk::LogSafe::deviceId(deviceId);
+    if (d->leaving) {
+        qCInfo(lcHub) << "[MainController] quitting: no controller is opened";
+        return;
+    }
     if (deviceId.isEmpty() && d->flow.listing) {
         // The running listing may have read the devices before this
         // request's cause: one more listing runs once it has reported.
@@ -144,6 +148,12 @@ void MainController::eventReceived_deviceConnectEvent(QObject* sender, int event
     if (eventId == DEVICE_EVENT_DEVICE_CONNECTED || eventId == DEVICE_EVENT_DEVICE_CONNECT_FAILED
         || eventId == DEVICE_EVENT_MULTI_DEVICES_CONNECTED)
         d->flow.opening.clear();
+    // An attempt that ended during the quit: nothing is set up for it (its
+    // core closes with the device controller's next close).
+    if (d->leaving) {
+        qCInfo(lcHub) << "[MainController] quitting: the open result" << eventId << "is dropped";
+        return;
+    }
     switch (eventId) {
     case DEVICE_EVENT_DEVICE_CONNECTED: singleDeviceConnectSucceeded(data); break;
     case DEVICE_EVENT_DEVICE_CONNECT_FAILED:

@@ -6,6 +6,8 @@
 
 #include "LoadWait.h"
 #include "PanelPictureOnTheWire.h"
+#include "PanelTouch.h"
+#include "RunningAppFixtures.h"
 #include "RunningAppHarness.h"
 
 #include "ZdSimInput.h"
@@ -154,9 +156,7 @@ inline void startUntilQuiet(QProcess& app, TimedLog& transfers)
 inline RunningAppHarness::KeyAction cellAction(const QString& id, const QString& category, const QJsonObject& payload,
                                                int column, int row = 0)
 {
-    RunningAppHarness::KeyAction a{id, category, payload, column};
-    a.slot = QStringLiteral("widget");
-    a.page = 2;
+    RunningAppHarness::KeyAction a = RunningAppFixtures::firstPageCell(id, category, payload, column);
     a.y = row;
     return a;
 }
@@ -179,16 +179,7 @@ inline RunningAppHarness::KeyAction muteAllCell(const QString& id, int column)
 inline qint64 touchCell(RunningAppHarness& run, const QString& serial, int column, int row = 0)
 {
     const QPoint at = PanelPicture::cellBlock(column, row, 1, 1).center();
-    const QStringList offered = run.command(
-        QStringLiteral("input-timed ") + serial + QLatin1Char(' ')
-        + QString::fromLatin1(ZdSim::InputReport().touch(quint16(at.x()), quint16(at.y())).bytes().toHex()));
-    if (offered.value(0).section(QLatin1Char(' '), 0, 0) != QLatin1String("ok"))
-        return -1;
-    const QString released = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
-    if (run.command(QStringLiteral("input ") + serial + QLatin1Char(' ') + released)
-        != QStringList{QStringLiteral("ok")})
-        return -1;
-    return offered.value(0).section(QLatin1Char(' '), 1, 1).toLongLong();
+    return tapPanelTimed(run, serial, at.x(), at.y());
 }
 
 // The register bytes on the virtual controller now, as hex.

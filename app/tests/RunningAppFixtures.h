@@ -1,7 +1,7 @@
 #pragma once
 // Small pieces that several running-program tests share: a start with a
-// fresh log, a log line's time, a file's lines, and the fixture service
-// library installed in a home.
+// fresh log, a log line's time, a file's lines, the fixture service library
+// installed in a home, and an action on a cell of the panel's first page.
 
 #include "RunningAppHarness.h"
 
@@ -72,6 +72,17 @@ inline bool installServiceLibrary(const QString& configFolder, const QString& so
                                             QJsonObject{{QStringLiteral("sha256"), QString::fromLatin1(sha)}}}})
                      .toJson());
     return true;
+}
+
+// An action on the cell of the page the panel shows first, at `column` of
+// its first row.
+inline RunningAppHarness::KeyAction firstPageCell(const QString& id, const QString& category,
+                                                  const QJsonObject& payload, int column)
+{
+    RunningAppHarness::KeyAction a{id, category, payload, column};
+    a.slot = QStringLiteral("widget");
+    a.page = 2;
+    return a;
 }
 
 } // namespace RunningAppFixtures

@@ -334,6 +334,9 @@ public:
 
     // Added to the environment of every program started afterwards.
     void setEnvironment(const QString& name, const QString& value) { m_extra.insert(name, value); }
+    // The programs started from now on write their error output to the end
+    // of this file instead of the test's (empty: the test's again).
+    void setErrorFile(const QString& path) { m_errorFile = path; }
     // Left out of the environment of every program started afterwards.
     void unsetEnvironment(const QString& name) { m_removed.append(name); }
 
@@ -535,12 +538,17 @@ public:
         for (const QString& name : m_removed)
             env.remove(name);
         app.setProcessEnvironment(env);
-        if (outputFile.isEmpty()) {
-            app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            app.setStandardErrorFile(QString());
-        } else {
+        // The program's error output (its log lines): the test's own, or the
+        // file this start names, or the one set for every start (appended).
+        if (!outputFile.isEmpty()) {
             app.setProcessChannelMode(QProcess::SeparateChannels);
             app.setStandardErrorFile(outputFile);
+        } else if (!m_errorFile.isEmpty()) {
+            app.setProcessChannelMode(QProcess::SeparateChannels);
+            app.setStandardErrorFile(m_errorFile, QIODevice::Append);
+        } else {
+            app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            app.setStandardErrorFile(QString());
         }
         app.setStandardOutputFile(QProcess::nullDevice());
         app.start(m_program, arguments);
@@ -825,6 +833,7 @@ private:
     QLocalServer m_control;
     QLocalSocket* m_channel = nullptr;
     QProcessEnvironment m_extra;
+    QString m_errorFile;
     QStringList m_removed;
     QStringList m_exitReport;
     QString m_program = QStringLiteral(ORV_SIM_EXECUTABLE);

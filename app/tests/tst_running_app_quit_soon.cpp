@@ -15,13 +15,21 @@
 //   instance comes up, the new instance quitting in turn): each one either
 //   hands its link to the instance that runs or becomes that instance, one
 //   instance at a time.
-// - An unplug just after the volume check's first read is handled at once.
+// - An unplug just after the volume check's first read is handled at once,
+//   and so is an unplug at any moment of the connection's first seconds
+//   (its set-up's synchronous writes and reads among them); another
+//   controller's plug and unplug meanwhile leave the connection alone.
+// - A quit while the user's presses are still queued (a mute pressed again
+//   and again) sends the closing commands after them.
+// - A quit while the first open attempt runs ends cleanly: nothing the
+//   attempt holds is torn down under it.
 // - Once the quit is asked, the command server acts on no request: each
 //   client gets a refusal or its connection closed, at once, and a
 //   connection opened then is closed.
 
 #include "RunningAppHarness.h"
 #include "PanelPictureOnTheWire.h"
+#include "PanelTouch.h"
 #include "RunningAppFixtures.h"
 
 #include "KxCommandServerAccess.h"
@@ -31,6 +39,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTime>
 #include <QtWebSockets/QWebSocket>
 
@@ -42,6 +51,7 @@
 namespace {
 
 const QString kSerial = QStringLiteral("SIMSOON000077");
+const QString kOtherSerial = QStringLiteral("SIMSOON000078");
 // The firmware this application was built for (ZD77): no upgrade is due.
 const QString kZd77Targets =
     QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57");
@@ -54,7 +64,7 @@ const QString kConnected = QStringLiteral("Create Device Interface");
 // each stretched by the machine's measured load.
 constexpr qint64 kQuitMs = 2500;
 constexpr qint64 kQuitEndMs = 3000;
-// The leave's, from the unplug to its end in the log.
+// The leave's, from the unplug to the controller's close, both on the bus's clock.
 constexpr qint64 kLeaveMs = 300;
 // A request to the command server answered or its connection closed.
 constexpr qint64 kAnsweredMs = 300;
@@ -68,6 +78,20 @@ const QStringList kClosingPrefixes = {kOpeningScreen, QStringLiteral("0109"), QS
 const QString kHeadphoneRead = QStringLiteral("81103c01");
 const QString kLineOutRead = QStringLiteral("81103d01");
 const QString kVolumeReads = QStringLiteral("[MainController] volume check: the output volumes are being read");
+const QString kLeaveHandled = QStringLiteral("[MainController] the controller's leave is handled");
+// The mixer mute action on a cell of the first page (every channel), and
+// its write of the three mute records.
+const QString kMute = QStringLiteral("com.orvane.orvaneMixer.muteAudioChannel");
+const QString kMuteWrite = QStringLiteral("01101103");
+// The gap between the mute presses before a quit: each is paced 500 ms
+// after the command before it, so they queue up. The program's line once it
+// has taken a press of the cell.
+constexpr int kMuteGapMs = 100;
+const QString kMutePressTaken = QStringLiteral("Check Master Mix mic volume if do unmute");
+// What a quit must never print (a lock destroyed while a thread holds it,
+// a thread object gone while its thread runs).
+const QStringList kTornDown = {QStringLiteral("QMutex: destroying locked mutex"),
+                               QStringLiteral("QThread: Destroyed while thread is still running")};
 
 // The bytes of a transfer line of the exit report ("<kind> <serial> <result> <hex>").
 QString bytesOf(const QString& line)
@@ -78,6 +102,42 @@ QString bytesOf(const QString& line)
 qint64 stretched(qint64 idleMs)
 {
     return qint64(double(idleMs) * LoadWait::slowdown());
+}
+
+// A timed transfer line ("<kind> <result> <ns> <hex bytes>"): its bus time.
+qint64 timeOf(const QString& line)
+{
+    return line.section(QLatin1Char(' '), 2, 2).toLongLong();
+}
+
+// The set-feature lines of the exit report for kSerial, in order.
+QStringList reportedWrites(const QString& reportFile)
+{
+    return RunningAppFixtures::fileLines(reportFile)
+        .filter(QRegularExpression(QStringLiteral("^set-feature ") + kSerial + QLatin1Char(' ')));
+}
+
+// Where the quit's opening screen (the first closing command) is among the
+// writes, or -1.
+qsizetype openingScreenAt(const QStringList& writes)
+{
+    for (qsizetype i = 0; i < writes.size(); ++i)
+        if (bytesOf(writes.at(i)).startsWith(kOpeningScreen))
+            return i;
+    return -1;
+}
+
+// The writes from `from` on that are not closing commands (their first bytes).
+QStringList notClosingFrom(const QStringList& writes, qsizetype from)
+{
+    QStringList others;
+    for (qsizetype i = from; i < writes.size(); ++i) {
+        const QString bytes = bytesOf(writes.at(i));
+        if (!std::any_of(kClosingPrefixes.cbegin(), kClosingPrefixes.cend(),
+                         [&](const QString& p) { return bytes.startsWith(p); }))
+            others << bytes.left(24);
+    }
+    return others;
 }
 
 } // namespace
@@ -97,6 +157,13 @@ private slots:
     void startsDuringOneQuit();
     void unplugDuringTheVolumeReads_data();
     void unplugDuringTheVolumeReads();
+    void unplugSoonAfterConnecting_data();
+    void unplugSoonAfterConnecting();
+    void anotherControllerComesAndGoes();
+    void quitWithTheUsersMutesQueued_data();
+    void quitWithTheUsersMutesQueued();
+    void quitDuringTheFirstOpenAttempt_data();
+    void quitDuringTheFirstOpenAttempt();
     void commandServerAfterTheQuitLine();
 
 private:
@@ -112,6 +179,13 @@ private:
     qint64 quitAndWait(qint64* endedMs = nullptr);
     bool installServiceLibrary() const;
     QStringList calls() const;
+    // A fresh log and report; the program started and up, the ZD77 plugged,
+    // and its first open attempt started.
+    bool startUntilTheOpen();
+    // Unplugs kSerial (or `serial`) and waits for the program to handle it:
+    // the time from the unplug to the controller's close, on the bus's
+    // clock, in ms (-1 when it was not handled).
+    qint64 unplugAndWaitForTheClose(const QString& serial = kSerial);
 
     RunningAppHarness m_run;
     QProcess m_app;
@@ -137,6 +211,7 @@ void TestRunningAppQuitSoon::cleanup()
     for (const std::unique_ptr<QProcess>& start : m_starts)
         RunningAppHarness::killIfRunning(*start);
     m_starts.clear();
+    m_run.setErrorFile(QString());
     QFile::remove(QDir(m_run.configFolder() + QStringLiteral("/dlls")).filePath(QStringLiteral("libfx_service.so")));
 }
 
@@ -148,6 +223,21 @@ bool TestRunningAppQuitSoon::startAndConnect(const QString& outputFile)
         != QStringList{QStringLiteral("ok")})
         return false;
     return m_run.waitForLog(kConnected, 60000);
+}
+
+bool TestRunningAppQuitSoon::startUntilTheOpen()
+{
+    if (!RunningAppFixtures::startAfresh(m_run, m_app, reportFile()))
+        return false;
+    // Up, and waiting for a controller.
+    if (!m_run.waitForLog(QStringLiteral("MainController::getWidgetById"), 60000))
+        return false;
+    if (m_run.command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets)
+        != QStringList{QStringLiteral("ok")})
+        return false;
+    // The attempt at the listed controller (a listing logs an empty id).
+    static const QRegularExpression opening(QStringLiteral("MainController::openDeviceByThread \"[^\"]"));
+    return LoadWait::until([&] { return m_run.log().contains(opening); }, 60000);
 }
 
 qint64 TestRunningAppQuitSoon::quitAndWait(qint64* endedMs)
@@ -173,6 +263,25 @@ bool TestRunningAppQuitSoon::installServiceLibrary() const
 QStringList TestRunningAppQuitSoon::calls() const
 {
     return RunningAppFixtures::fileLines(callLog());
+}
+
+qint64 TestRunningAppQuitSoon::unplugAndWaitForTheClose(const QString& serial)
+{
+    const qsizetype handledBefore = m_run.log().count(kLeaveHandled);
+    m_run.command(QStringLiteral("log-clear"));
+    const QString unplugged = m_run.command(QStringLiteral("unplug-timed ") + serial).value(0);
+    if (!unplugged.startsWith(QLatin1String("ok ")))
+        return -1;
+    const qint64 unpluggedNs = unplugged.section(QLatin1Char(' '), 1, 1).toLongLong();
+    if (!m_run.waitForLogCount(kLeaveHandled, handledBefore, 20000))
+        return -1;
+    // An open attempt let go by the leave closes its core once it has ended.
+    QStringList closes;
+    static const QRegularExpression close(QStringLiteral("^close "));
+    LoadWait::until(
+        [&] { return !(closes = m_run.command(QStringLiteral("log-timed ") + serial).filter(close)).isEmpty(); },
+        20000);
+    return closes.isEmpty() ? -1 : (timeOf(closes.first()) - unpluggedNs) / 1000000;
 }
 
 void TestRunningAppQuitSoon::quitSoonAfterConnecting_data()
@@ -209,24 +318,11 @@ void TestRunningAppQuitSoon::quitSoonAfterConnecting()
     QVERIFY2(closed <= bound, qPrintable(QStringLiteral("closed after %1 ms\n").arg(closed) + m_run.logTail(6000)));
     QVERIFY2(ended <= endBound, qPrintable(QStringLiteral("ended after %1 ms\n").arg(ended) + m_run.logTail(6000)));
 
-    QFile file(reportFile());
-    QVERIFY(LoadWait::until([&] { return file.exists(); }, 5000));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QStringList writes = QString::fromLatin1(file.readAll())
-                                   .split(QLatin1Char('\n'))
-                                   .filter(QRegularExpression(QStringLiteral("^set-feature ") + kSerial + QLatin1Char(' ')));
-    qsizetype closing = -1;
-    for (qsizetype i = 0; i < writes.size() && closing < 0; ++i)
-        if (bytesOf(writes.at(i)).startsWith(kOpeningScreen))
-            closing = i;
+    QVERIFY(LoadWait::until([&] { return QFile::exists(reportFile()); }, 5000));
+    const QStringList writes = reportedWrites(reportFile());
+    const qsizetype closing = openingScreenAt(writes);
     QVERIFY2(closing >= 0, "the quit's opening screen never reached the controller");
-    QStringList others;
-    for (qsizetype i = closing; i < writes.size(); ++i) {
-        const QString bytes = bytesOf(writes.at(i));
-        if (!std::any_of(kClosingPrefixes.cbegin(), kClosingPrefixes.cend(),
-                         [&](const QString& p) { return bytes.startsWith(p); }))
-            others << bytes.left(24);
-    }
+    const QStringList others = notClosingFrom(writes, closing);
     QVERIFY2(others.isEmpty(), qPrintable(QStringLiteral("%1 of the program's writes after the closing commands:\n")
                                               .arg(others.size())
                                           + others.join(QLatin1Char('\n'))));
@@ -489,15 +585,173 @@ void TestRunningAppQuitSoon::unplugDuringTheVolumeReads()
                  [&] { return !m_run.command(QStringLiteral("log-take ") + kSerial).filter(read).isEmpty(); }, 60000),
              qPrintable(m_run.logTail()));
     QTest::qWait(afterReadMs);
-    const QTime unplugged = QTime::currentTime();
-    QCOMPARE(m_run.command(QStringLiteral("unplug ") + kSerial), QStringList{QStringLiteral("ok")});
-    const QString handled = QStringLiteral("[MainController] the controller's leave is handled");
-    QVERIFY2(m_run.waitForLog(handled, 20000), qPrintable(m_run.logTail()));
-    const qint64 took = unplugged.msecsTo(RunningAppFixtures::loggedAt(m_run.log(), handled));
+    const qint64 took = unplugAndWaitForTheClose();
     const qint64 bound = stretched(kLeaveMs);
     qInfo("unplug %d ms after the first volume read: handled after %lld ms (bound %lld)", afterReadMs, took, bound);
+    QVERIFY2(took >= 0, qPrintable(m_run.logTail()));
     QVERIFY2(took <= bound, qPrintable(QStringLiteral("%1 ms\n").arg(took) + m_run.logTail(6000)));
     QVERIFY(quitAndWait() >= 0);
+}
+
+void TestRunningAppQuitSoon::unplugSoonAfterConnecting_data()
+{
+    QTest::addColumn<bool>("fromTheOpen");
+    QTest::addColumn<int>("afterMs");
+    // While the first open attempt runs (it waits for the host's audio
+    // devices, then reads the controller's state).
+    for (int ms : {100, 600})
+        QTest::newRow(qPrintable(QStringLiteral("%1 ms into the open").arg(ms))) << true << ms;
+    // From the connection on: the set-up's pages and profiles, its
+    // synchronous writes of the panel's settings, its information reads
+    // and firmware check, the settled program.
+    for (int ms : {0, 120, 300, 450, 550, 650, 770, 1000, 1500, 2800})
+        QTest::newRow(qPrintable(QStringLiteral("%1 ms after the connection").arg(ms))) << false << ms;
+}
+
+// The controller leaves at a moment of its connection's first seconds: the
+// leave is handled (its core closed) within the bound whatever the open
+// attempt or the set-up is doing, as it is once the program is settled, and
+// the controller plugged in again connects.
+void TestRunningAppQuitSoon::unplugSoonAfterConnecting()
+{
+    QFETCH(bool, fromTheOpen);
+    QFETCH(int, afterMs);
+    QVERIFY2(fromTheOpen ? startUntilTheOpen() : startAndConnect(), qPrintable(m_run.logTail()));
+    // The moment is what this row is about.
+    QTest::qWait(afterMs);
+    const qint64 took = unplugAndWaitForTheClose();
+    const qint64 bound = stretched(kLeaveMs);
+    qInfo("unplug %d ms after the %s: handled after %lld ms (bound %lld)", afterMs,
+          fromTheOpen ? "open's start" : "connection", took, bound);
+    QVERIFY2(took >= 0, qPrintable(m_run.logTail()));
+    QVERIFY2(took <= bound, qPrintable(QStringLiteral("%1 ms\n").arg(took) + m_run.logTail(6000)));
+    const qsizetype connected = m_run.log().count(kConnected);
+    QCOMPARE(m_run.command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    QVERIFY2(m_run.waitForLogCount(kConnected, connected, 60000), qPrintable(m_run.logTail()));
+    QVERIFY(quitAndWait() >= 0);
+}
+
+// A second controller plugged and unplugged while the first one's
+// connection is set up: the first stays connected and set up; its own
+// unplug then is handled at once.
+void TestRunningAppQuitSoon::anotherControllerComesAndGoes()
+{
+    QVERIFY2(startAndConnect(), qPrintable(m_run.logTail()));
+    QCOMPARE(m_run.command(QStringLiteral("plug zd77 ") + kOtherSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    QVERIFY2(m_run.waitForLog(QStringLiteral("Connecting a device, return!"), 30000), qPrintable(m_run.logTail()));
+    const qsizetype left = m_run.log().count(QStringLiteral("[SDK] Device left"));
+    QCOMPARE(m_run.command(QStringLiteral("unplug ") + kOtherSerial), QStringList{QStringLiteral("ok")});
+    QVERIFY2(m_run.waitForLogCount(QStringLiteral("[SDK] Device left"), left, 30000), qPrintable(m_run.logTail()));
+    // The first one's set-up goes on to its end.
+    QVERIFY2(m_run.waitForLog(QStringLiteral("Headphone Volume Finish"), 60000), qPrintable(m_run.logTail()));
+    const QString log = m_run.log();
+    QVERIFY2(!log.contains(QStringLiteral("the set-up stops")), qPrintable(m_run.logTail()));
+    QVERIFY2(!log.contains(kLeaveHandled), qPrintable(m_run.logTail()));
+    const qint64 took = unplugAndWaitForTheClose();
+    qInfo("the connected controller's unplug handled after %lld ms", took);
+    QVERIFY2(took >= 0 && took <= stretched(kLeaveMs), qPrintable(QString::number(took) + m_run.logTail()));
+    QVERIFY(quitAndWait() >= 0);
+}
+
+void TestRunningAppQuitSoon::quitWithTheUsersMutesQueued_data()
+{
+    QTest::addColumn<int>("presses");
+    // The quit comes once every press has been taken: their mutes, 500 ms
+    // apart, are queued. Four of them hold the closing commands longer than
+    // the program's own commands are ever held behind the user's.
+    QTest::newRow("two presses") << 2;
+    QTest::newRow("four presses") << 4;
+}
+
+// A settled program, the mute cell pressed a few times in a row, the quit as
+// soon as the program has taken the last press: every press's writes reach
+// the controller before the quit's opening screen, and after that only the
+// closing commands.
+void TestRunningAppQuitSoon::quitWithTheUsersMutesQueued()
+{
+    QFETCH(int, presses);
+    // The cell is this test's alone: the store goes with it.
+    const auto dropStore =
+        qScopeGuard([this] { QFile::remove(m_run.configFolder() + QStringLiteral("/KxHotkeyProfiles.plist")); });
+    QVERIFY(m_run.storeActions(
+        {RunningAppFixtures::firstPageCell(QStringLiteral("qs-mute"), kMute, {{"version", 1}, {"muteAll", true}}, 0)}));
+    QVERIFY2(startAndConnect(), qPrintable(m_run.logTail()));
+    QVERIFY2(m_run.waitForLog(QStringLiteral("Headphone Volume Finish"), 60000), qPrintable(m_run.logTail()));
+    const QPoint cell = PanelPicture::cellBlock(0, 0, 1, 1).center();
+    // The transfers are taken (and forgotten) from here to the quit; the
+    // exit report holds the rest.
+    m_run.command(QStringLiteral("log-take-timed ") + kSerial);
+    const qsizetype taken = m_run.log().count(kMutePressTaken);
+    for (int i = 0; i < presses; ++i) {
+        if (i > 0)
+            QTest::qWait(kMuteGapMs);
+        QVERIFY(tapPanelTimed(m_run, kSerial, cell.x(), cell.y()) >= 0);
+    }
+    QVERIFY2(m_run.waitForLogCount(kMutePressTaken, taken + presses - 1, 10000), qPrintable(m_run.logTail()));
+    const QStringList timed = m_run.command(QStringLiteral("log-take-timed ") + kSerial);
+    QVERIFY(quitAndWait() >= 0);
+
+    QVERIFY(LoadWait::until([&] { return QFile::exists(reportFile()); }, 5000));
+    const QStringList writes = reportedWrites(reportFile());
+    const qsizetype closing = openingScreenAt(writes);
+    QVERIFY2(closing >= 0, "the quit's opening screen never reached the controller");
+    const QStringList after = notClosingFrom(writes, closing);
+    QVERIFY2(after.isEmpty(), qPrintable(QStringLiteral("%1 writes after the opening screen:\n").arg(after.size())
+                                         + after.join(QLatin1Char('\n'))));
+    // One mute write a press, every one before the opening screen.
+    const auto isMute = [](const QString& bytes) { return bytes.startsWith(kMuteWrite); };
+    const qsizetype mutes = std::count_if(timed.cbegin(), timed.cend(),
+                                          [&](const QString& line) {
+                                              return line.startsWith(QLatin1String("set-feature "))
+                                                     && isMute(line.section(QLatin1Char(' '), 3, 3));
+                                          })
+                            + std::count_if(writes.cbegin(), writes.cbegin() + closing,
+                                            [&](const QString& w) { return isMute(bytesOf(w)); });
+    QCOMPARE(mutes, qsizetype(presses));
+}
+
+void TestRunningAppQuitSoon::quitDuringTheFirstOpenAttempt_data()
+{
+    QTest::addColumn<int>("afterMs");
+    QTest::addColumn<int>("unplugAtMs");
+    // From the open attempt's start: its wait for the host's audio devices,
+    // its reads of the controller, its end (the open succeeds as the quit
+    // runs); and the controller pulled out during the attempt first.
+    for (int ms : {0, 150, 300, 450, 570, 1000, 1200})
+        QTest::newRow(qPrintable(QStringLiteral("%1 ms").arg(ms))) << ms << -1;
+    QTest::newRow("300 ms, unplugged at 150 ms") << 300 << 150;
+}
+
+// SIGTERM while the first attempt to open the controller runs: the program
+// ends with status 0, and nothing that attempt holds is torn down under it.
+void TestRunningAppQuitSoon::quitDuringTheFirstOpenAttempt()
+{
+    QFETCH(int, afterMs);
+    QFETCH(int, unplugAtMs);
+    const QString errors = m_run.root() + QStringLiteral("/errors.txt");
+    QFile::remove(errors);
+    m_run.setErrorFile(errors);
+    QVERIFY2(startUntilTheOpen(), qPrintable(m_run.logTail()));
+    if (unplugAtMs >= 0) {
+        QTest::qWait(unplugAtMs);
+        QCOMPARE(m_run.command(QStringLiteral("unplug ") + kSerial), QStringList{QStringLiteral("ok")});
+    }
+    QTest::qWait(afterMs - qMax(0, unplugAtMs));
+    qint64 ended = -1;
+    const qint64 closed = quitAndWait(&ended);
+    qInfo("quit %d ms into the open attempt: main's last line %lld ms, the process's end %lld ms after the signal",
+          afterMs, closed, ended);
+    QVERIFY2(closed >= 0, qPrintable(m_run.logTail()));
+    QVERIFY2(ended <= stretched(kQuitEndMs), qPrintable(QStringLiteral("ended after %1 ms").arg(ended)));
+    const QString output = RunningAppFixtures::fileLines(errors).join(QLatin1Char('\n'));
+    const QString log = m_run.log();
+    for (const QString& fault : kTornDown) {
+        if (output.contains(fault) || log.contains(fault))
+            qInfo().noquote() << output << "\n" << m_run.logTail(12000);
+        QVERIFY2(!output.contains(fault) && !log.contains(fault), qPrintable(fault));
+    }
 }
 
 // A library's client (holding the run secret) asks the command server

@@ -182,9 +182,15 @@ public:
     // The program quits or the controller left: the program's own commands
     // that have not begun are dropped (a synchronous caller of one gets -8
     // at once) and every later command is refused unless it is queued inside
-    // KxClosingCommands (KxUserCommands.h). The number dropped.
+    // KxClosingCommands (KxUserCommands.h); an init still looking for the
+    // host's audio devices stops looking. The number dropped. The device
+    // manager does it itself for a controller that leaves the bus, before
+    // its deviceLeft reaches the application.
     int beginClosing();
     bool isClosing() const;
+    // Whether the closing came from the controller's leave (the device
+    // manager's), not from a quit.
+    bool hasLeft() const;
     // The same for every open controller of the process but one being
     // updated, from any thread (a quit signal's watcher, while the main
     // thread may be waiting for a command); the number dropped.

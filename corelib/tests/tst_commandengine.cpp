@@ -197,6 +197,8 @@ private slots:
     void concurrentWaitersGetTheirOwnReplies();
     void teardownReleasesWaiters();
     void closingDropsTheProgramsOwnAndTakesTheClosingCommands();
+    void closingCommandsGoBehindTheUsersQueued_data();
+    void closingCommandsGoBehindTheUsersQueued();
 };
 
 void TestCommandEngine::printCommand_data()
@@ -971,6 +973,58 @@ void TestCommandEngine::closingDropsTheProgramsOwnAndTakesTheClosingCommands()
     QCOMPARE(namesOnTheWire({led, frame, press, flash, lights}),
              (QStringList{QStringLiteral("press"), QStringLiteral("flash"), QStringLiteral("closing lights")}));
     QVERIFY(d.engine().isClosing());
+}
+
+void TestCommandEngine::closingCommandsGoBehindTheUsersQueued_data()
+{
+    QTest::addColumn<int>("mutes");
+    // Two and three presses hold the closing commands past the bound of the
+    // program's own commands' share of the wire.
+    QTest::newRow("one mute") << 1;
+    QTest::newRow("two mutes") << 2;
+    QTest::newRow("three mutes") << 3;
+}
+
+// A quit while a user's presses are still queued (a mute pressed again and
+// again, each paced 500 ms): the closing commands (the opening screen and
+// power saving, which the quit waits for, then the flash save and the
+// lights) go out after every one of them, however long they wait, and in
+// their own order.
+void TestCommandEngine::closingCommandsGoBehindTheUsersQueued()
+{
+    QFETCH(int, mutes);
+    KxCorePrivate d;
+    startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E11"));
+    holdEngine(d);
+    // Each press: its mutes, paced 500 ms, and the microphone knob control
+    // after them, 100 ms.
+    QList<Queued> commands;
+    for (int i = 0; i < mutes; ++i) {
+        commands << byUser(Queued{QStringLiteral("mute %1").arg(i),
+                                  wire(command({0x01, 0x10, 0x11, 0x03, 0x3F, 0x3F, quint8(i)})), 500});
+        commands << ofTheSamePress(
+            Queued{QStringLiteral("knob control %1").arg(i), wire(command({0x01, 0x10, 0x22, 0x01, quint8(i)})), 100});
+    }
+    QCOMPARE(queueAll(d, commands), 0);
+    QCOMPARE(d.engine().beginClosing(), 0);
+    const Queued opening{QStringLiteral("opening screen"), wire(command({0x01, 0x04, 0x01}))};
+    const Queued powerSaving{QStringLiteral("power saving"), wire(command({0x01, 0x09, 0x00, 0x01}))};
+    const Queued flash{QStringLiteral("flash"), wire(command({0x01, 0x10, 0x0F, 0x01, 0x02}))};
+    const Queued lights{QStringLiteral("closing lights"),
+                        wire(command({0x01, 0x10, 0xC0, 0x0A, 0x00, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0x80})), 250};
+    {
+        const KxSdk::KxClosingCommands closing;
+        QCOMPARE(queue(d, waitedFor(opening)), 0);
+        QCOMPARE(queue(d, waitedFor(powerSaving)), 0);
+        QCOMPARE(queue(d, waitedFor(flash)), 0);
+        QCOMPARE(queue(d, lights), 0);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(Bus::instance().log(TransferRecord::SetFeature).size(), commands.size() + 5, 10000);
+    QStringList expected;
+    for (const Queued& q : commands)
+        expected << q.name;
+    expected << opening.name << powerSaving.name << flash.name << lights.name;
+    QCOMPARE(namesOnTheWire(commands + QList<Queued>{opening, powerSaving, flash, lights}), expected);
 }
 
 QTEST_GUILESS_MAIN(TestCommandEngine)

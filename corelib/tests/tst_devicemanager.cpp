@@ -1,13 +1,18 @@
 // Discovery: device ids and names, arrivals and removals, listing and opening.
 
 #include "KxCore.h"
+#include "KxCorePrivate.h"
 #include "KxDeviceManager.h"
 #include "KxLogSafe.h"
+#include "LoadWait.h"
 #include "OrvClock.h"
 #include "ZdSimTestSupport.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
+
+#include <atomic>
+#include <thread>
 
 using namespace TestSupport;
 using KxSdk::KxCore;
@@ -29,6 +34,10 @@ private slots:
     void foreignProductIgnored();
     void productStringWithHash();
     void unplugMidCommand();
+    void leaveReleasesAThreadWaitingForTheController_data();
+    void leaveReleasesAThreadWaitingForTheController();
+    void leaveWhileAnotherControllerArrives();
+    void leaveClosesOnlyTheCoresOpenedBeforeIt();
 
 private:
     KxDeviceManager* m_manager = nullptr;
@@ -230,6 +239,107 @@ void TestDeviceManager::unplugMidCommand()
     t.start();
     delete core;
     QVERIFY(t.elapsed() < 3000);
+}
+
+void TestDeviceManager::leaveReleasesAThreadWaitingForTheController_data()
+{
+    QTest::addColumn<bool>("inTheOpen");
+    // A synchronous write (a connection's set-up on the GUI thread) queued
+    // behind the program's paced lights, 250 ms each.
+    QTest::newRow("a write behind the paced lights") << false;
+    // The open itself, pausing a second before it looks for the host's
+    // audio devices.
+    QTest::newRow("the open, waiting for the audio devices") << true;
+}
+
+// The controller leaves while this (the GUI) thread waits for it and runs no
+// event loop: the device manager hears of it on its own threads and closes
+// the controller's core at once, so the wait ends within the bound and not
+// once the queue or the pause is through.
+void TestDeviceManager::leaveReleasesAThreadWaitingForTheController()
+{
+    QFETCH(bool, inTheOpen);
+    constexpr qint64 kBoundMs = 300;
+    QSignalSpy arrived(m_manager, &KxDeviceManager::deviceArrived);
+    QSignalSpy left(m_manager, &KxDeviceManager::deviceLeft);
+    Bus::instance().plug(ZdSim::Model::ZD77, QStringLiteral("BUSY"), QString(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 5000);
+    QString id = arrived.first().at(1).toString();
+    // Real time for the open's pause.
+    const double scale = OrvClock::scale();
+    const auto restore = qScopeGuard([scale] { OrvClock::setScale(scale); });
+    if (inTheOpen)
+        OrvClock::setScale(1.0);
+
+    KxCore core;
+    if (!inTheOpen) {
+        QCOMPARE(m_manager->openDevice(id, &core, false), 0);
+        KxSdk::LedControl aura;
+        aura.group = 12;
+        for (int i = 0; i < 10; ++i) {
+            aura.red = quint8(i);
+            QCOMPARE(core.setLedControl(aura), 0);
+        }
+    }
+    std::atomic<qint64> unpluggedNs{-1};
+    std::thread unplugger([&] {
+        QThread::msleep(100);
+        unpluggedNs = Bus::instance().nowNs();
+        Bus::instance().unplug(QStringLiteral("BUSY"));
+    });
+    const int result = inTheOpen ? m_manager->openDevice(id, &core, false) : core.showDeviceOpening();
+    const qint64 releasedNs = Bus::instance().nowNs();
+    unplugger.join();
+    const qint64 tookMs = (releasedNs - unpluggedNs.load()) / 1000000;
+    qInfo("released %lld ms after the unplug (result %d)", tookMs, result);
+    QVERIFY2(tookMs <= qint64(double(kBoundMs) * LoadWait::slowdown()), qPrintable(QString::number(tookMs)));
+    QVERIFY(core.isClosing());
+    if (!inTheOpen)
+        QCOMPARE(result, -8);
+    QTRY_COMPARE_WITH_TIMEOUT(left.count(), 1, 3000);
+}
+
+// A controller leaves while another one's arrival is being handled (that
+// arrival's look at the bus no longer finds the first and refreshes the
+// list without it): the first one's leave is still announced, once.
+void TestDeviceManager::leaveWhileAnotherControllerArrives()
+{
+    QSignalSpy arrived(m_manager, &KxDeviceManager::deviceArrived);
+    QSignalSpy left(m_manager, &KxDeviceManager::deviceLeft);
+    Bus::instance().plug(ZdSim::Model::ZD77, QStringLiteral("FIRST"), QString(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 5000);
+    const QString first = arrived.first().at(1).toString();
+    // Holding the enumeration lock keeps the second one's arrival from its
+    // look at the bus until the first has gone; the notices are handled in
+    // their order, the arrival first.
+    KxSdk::KxDeviceManagerPrivate::lock();
+    Bus::instance().plug(ZdSim::Model::ZD77L, QStringLiteral("SECOND"), QString(), 1);
+    Bus::instance().unplug(QStringLiteral("FIRST"));
+    KxSdk::KxDeviceManagerPrivate::unlock();
+    QTRY_COMPARE_WITH_TIMEOUT(left.count(), 1, 5000);
+    QCOMPARE(left.first().at(0).toString(), first);
+    QCOMPARE(arrived.count(), 2);
+    QTest::qWait(int(scaled(600)));
+    QCOMPARE(left.count(), 1);
+}
+
+// A leave handled late, once the controller was plugged back in and opened
+// again: the core opened before the leave came closes, the one opened after
+// it stays open.
+void TestDeviceManager::leaveClosesOnlyTheCoresOpenedBeforeIt()
+{
+    QSignalSpy arrived(m_manager, &KxDeviceManager::deviceArrived);
+    Bus::instance().plug(ZdSim::Model::ZD77G2, QStringLiteral("BACK"), QString(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 5000);
+    QString id = arrived.first().at(1).toString();
+    KxCore before;
+    QCOMPARE(m_manager->openDevice(id, &before, false), 0);
+    const auto leftAt = std::chrono::steady_clock::now();
+    KxCore after;
+    QCOMPARE(m_manager->openDevice(id, &after, false), 0);
+    KxSdk::KxCorePrivate::beginClosingOf(id, leftAt);
+    QVERIFY(before.isClosing());
+    QVERIFY(!after.isClosing());
 }
 
 QTEST_MAIN(TestDeviceManager)

@@ -15,6 +15,7 @@
 #include "OrvDriverInstall.h"
 #include "OrvSystemTools.h"
 #include "KxDeviceManager.h"
+#include "LoadWait.h"
 #include "OrvClock.h"
 
 #include <QtCore/QPointer>
@@ -113,6 +114,7 @@ private slots:
     void secondOpenAttemptRefusedWhileOneRuns();
     void closeWhileAnOpenAttemptRuns_data();
     void closeWhileAnOpenAttemptRuns();
+    void endWhileAnOpenAttemptRuns();
     void passThroughsWithoutDevice();
     void closingSequenceOnTheWire();
     void driverStatus_data();
@@ -479,6 +481,34 @@ void TestDeviceController::closeWhileAnOpenAttemptRuns()
     QCOMPARE(connectDevice(rig, m_id77), QStringLiteral("ZD77"));
     QVERIFY(rig.controller.isDeviceConnected());
     QVERIFY(!rig.controller.openAttempt() || !rig.controller.openAttempt()->isAbandoned());
+}
+
+// The device controller ends (the program's end) while an open attempt is
+// inside its core's first read: the attempt's core closes, so its other
+// reads are refused at once, and the end waits for the attempt and deletes
+// it with its core; nothing of it runs on, and no event loop is needed.
+void TestDeviceController::endWhileAnOpenAttemptRuns()
+{
+    auto hold = TestSupport::holdNextFeatureTransfer(m_zd77);
+    QPointer<OpenDeviceThread> watched;
+    qint64 releasedNs = 0;
+    qint64 endedNs = 0;
+    {
+        Rig rig;
+        OpenDeviceThread* attempt = rig.controller.getOpenDeviceThread(m_id77);
+        QVERIFY(attempt);
+        watched = attempt;
+        start(attempt, rig.hub);
+        QVERIFY(hold->entered.tryAcquire(1, 10000));
+        rig.controller.closeDevice();
+        QVERIFY(attempt->isRunning());
+        releasedNs = Bus::instance().nowNs();
+        hold->go.release();
+    }
+    endedNs = Bus::instance().nowNs();
+    QVERIFY(watched.isNull());
+    const qint64 tookMs = (endedNs - releasedNs) / 1000000;
+    QVERIFY2(tookMs <= qint64(300 * LoadWait::slowdown()), qPrintable(QString::number(tookMs)));
 }
 
 void TestDeviceController::passThroughsWithoutDevice()

@@ -1029,9 +1029,10 @@ void TestHubConnect::unreadableSerialGoesOn()
     QVERIFY(!m_app.deviceController()->isDeviceConnected());
 }
 
-// A controller pulled out after it was opened, before the hub's set-up read
-// its serial number and versions: the set-up stops there, with no empty
-// serial, no upgrade decision from empty versions, and no connection left.
+// A controller pulled out after it was opened, before the hub's set-up ran:
+// the device manager has closed its core, so the set-up stops at its first
+// step, with no empty serial, no upgrade decision from empty versions, and no
+// connection left.
 void TestHubConnect::pulledOutDuringSetUpStopsIt()
 {
     unplug(kSerial44);
@@ -1050,7 +1051,7 @@ void TestHubConnect::pulledOutDuringSetUpStopsIt()
     // before the hub's loop runs the set-up.
     QVERIFY(attempt->wait(20000));
     ZdSim::Bus::instance().unplug(kSerial);
-    QTRY_VERIFY_WITH_TIMEOUT(loggedCount(QStringLiteral("set-up stopped")) == 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(loggedCount(QStringLiteral("the controller left: the set-up stops")) == 1, 20000);
     QCOMPARE(loggedCount(QStringLiteral("device serial number is empty")), 0);
     QCOMPARE(loggedCount(QStringLiteral("Firmware Version")), 0);
     QCOMPARE(loggedCount(QStringLiteral("[MainController][isHardwareNeedUpgrade]")), 0);
