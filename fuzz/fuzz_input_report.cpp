@@ -16,11 +16,19 @@ namespace {
 constexpr int kReportSize = 58;
 constexpr int kMaxReports = 32;
 
-// A report the controller sends when nothing happens; once the reader has
-// taken it, every report before it has been handled.
+// A report the controller sends when nothing happens.
 QByteArray idleReport()
 {
     return QByteArray(kReportSize, '\0');
+}
+
+// The reports of `serial` the bus has seen read.
+int readsOf(const QString& serial)
+{
+    int n = 0;
+    for (const ZdSim::TransferRecord& r : ZdSim::Bus::instance().log(ZdSim::TransferRecord::Read))
+        n += r.serial == serial ? 1 : 0;
+    return n;
 }
 
 } // namespace
@@ -43,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SimulatedCores::Device& device = SimulatedCores::devices()[size_t(model)];
 
     size_t at = 1;
+    int sent = 0;
     for (int n = 0; n < kMaxReports && at < size; ++n) {
         const size_t length = std::min<size_t>(kReportSize, size - at);
         QByteArray report(reinterpret_cast<const char*>(data + at), qsizetype(length));
@@ -54,17 +63,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             report[kReportSize - 1] = char(sum);
         }
         device.controller->injectInput(report);
+        ++sent;
     }
+    // The reader handles each report before it reads the next: once it has
+    // read the second idle report, it has handled everything before it, the
+    // first idle report's releases included, and the second changes nothing.
     device.controller->injectInput(idleReport());
-    // The bus keeps a log of every transfer for tests; a long run has no use for it.
-    ZdSim::Bus::instance().clearLog();
+    device.controller->injectInput(idleReport());
+    sent += 2;
 
+    // Every read is in the bus's log (the previous input left it empty) once
+    // the reader is through.
     const QDeadlineTimer deadline(10000);
-    while (device.controller->pendingInputCount() > 0) {
+    while (readsOf(device.controller->serial()) < sent) {
         FuzzSupport::check(!deadline.hasExpired(), "the reader takes every report");
         QThread::usleep(100);
     }
     // Deliver the device object's signals.
     QCoreApplication::processEvents();
+    // The bus keeps a log of every transfer for tests; a long run has no use
+    // for it. Emptied here, with every signal delivered, an input ends with as
+    // many allocations as it began: one that leaves more behind is run again
+    // by libFuzzer and then searched for leaks, which took most of the run.
+    ZdSim::Bus::instance().clearLog();
     return 0;
 }

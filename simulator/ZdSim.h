@@ -10,6 +10,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QMutex>
 #include <QtCore/QString>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -148,14 +149,21 @@ private:
     QByteArray m_pendingAnswer;
     QList<QByteArray> m_audioCore;
     QList<QByteArray> m_input; // guarded by the bus's input lock
-    // Guarded by the bus's input lock too.
+    // The input trail, guarded by the bus's input lock too: a ring of
+    // kInputTrailSize events made with the controller, each holding a copy
+    // of its report's first bytes: noting a report allocates nothing and
+    // keeps no report alive, so a stream of reports costs a copy each.
     struct InputEvent
     {
+        static constexpr int kKept = 64; // an input report is 58 bytes
         const char* what = "";
         qint64 timeNs = 0;
-        QByteArray report;
+        int size = 0; // of the report; bytes beyond kKept are not kept
+        std::array<char, kKept> bytes{};
     };
-    QList<InputEvent> m_inputTrail;
+    std::array<InputEvent, kInputTrailSize> m_inputTrail;
+    int m_inputTrailNext = 0;  // where the next event goes
+    int m_inputTrailCount = 0; // events kept, up to kInputTrailSize
     quint64 m_acksQueued = 0;
     quint64 m_acksRead = 0;
     void noteInputLocked(const char* what, const QByteArray& report);

@@ -5,6 +5,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QRandomGenerator>
+#include <cstring>
 #include <iterator>
 #include "ZdProtocol.h"
 
@@ -134,9 +135,13 @@ void VirtualController::noteInputLocked(const char* what, const QByteArray& repo
         ++(what[0] == 'q' ? m_acksQueued : m_acksRead);
         return;
     }
-    if (m_inputTrail.size() >= kInputTrailSize)
-        m_inputTrail.removeFirst();
-    m_inputTrail.append(InputEvent{what, Bus::instance().nowNs(), report});
+    InputEvent& e = m_inputTrail[size_t(m_inputTrailNext)];
+    e.what = what;
+    e.timeNs = Bus::instance().nowNs();
+    e.size = int(report.size());
+    memcpy(e.bytes.data(), report.constData(), size_t(qMin<qsizetype>(report.size(), InputEvent::kKept)));
+    m_inputTrailNext = (m_inputTrailNext + 1) % kInputTrailSize;
+    m_inputTrailCount = qMin(m_inputTrailCount + 1, kInputTrailSize);
 }
 
 void VirtualController::injectInput(const QByteArray& report)
@@ -163,11 +168,15 @@ QStringList VirtualController::inputTrail() const
 {
     std::lock_guard<std::mutex> l(Bus::instance().inputMutex());
     QStringList out;
-    for (const InputEvent& e : m_inputTrail)
-        out << QStringLiteral("%1 %2 %3")
-                   .arg(QLatin1String(e.what))
-                   .arg(double(e.timeNs) / 1e6, 0, 'f', 1)
-                   .arg(QString::fromLatin1(e.report.toHex()));
+    const int first = (m_inputTrailNext - m_inputTrailCount + kInputTrailSize) % kInputTrailSize;
+    for (int i = 0; i < m_inputTrailCount; ++i) {
+        const InputEvent& e = m_inputTrail[size_t((first + i) % kInputTrailSize)];
+        QString hex = QString::fromLatin1(
+            QByteArray::fromRawData(e.bytes.data(), qMin(e.size, InputEvent::kKept)).toHex());
+        if (e.size > InputEvent::kKept)
+            hex += QStringLiteral("... (%1 bytes)").arg(e.size);
+        out << QStringLiteral("%1 %2 %3").arg(QLatin1String(e.what)).arg(double(e.timeNs) / 1e6, 0, 'f', 1).arg(hex);
+    }
     out << QStringLiteral("frame acknowledgements queued %1 read %2; %3 reports waiting")
                .arg(m_acksQueued)
                .arg(m_acksRead)

@@ -122,6 +122,8 @@ private slots:
     void burstsReachTheSignalsOneByOne();
     void pressesAroundTheReadersStartAndPauseAreRead_data();
     void pressesAroundTheReadersStartAndPauseAreRead();
+    void inputTrailKeepsTheNewestInOrder_data();
+    void inputTrailKeepsTheNewestInOrder();
 
     void zd77KnobValueRepeatsAtEnds();
     void zd77KnobValueMirrorsIntoMixers_data();
@@ -382,6 +384,57 @@ void TestInputReports::pressesAroundTheReadersStartAndPauseAreRead()
     QCOMPARE(trail.filter(QRegularExpression(QStringLiteral("^queued "))).size(), 2 * kPresses);
     QCOMPARE(trail.filter(QRegularExpression(QStringLiteral("^read "))).size(), 2 * kPresses);
     QCOMPARE(trail.last(), QStringLiteral("frame acknowledgements queued 0 read 0; 0 reports waiting"));
+}
+
+void TestInputReports::inputTrailKeepsTheNewestInOrder_data()
+{
+    // Reports queued and read one by one (two events each), and whether one
+    // more report, longer than an input report, is queued last and left
+    // waiting.
+    QTest::addColumn<int>("reports");
+    QTest::addColumn<bool>("longOne");
+    QTest::newRow("fewer than the trail holds") << 10 << false;
+    QTest::newRow("the trail just full") << ZdSim::VirtualController::kInputTrailSize / 2 << false;
+    QTest::newRow("more than it holds, several times round") << 700 << false;
+    QTest::newRow("a long report waiting at the end") << 300 << true;
+}
+
+// The trail shows the newest events, oldest first, each with its report and
+// a time that never goes back, however often it went round.
+void TestInputReports::inputTrailKeepsTheNewestInOrder()
+{
+    QFETCH(int, reports);
+    QFETCH(bool, longOne);
+    KxCorePrivate d;
+    auto c = arm(d, ZdSim::Model::ZD77, "T1");
+    QStringList expected;
+    for (int i = 0; i < reports; ++i) {
+        const QByteArray r = InputReport().set(1, quint8(i)).set(2, quint8(i >> 8)).bytes();
+        feed(d, c, {r});
+        expected << QStringLiteral("queued ") + QString::fromLatin1(r.toHex())
+                 << QStringLiteral("read ") + QString::fromLatin1(r.toHex());
+    }
+    if (longOne) {
+        const QByteArray r(100, '\x5a');
+        c->injectInput(r);
+        expected << QStringLiteral("queued ") + QString::fromLatin1(r.left(64).toHex()) + QStringLiteral("... (100 bytes)");
+    }
+    expected = expected.mid(qMax<qsizetype>(0, expected.size() - ZdSim::VirtualController::kInputTrailSize));
+
+    QStringList trail = c->inputTrail();
+    QCOMPARE(trail.takeLast(), QStringLiteral("frame acknowledgements queued 0 read 0; %1 reports waiting")
+                                   .arg(longOne ? 1 : 0));
+    QStringList events;
+    double last = 0;
+    for (const QString& line : std::as_const(trail)) {
+        const QStringList words = line.split(QLatin1Char(' '));
+        QVERIFY2(words.size() >= 3, qPrintable(line));
+        const double ms = words.at(1).toDouble();
+        QVERIFY2(ms >= last, qPrintable(line));
+        last = ms;
+        events << (QStringList{words.at(0)} + words.mid(2)).join(QLatin1Char(' '));
+    }
+    QCOMPARE(events, expected);
 }
 
 void TestInputReports::gestures_data()

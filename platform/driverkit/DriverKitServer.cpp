@@ -1,7 +1,10 @@
 // The host's server for other processes: the registry and user-client
 // connections of DriverKitWire.h on a Unix-domain socket. Every connection
 // has a thread of its own, which is also the queue of its user client.
-// Input that breaks the wire closes only the connection it came on.
+// Input that breaks the wire closes only the connection it came on. A
+// thread whose connection ended waits for the next one, so that nothing
+// winds down after its peer saw the close (thread teardown included); a
+// thread beyond the idle ones ends instead, and an idle one joins it.
 
 #include "DriverKitServer.h"
 
@@ -50,9 +53,7 @@ struct DriverKitServer::Connection
     int fd = -1;
     uid_t uid = 0;
     pid_t pid = 0;
-    std::mutex sendMutex;
-    std::thread thread;
-    std::atomic<bool> done{false};
+    std::mutex sendMutex; // guards fd's writes and its closing
     // Only the connection's own thread touches these.
     IOService* service = nullptr; // of the user client, retained
     uint64_t serviceId = 0;
@@ -63,6 +64,13 @@ struct DriverKitServer::Connection
         std::lock_guard<std::mutex> lock(sendMutex);
         return send(fd, m, passFd);
     }
+};
+
+struct DriverKitServer::Worker
+{
+    std::thread thread;
+    std::condition_variable wake; // with m_mutex: a connection handed over, a worker to join, the stop
+    std::shared_ptr<Connection> next; // guarded by m_mutex
 };
 
 DriverKitServer::DriverKitServer(DriverKitHost* host) : m_host(host) {}
@@ -171,27 +179,76 @@ void DriverKitServer::serveSocket(int fd, uid_t uid, pid_t pid)
     c->fd = fd;
     c->uid = uid;
     c->pid = pid;
-    std::vector<std::shared_ptr<Connection>> finished;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_stopping) {
-            close(fd);
-            return;
-        }
-        for (auto it = m_connections.begin(); it != m_connections.end();) {
-            if ((*it)->done) {
-                finished.push_back(*it);
-                it = m_connections.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        m_connections.push_back(c);
-        c->thread = std::thread([this, c] { run(c.get()); });
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_stopping) {
+        close(fd);
+        return;
     }
-    for (auto& f : finished)
-        if (f->thread.joinable())
-            f->thread.join();
+    m_connections.push_back(c);
+    if (!m_idle.empty()) {
+        Worker* w = m_idle.back();
+        m_idle.pop_back();
+        w->next = std::move(c);
+        w->wake.notify_one();
+        return;
+    }
+    auto w = std::make_unique<Worker>();
+    w->next = std::move(c);
+    Worker* worker = w.get();
+    w->thread = std::thread([this, worker] { work(worker); });
+    m_workers.push_back(std::move(w));
+}
+
+void DriverKitServer::work(Worker* w)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        w->wake.wait(lock, [&] { return m_stopping || w->next || !m_ended.empty(); });
+        if (!m_ended.empty()) {
+            // First, as the one ending is about done.
+            std::vector<std::unique_ptr<Worker>> ended = std::move(m_ended);
+            m_ended.clear();
+            lock.unlock();
+            for (auto& e : ended)
+                e->thread.join();
+            ended.clear();
+            lock.lock();
+        } else if (w->next) {
+            std::shared_ptr<Connection> c = std::move(w->next);
+            lock.unlock();
+            run(c.get());
+            // Everything of the connection goes before its peer sees the close.
+            lock.lock();
+            m_connections.erase(std::remove(m_connections.begin(), m_connections.end(), c), m_connections.end());
+            int fd = -1;
+            {
+                std::lock_guard<std::mutex> sendLock(c->sendMutex);
+                std::swap(fd, c->fd);
+            }
+            c.reset();
+            // Waiting for the next connection before the close, so that a
+            // peer that connects again once it saw the close finds this
+            // thread; with enough waiting already, this one ends instead
+            // and an idle one joins it.
+            const bool end = m_stopping || m_idle.size() >= kIdleWorkers;
+            if (!end) {
+                m_idle.push_back(w);
+            } else if (!m_stopping) {
+                auto self = std::find_if(m_workers.begin(), m_workers.end(),
+                                         [w](const std::unique_ptr<Worker>& o) { return o.get() == w; });
+                m_ended.push_back(std::move(*self));
+                m_workers.erase(self);
+                m_idle.back()->wake.notify_one();
+            }
+            lock.unlock();
+            close(fd);
+            if (end)
+                return; // w is not touched again
+            lock.lock();
+        } else {
+            return; // the server stops
+        }
+    }
 }
 
 void DriverKitServer::run(Connection* c)
@@ -230,12 +287,6 @@ void DriverKitServer::run(Connection* c)
         c->client = nullptr;
     }
     OSSafeReleaseNULL(c->service);
-    {
-        std::lock_guard<std::mutex> lock(c->sendMutex);
-        close(c->fd);
-        c->fd = -1;
-    }
-    c->done = true;
 }
 
 bool DriverKitServer::handle(Connection* c, const QCborMap& m, std::string* reason)
@@ -438,30 +489,39 @@ void DriverKitServer::terminated(IOService* service)
     m_interestSubs.erase(std::remove_if(m_interestSubs.begin(), m_interestSubs.end(),
                                         [sid](const InterestSub& s) { return s.serviceId == sid; }),
                          m_interestSubs.end());
-    // Then the service's connections close (their threads stop the user clients).
+    // Then the service's connections close: their threads read the end of
+    // their input and stop the user clients, and the peers see the close
+    // once that is done.
     for (Connection* c : m_clients)
         if (c->serviceId == sid) {
             std::lock_guard<std::mutex> sendLock(c->sendMutex);
             if (c->fd >= 0)
-                shutdown(c->fd, SHUT_RDWR);
+                shutdown(c->fd, SHUT_RD);
         }
 }
 
 void DriverKitServer::stop()
 {
-    std::vector<std::shared_ptr<Connection>> connections;
+    std::vector<std::unique_ptr<Worker>> workers;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_stopping)
             return;
         m_stopping = true;
-        connections = m_connections;
-        m_connections.clear();
-        for (auto& c : connections) {
+        // Both ways: a thread sending to a peer that stopped reading ends at
+        // once too. Each thread closes its socket as it ends.
+        for (auto& c : m_connections) {
             std::lock_guard<std::mutex> sendLock(c->sendMutex);
             if (c->fd >= 0)
                 shutdown(c->fd, SHUT_RDWR);
         }
+        for (auto& w : m_workers)
+            w->wake.notify_one();
+        workers = std::move(m_workers);
+        for (auto& e : m_ended)
+            workers.push_back(std::move(e));
+        m_ended.clear();
+        m_idle.clear();
     }
     if (m_listen >= 0)
         shutdown(m_listen, SHUT_RDWR);
@@ -474,7 +534,6 @@ void DriverKitServer::stop()
         if (!m_path.empty() && lstat(m_path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
             unlink(m_path.c_str());
     }
-    for (auto& c : connections)
-        if (c->thread.joinable())
-            c->thread.join();
+    for (auto& w : workers)
+        w->thread.join();
 }

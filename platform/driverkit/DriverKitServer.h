@@ -1,13 +1,17 @@
 #pragma once
 // The part of DriverKitHost that serves other processes (DriverKitWire.h):
-// a listening socket, one thread per connection, the subscriptions of the
-// registry connections and the user clients of the others.
+// a listening socket, one thread per open connection, the subscriptions of
+// the registry connections and the user clients of the others. A thread
+// whose connection ended waits for a later one (up to kIdleWorkers of them
+// wait; one more ends, and an idle one joins it); a connection's socket is
+// closed once its thread is done with it, so a peer that sees its
+// connection end finds nothing of it left in the server.
 
 #include "DriverKit.h"
 
 #include <QtCore/QCborMap>
 
-#include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,6 +41,7 @@ public:
 
 private:
     struct Connection;
+    struct Worker;
     struct PublishSub
     {
         Connection* connection;
@@ -48,6 +53,9 @@ private:
         uint64_t serviceId;
     };
     void acceptLoop();
+    // A connection's thread: serves each connection handed to it until the
+    // server stops.
+    void work(Worker* w);
     void run(Connection* c);
     bool handle(Connection* c, const QCborMap& m, std::string* reason);
     // Pushes {k: kind, id: 0, sid} to the interest subscribers of `sid`; with
@@ -61,7 +69,11 @@ private:
     std::thread m_acceptor;
     std::mutex m_mutex; // guards everything below
     bool m_stopping = false;
-    std::vector<std::shared_ptr<Connection>> m_connections;
+    std::vector<std::shared_ptr<Connection>> m_connections; // open ones
+    static constexpr size_t kIdleWorkers = 4;
+    std::vector<std::unique_ptr<Worker>> m_workers;
+    std::vector<Worker*> m_idle; // workers with no connection
+    std::vector<std::unique_ptr<Worker>> m_ended; // ending, for an idle worker to join
     std::vector<PublishSub> m_publishSubs;
     std::vector<InterestSub> m_interestSubs;
     std::vector<Connection*> m_clients; // connections with a user client

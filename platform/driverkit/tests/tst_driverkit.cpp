@@ -4,6 +4,7 @@
 
 #include "DriverKit.h"
 #include "DriverKitHost.h"
+#include "DriverKitWire.h"
 #include "IOUSBHost.h"
 
 #include "OrvClock.h"
@@ -15,6 +16,7 @@
 #include <libusb.h>
 
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,6 +102,56 @@ protected:
 };
 std::atomic<TestService*> TestService::latest{nullptr};
 
+// What the wire service's user clients saw: the thread each was made on
+// (kernel thread ids, never reused while the process runs this test) and
+// how many were freed.
+std::mutex g_wireMutex;
+std::vector<pid_t> g_wireThreads; // guarded by g_wireMutex
+std::atomic<int> g_wireClientsFreed{0};
+
+class WireUserClient : public IOUserClient
+{
+public:
+    const char* className() const override { return "TestWireUserClient"; }
+    kern_return_t ExternalMethod(uint64_t, IOUserClientMethodArguments*, const IOUserClientMethodDispatch*, OSObject*,
+                                 void*) override
+    {
+        return kIOReturnSuccess;
+    }
+    void free() override
+    {
+        ++g_wireClientsFreed;
+        IOUserClient::free();
+    }
+};
+
+// A service that other processes open over the wire; its user clients are
+// made on the connection's thread.
+class WireService : public IOService
+{
+public:
+    const char* className() const override { return "TestWireService"; }
+
+protected:
+    kern_return_t NewUserClient_Impl(uint32_t, IOUserClient** client) override
+    {
+        {
+            std::lock_guard<std::mutex> l(g_wireMutex);
+            g_wireThreads.push_back(gettid());
+        }
+        auto* made = new WireUserClient;
+        made->init();
+        *client = made;
+        return kIOReturnSuccess;
+    }
+};
+
+// The threads of this process.
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
 // One isochronous transfer: its data and frame-list descriptors.
 struct Iso
 {
@@ -160,6 +212,10 @@ private slots:
     void badIsochronousArguments_data();
     void badIsochronousArguments();
     void unplugWhileStreaming();
+
+    void connectionEndsWithNothingLeftBehind_data();
+    void connectionEndsWithNothingLeftBehind();
+    void burstOfConnectionsLeavesFewThreads();
 
 private:
     bool startHost();
@@ -684,4 +740,139 @@ void TestDriverKit::unplugWhileStreaming()
 }
 
 QTEST_GUILESS_MAIN(TestDriverKit)
+// A wire connection to `service` with an open user client and one call
+// answered; -1 on failure. The peer's socket.
+int openWireConnection(DriverKitHost& host, IOService* service)
+{
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
+        return -1;
+    host.serveSocket(pair[0], getuid(), getpid());
+    const QByteArray bytes =
+        DriverKitWire::encode(QCborMap{{QStringLiteral("k"), QStringLiteral("open")}, {QStringLiteral("id"), 1},
+                                       {QStringLiteral("sid"), qint64(service->objectId())},
+                                       {QStringLiteral("type"), 0}})
+        + DriverKitWire::encode(QCborMap{{QStringLiteral("k"), QStringLiteral("call")}, {QStringLiteral("id"), 2},
+                                         {QStringLiteral("sel"), 0}, {QStringLiteral("in"), QCborArray()},
+                                         {QStringLiteral("st"), QByteArray()}, {QStringLiteral("outN"), 0},
+                                         {QStringLiteral("stN"), 0}});
+    DriverKitWire::Reader reader;
+    std::deque<int> fds;
+    QCborMap reply;
+    int replies = 0;
+    if (::send(pair[1], bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) != bytes.size())
+        replies = -1;
+    while (replies >= 0 && replies < 2) {
+        if (!DriverKitWire::receive(pair[1], reader, fds, 5000))
+            replies = -1;
+        while (replies >= 0 && reader.next(&reply, nullptr) == DriverKitWire::Reader::Message)
+            replies = reply.value(QStringLiteral("status")).toInteger() == kIOReturnSuccess ? replies + 1 : -1;
+    }
+    if (replies < 0) {
+        close(pair[1]);
+        return -1;
+    }
+    return pair[1];
+}
+
+// Reads the peer's socket to its end (pushes allowed); false when it stays open.
+bool readToTheEnd(int fd)
+{
+    DriverKitWire::Reader reader;
+    std::deque<int> fds;
+    QCborMap push;
+    bool timedOut = false;
+    while (DriverKitWire::receive(fd, reader, fds, 5000, &timedOut))
+        while (reader.next(&push, nullptr) == DriverKitWire::Reader::Message) {
+        }
+    for (int passed : fds)
+        close(passed);
+    return !timedOut;
+}
+
+void TestDriverKit::connectionEndsWithNothingLeftBehind_data()
+{
+    // How a connection with an open user client ends: what the peer sends
+    // last, whether it finishes its side, or whether the service goes away.
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("the peer finishes") << QStringLiteral("finish");
+    QTest::newRow("bytes that break the wire") << QStringLiteral("bad bytes");
+    QTest::newRow("a request the server refuses") << QStringLiteral("second open");
+    QTest::newRow("the service goes away") << QStringLiteral("unpublish");
+}
+
+// A peer that sees its connection end finds nothing of it left in the
+// server: its user client is gone, and no thread of it winds down or waits
+// to be joined (the thread that served it serves the next connection).
+void TestDriverKit::connectionEndsWithNothingLeftBehind()
+{
+    QFETCH(QString, ending);
+    m_host = std::make_unique<DriverKitHost>();
+    auto* service = new WireService;
+    service->init();
+    g_wireThreads.clear();
+    g_wireClientsFreed = 0;
+    constexpr int kConnections = 5;
+    for (int i = 0; i < kConnections; ++i) {
+        m_host->publish(service);
+        const int fd = openWireConnection(*m_host, service);
+        QVERIFY(fd >= 0);
+        if (ending == QLatin1String("finish")) {
+            shutdown(fd, SHUT_WR);
+        } else if (ending == QLatin1String("unpublish")) {
+            m_host->unpublish(service);
+        } else {
+            const QByteArray bytes =
+                ending == QLatin1String("bad bytes")
+                    ? QByteArray("\xff\xff\xff\xff", 4)
+                    : DriverKitWire::encode(QCborMap{{QStringLiteral("k"), QStringLiteral("open")},
+                                                     {QStringLiteral("id"), 3},
+                                                     {QStringLiteral("sid"), qint64(service->objectId())},
+                                                     {QStringLiteral("type"), 0}});
+            QCOMPARE(::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL), ssize_t(bytes.size()));
+        }
+        QVERIFY2(readToTheEnd(fd), "the connection was not closed");
+        close(fd);
+        QCOMPARE(g_wireClientsFreed.load(), i + 1);
+        std::lock_guard<std::mutex> l(g_wireMutex);
+        QCOMPARE(g_wireThreads.size(), size_t(i + 1));
+        QCOMPARE(g_wireThreads.back(), g_wireThreads.front());
+    }
+    m_host->unpublish(service);
+    service->release();
+}
+
+// Connections open at once have a thread each; once they have ended, only
+// a few threads wait for later ones (the others end and are joined), and a
+// later connection is served.
+void TestDriverKit::burstOfConnectionsLeavesFewThreads()
+{
+    m_host = std::make_unique<DriverKitHost>();
+    auto* service = new WireService;
+    service->init();
+    m_host->publish(service);
+    g_wireThreads.clear();
+    const int before = threadCount();
+    constexpr int kBurst = 12;
+    std::vector<int> peers;
+    for (int i = 0; i < kBurst; ++i) {
+        peers.push_back(openWireConnection(*m_host, service));
+        QVERIFY(peers.back() >= 0);
+    }
+    QCOMPARE(threadCount(), before + kBurst);
+    for (int fd : peers) {
+        shutdown(fd, SHUT_WR);
+        QVERIFY(readToTheEnd(fd));
+        close(fd);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(threadCount() < before + kBurst / 2, 5000);
+    const int fd = openWireConnection(*m_host, service);
+    QVERIFY(fd >= 0);
+    shutdown(fd, SHUT_WR);
+    QVERIFY(readToTheEnd(fd));
+    close(fd);
+    m_host->unpublish(service);
+    service->release();
+}
+
 #include "tst_driverkit.moc"
