@@ -184,7 +184,8 @@ inline void writeFiles(const QMap<QString, QByteArray>& files)
 
 // The store files on the disk hold the stores' newest contents, once the
 // store writer has written them: what the program keeps in memory and reads
-// back is what a next start reads from the file.
+// back is what a next start reads from the file (compared in the writer's
+// form: a file the program only read keeps the input's own spelling).
 inline void checkFilesHoldTheNewest(const QStringList& names)
 {
     FuzzSupport::check(OrvStoreWriter::waitForWrites(30000), "the store writer ends within 30 s");
@@ -194,7 +195,9 @@ inline void checkFilesHoldTheNewest(const QStringList& names)
         if (newest.state != OrvStoreFiles::State::Read)
             continue;
         QFile file(path);
-        FuzzSupport::check(file.open(QIODevice::ReadOnly) && file.readAll() == OrvPlistFormat::serialize(newest.map),
+        QSettings::SettingsMap onDisk;
+        FuzzSupport::check(file.open(QIODevice::ReadOnly) && OrvPlistFormat::parse(file.readAll(), onDisk)
+                               && OrvPlistFormat::serialize(onDisk) == OrvPlistFormat::serialize(newest.map),
                            "a store's file holds its newest content");
     }
 }

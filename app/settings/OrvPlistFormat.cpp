@@ -180,6 +180,11 @@ public:
         return false;
     }
 
+    // A text the writer can put back as it is: an unpaired surrogate (which a
+    // document in an encoding such as UTF-7 can spell) would be written as
+    // U+FFFD, and the file would then read back otherwise.
+    static bool validText(const QString& text) { return QStringView(text).isValidUtf16(); }
+
     // Positioned on a start element; reads it fully.
     bool readValue(QVariant& out, int depth)
     {
@@ -189,6 +194,7 @@ public:
         if (name == u"string") {
             const QString text = r.readElementText();
             if (r.hasError()) return fail(r.errorString());
+            if (!validText(text)) return fail(QStringLiteral("a string that is not valid Unicode"));
             out = decodeString(text);
             return true;
         }
@@ -293,6 +299,7 @@ public:
                 return fail(QStringLiteral("dictionary entry without a key"));
             QString key = r.readElementText();
             if (r.hasError()) return fail(r.errorString());
+            if (!validText(key)) return fail(QStringLiteral("a key that is not valid Unicode"));
             if (!r.readNextStartElement())
                 return fail(QStringLiteral("key without a value: ") + key);
             QVariant value;

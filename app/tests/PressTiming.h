@@ -105,6 +105,8 @@ inline qint64 mutePastItsPacingMs(const QStringList& timedLog, qint64 pressNs, q
 // come (the log is read and forgotten in one step).
 struct TimedLog
 {
+    TimedLog(RunningAppHarness& harness, QString controller) : run(harness), serial(std::move(controller)) {}
+
     RunningAppHarness& run;
     QString serial;
     QStringList lines;

@@ -238,6 +238,12 @@ void TestPlistFormat::unreadableFileIsKeptAside_data()
     QTest::newRow("key without value") << QByteArray("<plist><dict><key>A.b</key></dict></plist>");
     QTest::newRow("unknown element") << QByteArray("<plist><dict><key>A.b</key><color>red</color></dict></plist>");
     QTest::newRow("binary plist") << QByteArray("bplist00\x01\x02", 10);
+    // UTF-7 spells an unpaired surrogate ("+3/0-" is U+DF7D), which no
+    // writer can put back: the file would read back otherwise once saved.
+    QTest::newRow("key not valid Unicode")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><plist><dict><key>A.b+3/0-</key><string>x</string></dict></plist>");
+    QTest::newRow("string not valid Unicode")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><plist><dict><key>A.b</key><string>x+3/0-</string></dict></plist>");
 }
 
 void TestPlistFormat::unreadableFileIsKeptAside()
