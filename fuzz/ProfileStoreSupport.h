@@ -196,7 +196,9 @@ inline void checkFilesHoldTheNewest(const QStringList& names)
             continue;
         QFile file(path);
         QSettings::SettingsMap onDisk;
-        FuzzSupport::check(file.open(QIODevice::ReadOnly) && OrvPlistFormat::parse(file.readAll(), onDisk)
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        // An empty file is an empty store, as the program reads it.
+        FuzzSupport::check((bytes.isEmpty() || OrvPlistFormat::parse(bytes, onDisk))
                                && OrvPlistFormat::serialize(onDisk) == OrvPlistFormat::serialize(newest.map),
                            "a store's file holds its newest content");
     }
