@@ -166,6 +166,16 @@ void attachServerPlugIn()
         qCWarning(lcHub).noquote() << "[HostAudio] the server plug-in at" << bundle << "was not loaded:" << error;
 }
 
+// What the run handed to the store writer is on the disk before the process
+// ends (bounded: a disk that hangs does not keep the process).
+void waitForTheStores()
+{
+    if (OrvStoreWriter::waitForWrites(AppEntry::kLastWritesMs))
+        qCInfo(lcHub) << "the stores are written";
+    else
+        qCWarning(lcHub) << "the store writer did not finish in" << AppEntry::kLastWritesMs << "ms";
+}
+
 // Tool tips come up after 100 ms.
 class WakeUpQuickerStyle : public QProxyStyle
 {
@@ -339,6 +349,10 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
 
     if (!app->macOSPrivacyCheck()) {
         qCDebug(lcHub) << "Invalid Privacy";
+        // The process ends without its teardown: what was handed to the
+        // store writer (the login item) is written first, so that the
+        // writer's job never runs into the statics exit() destroys.
+        waitForTheStores();
         std::exit(0);
     }
 
@@ -377,12 +391,7 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     // stays open through the teardown (the plug-in services stop there) and
     // closes before a restarted program rotates it.
     app.reset();
-    // What the run handed to the store writer is on the disk before the log
-    // closes (bounded: a disk that hangs does not keep the process).
-    if (OrvStoreWriter::waitForWrites(kLastWritesMs))
-        qCInfo(lcHub) << "the stores are written";
-    else
-        qCWarning(lcHub) << "the store writer did not finish in" << kLastWritesMs << "ms";
+    waitForTheStores();
     OrvLogger::close();
     if (restart && !MainController::startRestartedInstance(program))
         qCWarning(lcHub) << "could not start the application again" << program;
