@@ -21,6 +21,12 @@ OrvSettings::~OrvSettings()
 
 QString OrvSettings::normalizedKey(const QString& key)
 {
+    // Most keys are normal already: they are handed back as they are.
+    bool normal = !key.startsWith(QLatin1Char('/')) && !key.endsWith(QLatin1Char('/'));
+    for (qsizetype i = 1; normal && i < key.size(); ++i)
+        normal = !(key.at(i) == QLatin1Char('/') && key.at(i - 1) == QLatin1Char('/'));
+    if (normal)
+        return key;
     QString out;
     out.reserve(key.size());
     for (const QChar c : key) {

@@ -12,6 +12,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSaveFile>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <list>
@@ -26,6 +27,8 @@ namespace {
 
 // A thread without work ends after this long.
 constexpr auto kIdleEnd = std::chrono::milliseconds(3000);
+// How long a waiter yields before it sleeps (see Writer::waitFor).
+constexpr auto kSpinBeforeSleep = std::chrono::milliseconds(1);
 // What the end of the process waits for the last jobs at most.
 constexpr int kLastWritesMs = 30000;
 
@@ -96,10 +99,24 @@ public:
     {
         if (onWriterThread())
             return true;
+        const auto timeout = std::chrono::milliseconds(qMax(0, timeoutMs));
         std::unique_lock<std::mutex> lock(m_mutex);
         const quint64 target = m_lastHanded;
-        return m_doneCond.wait_for(lock, std::chrono::milliseconds(qMax(0, timeoutMs)),
-                                   [&] { return m_lastDone >= target; });
+        if (m_lastDone >= target)
+            return true;
+        // A write to a quick disk ends within a fraction of a millisecond:
+        // for that long the waiter only yields its core, so that the end of
+        // the write needs no wake-up of a sleeping thread.
+        lock.unlock();
+        const auto start = std::chrono::steady_clock::now();
+        const auto spinEnd = start + std::min<std::chrono::steady_clock::duration>(timeout, kSpinBeforeSleep);
+        while (std::chrono::steady_clock::now() < spinEnd) {
+            std::this_thread::yield();
+            if (m_lastDoneSeen.load(std::memory_order_acquire) >= target)
+                return true;
+        }
+        lock.lock();
+        return m_doneCond.wait_until(lock, start + timeout, [&] { return m_lastDone >= target; });
     }
 
     bool busy()
@@ -138,6 +155,7 @@ private:
             entry = Entry(); // what the job held goes before the next one
             lock.lock();
             m_lastDone = qMax(m_lastDone, seq);
+            m_lastDoneSeen.store(m_lastDone, std::memory_order_release);
             m_doneCond.notify_all();
         }
         m_running = false;
@@ -151,6 +169,7 @@ private:
     QHash<QString, std::list<Entry>::iterator> m_waiting; // entries of a key not begun yet
     quint64 m_lastHanded = 0;
     quint64 m_lastDone = 0;
+    std::atomic<quint64> m_lastDoneSeen{0}; // m_lastDone, for a waiter outside the lock
     bool m_running = false;
     bool m_stopping = false;
     std::thread m_thread;
@@ -274,7 +293,7 @@ void removeLater(const QString& path, Done done)
 QByteArray readFile(const QString& path, bool* ok, qint64 maxBytes)
 {
     PendingFile file;
-    if (pendingFiles().pending(keyOf(path), &file)) {
+    if (!pendingFiles().empty() && pendingFiles().pending(keyOf(path), &file)) {
         const bool there = !file.removed && file.bytes.size() <= maxBytes;
         if (ok)
             *ok = there;
@@ -286,15 +305,16 @@ QByteArray readFile(const QString& path, bool* ok, qint64 maxBytes)
 bool fileExists(const QString& path)
 {
     PendingFile file;
-    if (pendingFiles().pending(keyOf(path), &file))
+    if (!pendingFiles().empty() && pendingFiles().pending(keyOf(path), &file))
         return !file.removed;
     return QFileInfo::exists(path);
 }
 
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error, bool makeFolder)
 {
+    // A file longer than the content is not read for the comparison.
     bool read = false;
-    const QByteArray current = OrvRegularFile::readAll(path, &read);
+    const QByteArray current = OrvRegularFile::readAll(path, &read, bytes.size());
     if (read && current == bytes)
         return true;
     const QString folder = QFileInfo(path).absolutePath();

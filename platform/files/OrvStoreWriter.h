@@ -114,6 +114,13 @@ public:
         replace(m_jobPrefix + key, [this, key] { return writeNow(key); }, std::move(done));
     }
 
+    // True when no value is pending (a reader then needs no key).
+    bool empty() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_entries.isEmpty();
+    }
+
     // The key's pending value, if one is.
     bool pending(const QString& key, Value* value) const
     {

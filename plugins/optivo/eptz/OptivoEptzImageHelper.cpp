@@ -34,8 +34,7 @@ QString OptivoEptzImageHelper::folderOf(const QString& deviceId)
 void OptivoEptzImageHelper::saveImage(const QString& base64, const QString& deviceId, int index, const QObject* context,
                                       std::function<void(const QString& path)> saved) const
 {
-    const OrvStoreWriter::Done told = OrvStoreWriter::runLater(context, [saved](bool) { saved(QString()); });
-    const auto refuse = [&told] { told(false); };
+    const auto refuse = [context, &saved] { OrvStoreWriter::runLater(context, [saved](bool) { saved(QString()); })(false); };
     if (base64.size() > kMaxBase64Bytes) {
         qCWarning(lcOptivo) << "[OptivoEptzImageHelper][saveImage] image text too large" << base64.size();
         return refuse();
