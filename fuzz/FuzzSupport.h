@@ -88,6 +88,20 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
           "the fixture is written");
 }
 
+// Puts `bytes` at `path` as a new file (written beside it, then renamed
+// over the name): a program that knows a file by its identity sees another
+// one, which an overwrite in place of the same size within one tick of the
+// file system's clock would not show. Nothing is synced.
+inline bool renameInPlace(const QString& path, const QByteArray& bytes)
+{
+    const QString next = path + QStringLiteral(".fuzz-next");
+    QFile file(next);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    return std::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
 // The whole file, or nothing when it cannot be read.
 inline QByteArray readFile(const QString& path)
 {

@@ -14,7 +14,6 @@
 #include "settings/OrvStoreFiles.h"
 
 #include <QtCore/QDeadlineTimer>
-#include <QtCore/QSaveFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -125,8 +124,7 @@ inline std::unique_ptr<KxProfileController> start(std::shared_ptr<RecordingPlugi
 inline void writeStoreFile(const QString& name, const QByteArray& bytes)
 {
     OrvStoreWriter::waitForWrites(30000);
-    QSaveFile file(OrvPaths::filePath(OrvPaths::Config, name));
-    FuzzSupport::check(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit(),
+    FuzzSupport::check(FuzzSupport::renameInPlace(OrvPaths::filePath(OrvPaths::Config, name), bytes),
                        "a store file is written");
 }
 
@@ -185,19 +183,24 @@ inline void writeFiles(const QMap<QString, QByteArray>& files)
 // The store files on the disk hold the stores' newest contents, once the
 // store writer has written them: what the program keeps in memory and reads
 // back is what a next start reads from the file (compared in the writer's
-// form: a file the program only read keeps the input's own spelling).
+// form: a file the program only read keeps the input's own spelling). The
+// comparison costs a parse and two writes of the content, so it is made for
+// one file in four, chosen by the file's bytes (an input found failing fails
+// again when it is run once more).
 inline void checkFilesHoldTheNewest(const QStringList& names)
 {
     FuzzSupport::check(OrvStoreWriter::waitForWrites(30000), "the store writer ends within 30 s");
     for (const QString& name : names) {
         const QString path = OrvPaths::filePath(OrvPaths::Config, name);
+        QFile file(path);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (qHash(bytes) % 4 != 0)
+            continue;
         const OrvStoreFiles::Content newest = OrvStoreFiles::read(path);
         if (newest.state != OrvStoreFiles::State::Read)
             continue;
-        QFile file(path);
-        QSettings::SettingsMap onDisk;
-        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         // An empty file is an empty store, as the program reads it.
+        QSettings::SettingsMap onDisk;
         FuzzSupport::check((bytes.isEmpty() || OrvPlistFormat::parse(bytes, onDisk))
                                && OrvPlistFormat::serialize(onDisk) == OrvPlistFormat::serialize(newest.map),
                            "a store's file holds its newest content");

@@ -18,6 +18,7 @@
 // store is read from them for the next input.
 
 #include "ProfileStoreSupport.h"
+#include "StoresSupport.h"
 #include "TestHome.h"
 
 #include <QtCore/QDirIterator>
@@ -186,6 +187,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const StoresSupport::EndWithInput storesEnd;
     const QList<QByteArray> parts = FuzzSupport::splitParts(data, size, 4);
     QList<QPair<QByteArray, QByteArray>> entries{{"export.json", parts.at(0)}, {"history", parts.at(2)}};
     if (!parts.at(1).isEmpty()) {

@@ -6,6 +6,7 @@
 // the task object.
 
 #include "ProfileStoreSupport.h"
+#include "StoresSupport.h"
 #include "TestHome.h"
 
 #include "settings/OrvPlistFormat.h"
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const StoresSupport::EndWithInput storesEnd;
     const QList<QByteArray> parts = FuzzSupport::splitParts(data, size, 2);
     // A file that does not read as a store of profiles starts the store's
     // first run (the settings format's own target covers unreadable files).

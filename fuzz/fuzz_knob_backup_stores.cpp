@@ -9,6 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "OrvStoreWriter.h"
+#include "StoresSupport.h"
 #include "TestHome.h"
 
 #include "OrvPaths.h"
@@ -19,7 +20,6 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSaveFile>
 
 namespace {
 
@@ -34,9 +34,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 {
     OrvStoreWriter::waitForWrites(30000);
     QDir().mkpath(QFileInfo(path).path());
-    QSaveFile file(path);
-    FuzzSupport::check(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit(),
-                       "an input file is written");
+    FuzzSupport::check(FuzzSupport::renameInPlace(path, bytes), "an input file is written");
 }
 
 QJsonArray snapshot(KnobProfileSystem& store)
@@ -64,6 +62,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const StoresSupport::EndWithInput storesEnd;
     const QList<QByteArray> parts = FuzzSupport::splitParts(data, size, 4);
     OrvStoreWriter::waitForWrites(30000);
     for (OrvPaths::Folder f : {OrvPaths::Config, OrvPaths::Data})

@@ -15,6 +15,7 @@
 // stores' answers.
 
 #include "ProfileStoreSupport.h"
+#include "StoresSupport.h"
 #include "TestHome.h"
 
 #include "profiles/profileservices/DspProfileController.h"
@@ -120,7 +121,7 @@ void writeFile(const QString& name, const QByteArray& bytes)
 // Both store files' bytes, one after the other (a missing file is empty).
 QByteArray storeFiles()
 {
-    checkFilesHoldTheNewest({QStringLiteral("KxMixerProfiles.plist"), QStringLiteral("KxDspProfiles.plist")});
+    OrvStoreWriter::waitForWrites(30000);
     QByteArray out;
     for (const QString& name : {QStringLiteral("KxMixerProfiles.plist"), QStringLiteral("KxDspProfiles.plist")}) {
         QFile file(OrvPaths::filePath(OrvPaths::Config, name));
@@ -128,17 +129,6 @@ QByteArray storeFiles()
         out += QByteArray::number(bytes.size()) + ':' + bytes;
     }
     return out;
-}
-
-// Empties both store files and has QSettings read them again: its cache of
-// a file read last (kept for the process) then holds nothing of this input,
-// so that an input leaves nothing behind in memory (what stays is a leak).
-void forgetStores()
-{
-    for (const QString& name : {QStringLiteral("KxMixerProfiles.plist"), QStringLiteral("KxDspProfiles.plist")}) {
-        writeFile(name, QByteArray());
-        QSettings(OrvPaths::filePath(OrvPaths::Config, name), OrvPlistFormat::format());
-    }
 }
 
 } // namespace
@@ -153,6 +143,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const StoresSupport::EndWithInput storesEnd;
     const QList<QByteArray> parts = FuzzSupport::splitParts(data, size, 3);
     clearFolders();
     writeFiles(hotkeyStore);
@@ -178,12 +169,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         compare(saved, stores.snapshot(false));
         second = stores.snapshot(true);
     }
+    // Files the program wrote hold what it keeps of them (a file it only
+    // read is the input, read as the snapshots show).
+    const QByteArray after = storeFiles();
+    const QByteArray inputs = QByteArray::number(parts.at(0).size()) + ':' + parts.at(0)
+                              + QByteArray::number(parts.at(1).size()) + ':' + parts.at(1);
+    if (after != inputs)
+        checkFilesHoldTheNewest({QStringLiteral("KxMixerProfiles.plist"), QStringLiteral("KxDspProfiles.plist")});
     // A reading is made from the files' bytes alone: when the second left
     // them as it found them, a third would read what it read.
-    if (storeFiles() != before) {
+    if (after != before) {
         Stores stores;
         compare(second, stores.snapshot(true));
     }
-    forgetStores();
     return 0;
 }

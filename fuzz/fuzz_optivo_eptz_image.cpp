@@ -5,6 +5,7 @@
 // file that loads and stays within 4096 x 4096.
 
 #include "FuzzSupport.h"
+#include "OrvStoreWriter.h"
 
 #include "eptz/OptivoEptzImageHelper.h"
 
@@ -32,17 +33,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString path = OptivoEptzImageHelper::folderOf(QStringLiteral("cam")) + QStringLiteral("/1.png");
     QFile::remove(path);
 
-    // Told on this thread once the picture is on the disk (or refused).
-    QObject context;
+    // Told on this thread once the picture is on the disk (or refused). The
+    // context lives on: each input waits for its answer below.
+    static QObject* const context = new QObject;
     bool told = false;
     QString saved;
-    OptivoEptzImageHelper().saveImage(text, QStringLiteral("cam"), 1, &context, [&](const QString& path) {
+    OptivoEptzImageHelper().saveImage(text, QStringLiteral("cam"), 1, context, [&](const QString& path) {
         told = true;
         saved = path;
     });
+    // The answer is posted to the context by then, or once the store writer
+    // has written the picture: it is delivered, with whatever else was posted,
+    // without a pass of the event loop.
     const QDeadlineTimer bound(30000);
-    while (!told && !bound.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (;;) {
+        QCoreApplication::sendPostedEvents();
+        if (told || bound.hasExpired())
+            break;
+        OrvStoreWriter::waitForWrites(int(qMax<qint64>(0, bound.remainingTime())));
+    }
     FuzzSupport::check(told, "a picture is stored or refused within 30 s");
     if (saved.isEmpty()) {
         FuzzSupport::check(!QFile::exists(path), "a refused picture writes no file");

@@ -236,6 +236,16 @@ void remove(const QString& given, OrvStoreWriter::Done done)
         std::move(done));
 }
 
+void forgetWritten()
+{
+    const QMutexLocker lock(&storesMutex());
+    QHash<QString, Store>& all = stores();
+    for (auto it = all.begin(); it != all.end();)
+        it = it->written == it->generation ? all.erase(it) : std::next(it);
+    if (all.isEmpty())
+        all = QHash<QString, Store>(); // its table too
+}
+
 bool waitForWrites(int timeoutMs)
 {
     return OrvStoreWriter::waitForWrites(timeoutMs);

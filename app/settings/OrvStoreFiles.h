@@ -67,6 +67,12 @@ bool unwritten(const QString& path, QSettings::SettingsMap* map);
 // store is then empty.
 void remove(const QString& path, OrvStoreWriter::Done done = {});
 
+// Lets go of what is kept of every store with nothing left to write: each is
+// read from its file again when next asked for (a refused one too). For a
+// run that puts other files in place under the stores, as a test does
+// between its cases.
+void forgetWritten();
+
 // Waits until every write handed on so far is done, at most timeoutMs; see
 // OrvStoreWriter::waitForWrites.
 bool waitForWrites(int timeoutMs = 30000);
