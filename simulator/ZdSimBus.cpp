@@ -123,8 +123,10 @@ namespace {
 
 bool isFrameAck(const QByteArray& report)
 {
-    static const QByteArray ack = InputReport().frameAck().bytes();
-    return report == ack;
+    // Never destroyed, as the bus: the control channel's thread may still
+    // queue a report while the process exits.
+    static const QByteArray* const ack = new QByteArray(InputReport().frameAck().bytes());
+    return report == *ack;
 }
 
 } // namespace
