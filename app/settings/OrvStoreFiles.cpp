@@ -57,12 +57,6 @@ struct Store
     quint64 written = 0;
 };
 
-// One name for one file, however the caller spelled it.
-QString keyOf(const QString& path)
-{
-    return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
 // Never destroyed: the writer's last jobs may run while the process ends.
 QMutex& storesMutex()
 {
@@ -171,7 +165,7 @@ OrvStoreWriter::Job writeJob(const QString& path, QSettings::SettingsMap map, qu
 
 Content read(const QString& given)
 {
-    const QString path = keyOf(given);
+    const QString path = OrvStoreWriter::keyOf(given);
     const QMutexLocker lock(&storesMutex());
     return current(path).content;
 }
@@ -184,7 +178,7 @@ bool replace(const QString& path, QSettings::SettingsMap map, OrvStoreWriter::Do
 
 bool change(const QString& given, const std::function<void(QSettings::SettingsMap&)>& edit, OrvStoreWriter::Done done)
 {
-    const QString path = keyOf(given);
+    const QString path = OrvStoreWriter::keyOf(given);
     QMutexLocker lock(&storesMutex());
     Store& store = current(path);
     if (store.content.state == State::Refused)
@@ -198,7 +192,7 @@ bool change(const QString& given, const std::function<void(QSettings::SettingsMa
 
 bool unwritten(const QString& given, QSettings::SettingsMap* map)
 {
-    const QString path = keyOf(given);
+    const QString path = OrvStoreWriter::keyOf(given);
     const QMutexLocker lock(&storesMutex());
     const auto it = stores().constFind(path);
     if (it == stores().cend() || it->content.state == State::Refused || it->written == it->generation)
@@ -210,7 +204,7 @@ bool unwritten(const QString& given, QSettings::SettingsMap* map)
 
 void remove(const QString& given, OrvStoreWriter::Done done)
 {
-    const QString path = keyOf(given);
+    const QString path = OrvStoreWriter::keyOf(given);
     QMutexLocker lock(&storesMutex());
     Store& store = current(path);
     if (store.content.state == State::Refused) {

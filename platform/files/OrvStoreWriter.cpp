@@ -271,13 +271,12 @@ Pending<PendingFile>& pendingFiles()
     return *files;
 }
 
-// One name for one file, however the caller spelled it.
+} // namespace
+
 QString keyOf(const QString& path)
 {
     return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
-
-} // namespace
 
 void writeFile(const QString& path, QByteArray bytes, Done done)
 {

@@ -89,6 +89,10 @@ ORV_STORE_WRITER_EXPORT QByteArray readFile(const QString& path, bool* ok = null
                                            qint64 maxBytes = 64 * 1024 * 1024);
 ORV_STORE_WRITER_EXPORT bool fileExists(const QString& path);
 
+// One name for one stored file, however the caller spelled it (absolute and
+// cleaned; empty for an empty path): the key its newest content is kept by.
+ORV_STORE_WRITER_EXPORT QString keyOf(const QString& path);
+
 // Values handed to the store writer and not written yet, by key: what a
 // reader gets at once in place of what the disk (or the keychain) still
 // holds. change() edits the key's pending value (a default one when none is
