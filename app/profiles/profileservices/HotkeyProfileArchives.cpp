@@ -114,9 +114,12 @@ void HotkeyProfileController::Impl::exportProfile(const QString& id, const QStri
     }
     const QString archive = packer->workFilePath(zipName);
     const auto zipped = [this, packer, done](const QString& written) {
-        // The archive lies in the packer's folder: the packer ends after `done`.
-        const auto ending = takePacker(packer);
+        // The archive lies in the packer's folder: the packer ends after
+        // `done`, or once the archive is copied when `done` handed the copy on.
+        m_exportPacker = takePacker(packer);
         done(QJsonObject{{kPath, written}});
+        if (!m_exportCopying)
+            m_exportPacker.reset();
     };
     packer->prepareProfileExport(
         content, packSetup(kStoreVersion),
@@ -134,7 +137,12 @@ void HotkeyProfileController::Impl::finishExport(const QString& path, const QJso
     if (!archive.isEmpty() && written.isFile() && written.size() > 0 && QDir::isAbsolutePath(path)) {
         const QString destination = path.endsWith(kArchiveSuffix) ? path : path + kArchiveSuffix;
         // Copied by the store writer; the report comes once the copy is whole.
+        qCInfo(lcProfiles).noquote() << "[HotkeyProfileController][exportProfile] the archive is copied to"
+                                     << destination;
+        m_exportCopying = true;
         StoreFiles::moveCopyLater(archive, destination, q, [this, report, destination](bool copied) mutable {
+            m_exportCopying = false;
+            m_exportPacker.reset();
             if (copied) {
                 report.insert(kSuccess, QJsonObject{{kPath, destination}});
             } else {

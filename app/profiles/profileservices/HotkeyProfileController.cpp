@@ -17,6 +17,7 @@ HotkeyProfileController::~HotkeyProfileController()
     // then dropped with the packer, and the copies of additional profiles not
     // yet imported are removed.
     d->m_packHelper.reset();
+    d->m_exportPacker.reset();
     for (const QString& file : std::as_const(d->m_additionQueue))
         QFile::remove(file);
 }

@@ -160,6 +160,10 @@ public:
     std::atomic_bool m_busy{false};
     // The packer of the running or last archive operation.
     std::unique_ptr<PackHelper> m_packHelper;
+    // The packer of an export whose archive (in the packer's folder) the
+    // store writer is copying to the user's path: it ends once the copy is.
+    std::unique_ptr<PackHelper> m_exportPacker;
+    bool m_exportCopying = false;
     // Additional profiles still to import.
     QStringList m_additionQueue;
 

@@ -3,6 +3,8 @@
 // each model and the import of the additional profiles.
 #include "ArchiveTestSupport.h"
 #include "HotkeyStoreFixture.h"
+#include "LoggedLines.h"
+#include "StoreWrites.h"
 #include "ZipPy.h"
 
 #include "constants/KxProfileTasks.h"
@@ -13,6 +15,9 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QTranslator>
 #include <QtCore/QUuid>
+
+#include <functional>
+#include <optional>
 #include <QtTest/QtTest>
 
 using namespace ArchiveTestSupport;
@@ -43,13 +48,17 @@ void writeTwoProfiles(Setup& setup)
                                {"p2", "Two", "widgets", {action("b1", kOther)}}});
 }
 
-// Runs a task and waits for the store's report.
-QJsonObject runAndReport(Setup& setup, const QString& task, const QJsonObject& param)
+// Runs a task and waits for the store's report; `meanwhile` runs between the
+// task's answer and the wait.
+QJsonObject runAndReport(Setup& setup, const QString& task, const QJsonObject& param,
+                         const std::function<void()>& meanwhile = {})
 {
     QSignalSpy reports(setup.controller.get(), &KxProfileController::finished);
     const QJsonObject answer = setup.run(task, param);
     if (answer != QJsonObject{{"task", task}})
         return QJsonObject{{"unexpected answer", answer}};
+    if (meanwhile)
+        meanwhile();
     if (reports.isEmpty() && !reports.wait(30000))
         return QJsonObject{{"no report", true}};
     return reports.takeFirst().at(0).value<QJsonObject>();
@@ -119,21 +128,40 @@ void TestHotkeyArchive::exportPaths_data()
 {
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("written");
-    QTest::newRow("with the suffix") << "out/mine.corvalenAppHotkeys" << "out/mine.corvalenAppHotkeys";
-    QTest::newRow("without it, no dot added") << "out/mine" << "out/minecorvalenAppHotkeys";
-    QTest::newRow("replaces an older file") << "out/old.corvalenAppHotkeys" << "out/old.corvalenAppHotkeys";
+    QTest::addColumn<bool>("slowDisk");
+    QTest::newRow("with the suffix") << "out/mine.corvalenAppHotkeys" << "out/mine.corvalenAppHotkeys" << false;
+    QTest::newRow("without it, no dot added") << "out/mine" << "out/minecorvalenAppHotkeys" << false;
+    QTest::newRow("replaces an older file") << "out/old.corvalenAppHotkeys" << "out/old.corvalenAppHotkeys"
+                                            << false;
+    // The store writer copies the archive only after the export has packed
+    // it: the packer's folder, where the archive lies, stays until then.
+    QTest::newRow("on a slow disk") << "out/mine.corvalenAppHotkeys" << "out/mine.corvalenAppHotkeys" << true;
 }
 
 void TestHotkeyArchive::exportPaths()
 {
     QFETCH(QString, given);
     QFETCH(QString, written);
+    QFETCH(bool, slowDisk);
     Setup setup;
     writeTwoProfiles(setup);
     setup.start();
     QVERIFY(writeFile(setup.home.filePath("out/old.corvalenAppHotkeys"), "an older export"));
 
-    const QJsonObject report = runAndReport(setup, kExportHotkeyProfile, {{"id", "p1"}, {"path", setup.home.filePath(given)}});
+    LoggedLines logged{QtInfoMsg};
+    std::optional<StoreWrites::HeldWriter> held;
+    if (slowDisk)
+        held.emplace();
+    const QJsonObject report =
+        runAndReport(setup, kExportHotkeyProfile, {{"id", "p1"}, {"path", setup.home.filePath(given)}}, [&] {
+            if (!held)
+                return;
+            // The disk stays slow until the copy is handed on and the packing
+            // that handed it on has ended.
+            QTRY_VERIFY_WITH_TIMEOUT(logged.count(QStringLiteral("the archive is copied to")) == 1, 30000);
+            QCoreApplication::processEvents();
+            held->release();
+        });
     QCOMPARE(report, (QJsonObject{{"task", kExportHotkeyProfile},
                                   {"success", QJsonObject{{"path", setup.home.filePath(written)}}}}));
     const QJsonObject entries = ZipPy::read(setup.home.filePath(written));
