@@ -119,8 +119,12 @@ public:
     void finishExport(const QString& path, const QJsonObject& result);
     void finishImport(const QString& path, const QJsonObject& answer);
 
-    // Actions of the current profile (HotkeyProfileActions.cpp).
+    // Actions of the current profile, and the settings of any profile's
+    // actions (HotkeyProfileActions.cpp).
     PluginInfo* findCurrentAction(const QString& id, QJsonObject* reply) const;
+    // The action with that id in whichever profile holds it, the current
+    // profile first: where an action's settings are read and stored.
+    PluginInfo* findHeldAction(const QString& id) const;
     bool createWidget(const QJsonObject& request, QJsonObject& reply);
     bool updateWidgetSlot(const QJsonObject& request, QJsonObject& reply);
     bool queryWidget(const QString& id, QJsonObject& reply) const;
