@@ -6,7 +6,8 @@
 // show their pictures, not the plain "Group" folder, and a press of each
 // function key opens that key's own link. The same holds for a ZD44 plugged
 // after the ZD77 in one home: it shows the profile the ZD77's first start
-// made, in that program and at the next starts.
+// made, in that program and at the next starts. The example profile that
+// the first start imports is kept with its key and its picture.
 
 #include "PanelPictureOnTheWire.h"
 #include "PanelTouch.h"
@@ -14,6 +15,7 @@
 
 #include "settings/OrvPlistFormat.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -142,18 +144,22 @@ struct StoredAction
     QJsonObject payload;
 };
 
-// The default profile's actions in the home's store file (none when there
-// is no default profile).
-QList<StoredAction> storedDefaultProfile(const QString& configFolder)
+// The actions of a profile in the home's store file: the default profile,
+// or with `title` the first profile of that title (none when there is no
+// such profile).
+QList<StoredAction> storedProfile(const QString& configFolder, const QString& title = QString())
 {
     QSettings s(configFolder + QStringLiteral("/KxHotkeyProfiles.plist"), OrvPlistFormat::format());
     const QString defaultId = s.value(QStringLiteral("App Info/DefaultHotkeyProfileId")).toString();
     QList<StoredAction> actions;
     s.beginGroup(QStringLiteral("ProfileGroup"));
     const int profiles = s.beginReadArray(QStringLiteral("ProfileArray"));
-    for (int p = 0; p < profiles; ++p) {
+    for (int p = 0; p < profiles && actions.isEmpty(); ++p) {
         s.setArrayIndex(p);
-        if (defaultId.isEmpty() || s.value(QStringLiteral("profile_id")).toString() != defaultId)
+        const bool wanted = title.isEmpty()
+                                ? !defaultId.isEmpty() && s.value(QStringLiteral("profile_id")).toString() == defaultId
+                                : s.value(QStringLiteral("title")).toString() == title;
+        if (!wanted)
             continue;
         const int count = s.beginReadArray(QStringLiteral("plugins"));
         for (int i = 0; i < count; ++i) {
@@ -176,10 +182,11 @@ QString firstOf(const QJsonObject& payload, const char* list)
 }
 
 // Empty when the store holds the four function keys and the two groups as
-// their presets made them; otherwise what it holds instead.
+// their presets made them, and the example profile as shipped; otherwise
+// what it holds instead.
 QString storeFault(const QString& configFolder)
 {
-    const QList<StoredAction> actions = storedDefaultProfile(configFolder);
+    const QList<StoredAction> actions = storedProfile(configFolder);
     if (actions.isEmpty())
         return QStringLiteral("the store holds no default profile");
     QStringList faults;
@@ -211,6 +218,19 @@ QString storeFault(const QString& configFolder)
             faults << QStringLiteral("group %1: %2").arg(group.icon, QString::fromUtf8(QJsonDocument(it->payload).toJson(
                                                                          QJsonDocument::Compact)));
     }
+    // The example profile the first start imports beside it keeps its key
+    // with its title and its picture, copied into the home.
+    const QList<StoredAction> example = storedProfile(configFolder, QStringLiteral("VTuber+"));
+    const auto volume = std::find_if(example.cbegin(), example.cend(), [](const StoredAction& a) {
+        return a.category == QLatin1String("com.orvane.mixer.volume");
+    });
+    const QString picture = configFolder + QStringLiteral("/icon/vtuber-plus.svg");
+    if (volume == example.cend())
+        faults << QStringLiteral("no example profile \"VTuber+\" with its volume key");
+    else if (firstOf(volume->payload, "titlelist") != QLatin1String("VTuber+") || firstOf(volume->payload, "iconlist") != picture
+             || QFileInfo(picture).size() == 0)
+        faults << QStringLiteral("the example profile's key: %1")
+                      .arg(QString::fromUtf8(QJsonDocument(volume->payload).toJson(QJsonDocument::Compact)));
     return faults.join(QStringLiteral("; "));
 }
 
@@ -357,6 +377,8 @@ void TestRunningAppDefaultProfile::defaultProfileKeepsItsKeys()
     QVERIFY2(startWith(kZd77Plug, zd77Panel), qPrintable(state()));
     QString fault = panelFault(zd77Panel, tag + QStringLiteral("-start-1-zd77"));
     QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("start 1: ") + fault));
+    // The example profile's import, which runs beside the first page, has ended.
+    QVERIFY2(m_run->waitForLog(QStringLiteral("== LEAVE ADDITION =="), 60000), qPrintable(state()));
     if (zd44) {
         // The ZD44 in its place, in the same program.
         const QString left = QStringLiteral("[SDK] Device left");

@@ -411,8 +411,9 @@ void TestHotkeyArchive::firstRunZd77()
     const QString picture = OrvPaths::filePath(OrvPaths::ConfigIcons, "vtuber-plus.svg");
     QVERIFY(QFileInfo(picture).size() > 0);
     QCOMPARE(temporaryFiles(), QStringList()); // the copied resource is gone too
-    // The imported payload names the picture in this home (written at the next save).
-    setup.controller.reset();
+    // The imported profile is stored once imported, its payload naming the
+    // picture in this home.
+    QCOMPARE(storedValue("ProfileGroup/ProfileArray/size").toInt(), 2);
     QCOMPARE(storedPayload(1, 2).value("iconlist").toArray(), QJsonArray{picture});
 }
 
