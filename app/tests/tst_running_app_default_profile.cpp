@@ -176,6 +176,11 @@ QList<StoredAction> storedProfile(const QString& configFolder, const QString& ti
     return actions;
 }
 
+QString compact(const QJsonObject& object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
 QString firstOf(const QJsonObject& payload, const char* list)
 {
     return payload.value(QLatin1String(list)).toArray().first().toString();
@@ -205,7 +210,7 @@ QString storeFault(const QString& configFolder)
                           .arg(key.title)
                           .arg(key.x)
                           .arg(key.y)
-                          .arg(it->category, QString::fromUtf8(QJsonDocument(p).toJson(QJsonDocument::Compact)));
+                          .arg(it->category, compact(p));
     }
     for (const Group& group : groups()) {
         const auto it = std::find_if(actions.cbegin(), actions.cend(), [&](const StoredAction& a) {
@@ -215,8 +220,7 @@ QString storeFault(const QString& configFolder)
         if (it == actions.cend())
             faults << QStringLiteral("no group at (%1, %2)").arg(group.column).arg(group.row);
         else if (firstOf(it->payload, "iconlist") != group.icon || firstOf(it->payload, "titlelist") != QString())
-            faults << QStringLiteral("group %1: %2").arg(group.icon, QString::fromUtf8(QJsonDocument(it->payload).toJson(
-                                                                         QJsonDocument::Compact)));
+            faults << QStringLiteral("group %1: %2").arg(group.icon, compact(it->payload));
     }
     // The example profile the first start imports beside it keeps its key
     // with its title and its picture, copied into the home.
@@ -227,10 +231,9 @@ QString storeFault(const QString& configFolder)
     const QString picture = configFolder + QStringLiteral("/icon/vtuber-plus.svg");
     if (volume == example.cend())
         faults << QStringLiteral("no example profile \"VTuber+\" with its volume key");
-    else if (firstOf(volume->payload, "titlelist") != QLatin1String("VTuber+") || firstOf(volume->payload, "iconlist") != picture
-             || QFileInfo(picture).size() == 0)
-        faults << QStringLiteral("the example profile's key: %1")
-                      .arg(QString::fromUtf8(QJsonDocument(volume->payload).toJson(QJsonDocument::Compact)));
+    else if (firstOf(volume->payload, "titlelist") != QLatin1String("VTuber+")
+             || firstOf(volume->payload, "iconlist") != picture || QFileInfo(picture).size() == 0)
+        faults << QStringLiteral("the example profile's key: %1").arg(compact(volume->payload));
     return faults.join(QStringLiteral("; "));
 }
 
