@@ -257,7 +257,8 @@ bool HotkeyProfileController::setWidgetSettings(const QString& id, const QJsonOb
 {
     if (!d->setWidgetSettings(id, settings))
         return false;
-    d->saveProfiles();
+    if (!d->m_restoring)
+        d->saveProfiles();
     return true;
 }
 

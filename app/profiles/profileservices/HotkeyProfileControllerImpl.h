@@ -170,6 +170,10 @@ public:
     bool m_exportCopying = false;
     // Additional profiles still to import.
     QStringList m_additionQueue;
+    // Set while restoreProfile runs: the settings its new actions report
+    // are stored by the save that ends the restore, not one save each, so
+    // that no half-restored profile is ever stored.
+    bool m_restoring = false;
 
 private:
     // False (with a critical line) when the search reaches `groupId` again or

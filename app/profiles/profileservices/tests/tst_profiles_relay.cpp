@@ -2,6 +2,7 @@
 // action, an action's settings requests, the store asking an action for its
 // settings) and the plug-in information service.
 #include "HotkeyStoreFixture.h"
+#include "LoggedLines.h"
 
 #include "constants/KxProfileTasks.h"
 #include "constants/OrvKxPluginEventType.h"
@@ -301,14 +302,23 @@ void TestProfilesRelay::restoredActionsStoreTheirSettings()
     Setup setup;
     setup.plugins->reportsCreationSettings = true;
     QString profileId = restored;
+    // The restore stores the profile once, whole, when it has ended.
+    const QString saved = QStringLiteral("[HotkeyProfileController][saveProfiles]");
     if (restored.isEmpty()) {
-        QSignalSpy reports(&setup.startActive(DEVICE_ZD77), &KxProfileController::finished);
+        std::unique_ptr<QSignalSpy> reports;
+        {
+            LoggedLines logged{QtDebugMsg};
+            reports = std::make_unique<QSignalSpy>(&setup.startActive(DEVICE_ZD77), &KxProfileController::finished);
+            QCOMPARE(logged.count(saved), 1);
+        }
         profileId = storedValue("App Info/DefaultHotkeyProfileId").toString();
-        QVERIFY(reports.wait(30000)); // the additional profiles' import has ended
+        QVERIFY(reports->wait(30000)); // the additional profiles' import has ended
     } else {
         writeThreeProfiles(current);
         setup.start(DEVICE_ZD77);
+        LoggedLines logged{QtDebugMsg};
         QVERIFY(setup.run(KxProfileTasks::kRestoreHotkeyProfileTitle, {{"id", restored}}).contains("success"));
+        QCOMPARE(logged.count(saved), 1);
     }
 
     const QMap<QString, QJsonObject> stored = storedPayloadsOf(profileId);
