@@ -45,6 +45,28 @@ PluginInfo* HotkeyProfileController::Impl::findCurrentAction(const QString& id, 
     return nullptr;
 }
 
+PluginInfo* HotkeyProfileController::Impl::findHeldAction(const QString& id) const
+{
+    // Actions of other profiles than the current one run on the device too:
+    // those of a restored profile (the default profile's at the first run,
+    // while no profile is current), of one placed into another profile, of a
+    // package's actions re-created in another profile. What such an action
+    // reports belongs to the profile that holds it. An id held twice (an
+    // archive imported beside the profile it was exported from) is the
+    // current profile's first.
+    PluginInfo* held = nullptr;
+    for (const auto& profile : m_profiles) {
+        const auto it = findAction(*profile, id);
+        if (it == profile->plugins.end())
+            continue;
+        if (profile->id == m_currentProfileId)
+            return it->get();
+        if (!held)
+            held = it->get();
+    }
+    return held;
+}
+
 bool HotkeyProfileController::Impl::createWidget(const QJsonObject& request, QJsonObject& reply)
 {
     QJsonObject working = request;
@@ -166,7 +188,7 @@ bool HotkeyProfileController::Impl::deleteWidget(const QString& id, QJsonObject&
 
 bool HotkeyProfileController::Impl::getWidgetSettings(const QString& id, QJsonObject& reply) const
 {
-    const PluginInfo* info = findCurrentAction(id, nullptr);
+    const PluginInfo* info = findHeldAction(id);
     if (!info)
         return false;
     reply.insert(QStringLiteral("settings"), info->payload);
@@ -175,7 +197,7 @@ bool HotkeyProfileController::Impl::getWidgetSettings(const QString& id, QJsonOb
 
 bool HotkeyProfileController::Impl::setWidgetSettings(const QString& id, const QJsonObject& settings)
 {
-    PluginInfo* info = findCurrentAction(id, nullptr);
+    PluginInfo* info = findHeldAction(id);
     if (!info)
         return false;
     info->payload = settings;
@@ -235,7 +257,8 @@ bool HotkeyProfileController::setWidgetSettings(const QString& id, const QJsonOb
 {
     if (!d->setWidgetSettings(id, settings))
         return false;
-    d->saveProfiles();
+    if (!d->m_restoring)
+        d->saveProfiles();
     return true;
 }
 

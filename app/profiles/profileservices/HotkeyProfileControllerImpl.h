@@ -119,8 +119,12 @@ public:
     void finishExport(const QString& path, const QJsonObject& result);
     void finishImport(const QString& path, const QJsonObject& answer);
 
-    // Actions of the current profile (HotkeyProfileActions.cpp).
+    // Actions of the current profile, and the settings of any profile's
+    // actions (HotkeyProfileActions.cpp).
     PluginInfo* findCurrentAction(const QString& id, QJsonObject* reply) const;
+    // The action with that id in whichever profile holds it, the current
+    // profile first: where an action's settings are read and stored.
+    PluginInfo* findHeldAction(const QString& id) const;
     bool createWidget(const QJsonObject& request, QJsonObject& reply);
     bool updateWidgetSlot(const QJsonObject& request, QJsonObject& reply);
     bool queryWidget(const QString& id, QJsonObject& reply) const;
@@ -166,6 +170,10 @@ public:
     bool m_exportCopying = false;
     // Additional profiles still to import.
     QStringList m_additionQueue;
+    // Set while restoreProfile runs: the settings its new actions report
+    // are stored by the save that ends the restore, not one save each, so
+    // that no half-restored profile is ever stored.
+    bool m_restoring = false;
 
 private:
     // False (with a critical line) when the search reaches `groupId` again or

@@ -201,6 +201,11 @@ void HotkeyProfileController::Impl::importNextAddition(std::function<void()> don
     qCDebug(lcProfiles).noquote() << "ADDITION import" << file;
     importProfile(file, QString(), [this, file, done](const QJsonObject& answer) {
         qCDebug(lcProfiles).noquote() << "ADDITION import" << file << answer;
+        // Stored at once, as a user's import is: another store of this file
+        // (the next controller's, plugged meanwhile) reads only what is stored,
+        // and never makes the additional profiles again.
+        if (answer.contains(QStringLiteral("success")))
+            saveProfiles();
         m_additionQueue.removeFirst();
         QFile copy(file);
         const bool removed = copy.remove();

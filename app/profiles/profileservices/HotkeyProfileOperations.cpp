@@ -9,6 +9,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QUuid>
 
 #include <algorithm>
@@ -352,6 +353,7 @@ bool HotkeyProfileController::Impl::restoreProfile(const QString& id, QJsonObjec
     }
     deleteAllInstances();
     profile->plugins.clear();
+    const QScopedValueRollback<bool> restoring(m_restoring, true);
 
     QMap<QString, QString> newGroupIds; // default group id -> new action id
     const auto restoreList = [&](const QList<PluginInfo>& defaults, bool widgets) {

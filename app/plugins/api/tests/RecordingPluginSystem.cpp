@@ -35,12 +35,16 @@ void RecordingPluginSystem::createPluginInstance(const QJsonObject& request, QJs
     if (id.isEmpty())
         id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     instances.insert(id, category);
+    createdWith.insert(id, request.contains(QStringLiteral("preset"))
+                               ? request.value(QStringLiteral("preset")).toObject()
+                               : request.value(QStringLiteral("payload")).toObject());
     result.insert(QStringLiteral("id"), id);
 }
 
 void RecordingPluginSystem::deletePluginInstance(const QString& id, QJsonObject& result)
 {
     deleteRequests.append(id);
+    createdWith.remove(id);
     if (instances.remove(id) == 0)
         return;
     result.insert(QStringLiteral("success"), true);
@@ -51,6 +55,7 @@ void RecordingPluginSystem::deleteAllPlugins()
 {
     ++deleteAllCount;
     instances.clear();
+    createdWith.clear();
 }
 
 void RecordingPluginSystem::sentEvent(const QJsonObject& event, QJsonObject& result)
@@ -60,6 +65,12 @@ void RecordingPluginSystem::sentEvent(const QJsonObject& event, QJsonObject& res
     if (!instances.contains(target)) {
         result.insert(QStringLiteral("error"), QStringLiteral("The target is invalid"));
         return;
+    }
+    if (reportsCreationSettings
+        && event.value(QStringLiteral("event")).toObject().value(QStringLiteral("type"))
+               == QLatin1String("orv.kx.plugin.event.update.settings")) {
+        result.insert(QStringLiteral("success"), true);
+        result.insert(QStringLiteral("settings"), createdWith.value(target));
     }
     const QJsonObject reply = replies.value(target);
     for (auto it = reply.begin(); it != reply.end(); ++it)

@@ -43,9 +43,14 @@ public:
     QHash<QString, QSize> legacySizes;                // lookupLegacyPluginSize (else 1 x 1)
     QSet<QString> failingCategories;                  // createPluginInstance answers "error"
     QHash<QString, QJsonObject> replies;              // members an instance writes for sentEvent
+    // An instance answers an update-settings event as an action does, with
+    // "success" and its "settings": here the preset it was created with, or
+    // else the payload.
+    bool reportsCreationSettings = false;
 
     // What the tests read.
     QMap<QString, QString> instances;                 // instance id -> category
+    QHash<QString, QJsonObject> createdWith;          // instance id -> its preset, else its payload
     QList<QJsonObject> createRequests;
     QStringList deleteRequests;
     QList<QJsonObject> sentEvents;

@@ -105,6 +105,7 @@ private slots:
     void exportPaths();
     void exportOfUnknownProfile();
     void importTwice();
+    void importedCopyKeepsItsOwnSettings();
     void importFailures_data();
     void importFailures();
     void oneJobAtATime();
@@ -234,6 +235,40 @@ void TestHotkeyArchive::importTwice()
     QCOMPARE(storedValue("ProfileGroup/ProfileArray/size").toInt(), 4); // saved
     QCOMPARE(setup.controller->queryCurrentHotkeyProfileId(), QStringLiteral("p1")); // an import switches nothing
     QCOMPARE(temporaryFiles(), QStringList());
+}
+
+// An archive of the current profile imported beside it holds the same action
+// ids: what the running actions report belongs to the current profile, and
+// the copy keeps the archive's settings until it is the current one.
+void TestHotkeyArchive::importedCopyKeepsItsOwnSettings()
+{
+    Setup setup;
+    writeTwoProfiles(setup);
+    setup.start();
+    setup.run(kSwitchHotkeyProfile, {{"id", "p1"}});
+    QObject::connect(setup.plugins.get(), &KxInterfacePluginSystem::eventSent, setup.controller.get(),
+                     &KxProfileController::eventReceived);
+    const QString archive = setup.home.filePath("p1.corvalenAppHotkeys");
+    QVERIFY(runAndReport(setup, kExportHotkeyProfile, {{"id", "p1"}, {"path", archive}}).contains("success"));
+    const QString copy =
+        runAndReport(setup, kImportHotkeyProfile, {{"path", archive}}).value("success")["profileId"].toString();
+    QVERIFY(!copy.isEmpty());
+    const QJsonObject shipped = storedPayload(2, 0);
+    QCOMPARE(shipped.value("path").toString(), QStringLiteral("C:\\a  b"));
+    const auto report = [&](const QJsonObject& settings) {
+        emit setup.plugins->eventSent(
+            {{"target", "a1"},
+             {"event", QJsonObject{{"type", "orv.kx.plugin.event.set.settings"}, {"payload", settings}}}});
+    };
+
+    report({{"edited", "in p1"}});
+    QCOMPARE(storedPayload(0, 0), (QJsonObject{{"edited", "in p1"}}));
+    QCOMPARE(storedPayload(2, 0), shipped);
+
+    setup.run(kSwitchHotkeyProfile, {{"id", copy}});
+    report({{"edited", "in the copy"}});
+    QCOMPARE(storedPayload(2, 0), (QJsonObject{{"edited", "in the copy"}}));
+    QCOMPARE(storedPayload(0, 0), (QJsonObject{{"edited", "in p1"}}));
 }
 
 void TestHotkeyArchive::importFailures_data()
@@ -376,8 +411,9 @@ void TestHotkeyArchive::firstRunZd77()
     const QString picture = OrvPaths::filePath(OrvPaths::ConfigIcons, "vtuber-plus.svg");
     QVERIFY(QFileInfo(picture).size() > 0);
     QCOMPARE(temporaryFiles(), QStringList()); // the copied resource is gone too
-    // The imported payload names the picture in this home (written at the next save).
-    setup.controller.reset();
+    // The imported profile is stored once imported, its payload naming the
+    // picture in this home.
+    QCOMPARE(storedValue("ProfileGroup/ProfileArray/size").toInt(), 2);
     QCOMPARE(storedPayload(1, 2).value("iconlist").toArray(), QJsonArray{picture});
 }
 

@@ -2,6 +2,7 @@
 // action, an action's settings requests, the store asking an action for its
 // settings) and the plug-in information service.
 #include "HotkeyStoreFixture.h"
+#include "LoggedLines.h"
 
 #include "constants/KxProfileTasks.h"
 #include "constants/OrvKxPluginEventType.h"
@@ -42,6 +43,32 @@ void startWithActions(Setup& setup)
     setup.run(KxProfileTasks::kSwitchHotkeyProfile, {{"id", "p1"}});
 }
 
+// The stored payloads of a profile's actions by action id, as the store
+// file holds them now.
+QMap<QString, QJsonObject> storedPayloadsOf(const QString& profileId)
+{
+    QMap<QString, QJsonObject> payloads;
+    const int profiles = storedValue("ProfileGroup/ProfileArray/size").toInt();
+    for (int p = 0; p < profiles; ++p) {
+        if (storedValue(QStringLiteral("ProfileGroup/ProfileArray/%1/profile_id").arg(p + 1)).toString() != profileId)
+            continue;
+        const QStringList ids = storedActionIds(p);
+        for (int a = 0; a < ids.size(); ++a)
+            payloads.insert(ids[a], storedPayload(p, a));
+    }
+    return payloads;
+}
+
+// p0 holds a copy of p1's k1 (as an archive of p1 imported beside it
+// leaves it), p1 holds k1 and k2, p2 holds o1.
+void writeThreeProfiles(const QString& currentId)
+{
+    writeStoreFile(103, currentId,
+                   {{"p0", "Copy", "widgets", {placed("k1", "c.key", 2, R"({"copy":1})")}},
+                    {"p1", "One", "widgets", {placed("k1", "c.key", 2, R"({"v":1})"), placed("k2", "c.key2", 0, {})}},
+                    {"p2", "Two", "widgets", {placed("o1", "c.key", 2, {})}}});
+}
+
 QJsonObject fields(const PluginInfoObject& o)
 {
     return QJsonObject{{"category", o.category}, {"w", o.w},           {"h", o.h},
@@ -63,6 +90,10 @@ private slots:
     void saveWidgetSettings_data();
     void saveWidgetSettings();
     void restoreStoresReportedSettings();
+    void restoredActionsStoreTheirSettings_data();
+    void restoredActionsStoreTheirSettings();
+    void settingsReachTheProfileThatHoldsTheAction_data();
+    void settingsReachTheProfileThatHoldsTheAction();
     void informationService();
     void serviceOutlivesController();
 };
@@ -131,8 +162,8 @@ void TestProfilesRelay::settingsRequests()
                           {"target", "k1"}}));
     request("k2", kGetSettingsEvent);
     QCOMPARE(setup.plugins->sentEvents.last().value("event").toObject().value("payload"), QJsonValue(QJsonObject()));
-    QTest::ignoreMessage(QtCriticalMsg, "kGetSettingsEvent o1"); // placed only in another profile
-    request("o1", kGetSettingsEvent);
+    QTest::ignoreMessage(QtCriticalMsg, "kGetSettingsEvent zz"); // held by no profile
+    request("zz", kGetSettingsEvent);
     QCOMPARE(setup.plugins->sentEvents.size(), 2);
 
     const QJsonObject settings{{"n", QJsonArray{1, 2}}, {"t", "x"}};
@@ -248,6 +279,114 @@ void TestProfilesRelay::restoreStoresReportedSettings()
     QCOMPARE(asked, QStringList({restored[0]->id, restored[1]->id}));
     for (const auto& info : restored)
         QCOMPARE(info->payload, (QJsonObject{{"reported", info->id}}));
+}
+
+void TestProfilesRelay::restoredActionsStoreTheirSettings_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("restored"); // empty: the first run makes and restores the default profile
+    QTest::newRow("first run") << QString() << QString();
+    QTest::newRow("restore of the current profile") << "p1" << "p1";
+    QTest::newRow("restore of a profile that is not current") << "p1" << "p2";
+    QTest::newRow("restore while no profile is current") << QString() << "p2";
+}
+
+// Each restored action is asked for its settings, which its new instance
+// reports from its preset (the function keys' titles, pictures and links,
+// the groups' pictures): they are stored with the restored profile whichever
+// profile is current, and no other profile changes.
+void TestProfilesRelay::restoredActionsStoreTheirSettings()
+{
+    QFETCH(QString, current);
+    QFETCH(QString, restored);
+    Setup setup;
+    setup.plugins->reportsCreationSettings = true;
+    QString profileId = restored;
+    // The restore stores the profile once, whole, when it has ended.
+    const QString saved = QStringLiteral("[HotkeyProfileController][saveProfiles]");
+    if (restored.isEmpty()) {
+        std::unique_ptr<QSignalSpy> reports;
+        {
+            LoggedLines logged{QtDebugMsg};
+            reports = std::make_unique<QSignalSpy>(&setup.startActive(DEVICE_ZD77), &KxProfileController::finished);
+            QCOMPARE(logged.count(saved), 1);
+        }
+        profileId = storedValue("App Info/DefaultHotkeyProfileId").toString();
+        QVERIFY(reports->wait(30000)); // the additional profiles' import has ended
+    } else {
+        writeThreeProfiles(current);
+        setup.start(DEVICE_ZD77);
+        LoggedLines logged{QtDebugMsg};
+        QVERIFY(setup.run(KxProfileTasks::kRestoreHotkeyProfileTitle, {{"id", restored}}).contains("success"));
+        QCOMPARE(logged.count(saved), 1);
+    }
+
+    const QMap<QString, QJsonObject> stored = storedPayloadsOf(profileId);
+    QCOMPARE(stored.size(), 25);
+    QStringList presets;
+    for (auto it = setup.plugins->createdWith.cbegin(); it != setup.plugins->createdWith.cend(); ++it) {
+        QVERIFY2(stored.contains(it.key()), qPrintable(it.key()));
+        QCOMPARE(stored.value(it.key()), it.value());
+        if (!it.value().isEmpty())
+            presets.append(it.value().value("title").toString());
+    }
+    presets.sort();
+    // The mixer dashboard and the two groups carry no "title" in their presets.
+    QCOMPARE(presets, QStringList({"", "", "", "Capture", "Orvane", "ZD77", "ZM55"}));
+    QCOMPARE(storedValue("App Info/RecentUsedHotkeyProfileId").toString(), current);
+    if (!restored.isEmpty() && restored != "p1")
+        QCOMPARE(storedPayloadsOf("p1").value("k1"), (QJsonObject{{"v", 1}}));
+}
+
+void TestProfilesRelay::settingsReachTheProfileThatHoldsTheAction_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("heldBy"); // empty: no profile holds it
+    QTest::newRow("the current profile's action") << "p1" << "k2" << "p1";
+    QTest::newRow("held twice: the current profile's") << "p1" << "k1" << "p1";
+    QTest::newRow("held twice, neither current: the first profile's") << "p2" << "k1" << "p0";
+    QTest::newRow("a profile that is not current") << "p1" << "o1" << "p2";
+    QTest::newRow("no profile current") << QString() << "o1" << "p2";
+    QTest::newRow("held by no profile") << "p1" << "zz" << QString();
+}
+
+// What a running action sends to store and asks for: its settings are those
+// of the profile that holds it, also when another profile (or none) is
+// current; an id that two profiles hold is the current profile's.
+void TestProfilesRelay::settingsReachTheProfileThatHoldsTheAction()
+{
+    QFETCH(QString, current);
+    QFETCH(QString, target);
+    QFETCH(QString, heldBy);
+    Setup setup;
+    writeThreeProfiles(current);
+    setup.start();
+    QObject::connect(setup.plugins.get(), &KxInterfacePluginSystem::eventSent, setup.controller.get(),
+                     &KxProfileController::eventReceived);
+    QMap<QString, QMap<QString, QJsonObject>> before;
+    for (const char* id : {"p0", "p1", "p2"})
+        before.insert(id, storedPayloadsOf(id));
+
+    const QJsonObject settings{{"reported", target}};
+    emit setup.plugins->eventSent(
+        {{kFieldTarget, target}, {kFieldEvent, QJsonObject{{kFieldType, kSetSettingsEvent}, {kFieldPayload, settings}}}});
+    if (heldBy.isEmpty())
+        QTest::ignoreMessage(QtCriticalMsg, qPrintable("kGetSettingsEvent " + target));
+    emit setup.plugins->eventSent({{kFieldTarget, target}, {kFieldEvent, QJsonObject{{kFieldType, kGetSettingsEvent}}}});
+
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        if (it.key() == heldBy)
+            it.value().insert(target, settings);
+        QCOMPARE(storedPayloadsOf(it.key()), it.value());
+    }
+    if (heldBy.isEmpty()) {
+        QVERIFY(setup.plugins->sentEvents.isEmpty());
+    } else {
+        QCOMPARE(setup.plugins->sentEvents.size(), 1);
+        QCOMPARE(setup.plugins->sentEvents.last().value("event").toObject().value("payload").toObject(), settings);
+    }
+    QCOMPARE(storedValue("App Info/RecentUsedHotkeyProfileId").toString(), current);
 }
 
 void TestProfilesRelay::informationService()
