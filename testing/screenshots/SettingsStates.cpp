@@ -5,15 +5,18 @@
 // General page with the update badge and scrolled to its end, the setup guide with two entries
 // watched, the linked-accounts page with accounts listed, and the ZD77
 // hardware page on each of its sections in the states the user picks there
-// (every state restores the page's defaults when its picture is taken), the
-// interactive-light page with each light focused in a mode and with the
-// switch off, the output page with the controller's formats and the stored
+// (every state restores the page's defaults when its picture is taken and
+// puts back the lights it found), the interactive-light page with each light
+// focused in a mode and with the switch off (the lights put back the same
+// way), the output page with the controller's formats and the stored
 // sources, and the ZD44 hardware page on its knob section and on its
 // touch-screen section with a picture background.
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
 
+#include "hub/MainController.h"
+#include "records/AppEventIds.h"
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
 #include "ui/settings/DialogVantorSettingCtrl.h"
@@ -23,6 +26,7 @@
 #include "ui/shell/WidgetDrawer.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QVariantHash>
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
 #include <QtGui/QMovie>
@@ -197,8 +201,86 @@ QWidget* previewsAtBrightest(Context& ctx, QWidget* dialog)
     return dialog;
 }
 
+// Puts back, when the state ends, the ZD77's lights as the program holds them
+// now: the function keys', the knobs', the aura's, the two interactive lights,
+// the interactive switch and which light comes first. The restore buttons a
+// state presses set the pages' defaults, which are not what a fresh settings
+// file holds; after them each light goes back through the event its settings
+// page raises for a user's change, so that the store, the controller and the
+// knob rings of the program's other pages show it again, and the dialog's
+// pages are filled with it as the program fills them. Called once the dialog
+// is open, before the state changes a light or adds its own end steps (the
+// end steps run in the reverse order).
+void keepLights(Context& ctx, DialogVantorSettingCtrl* dialog)
+{
+    const QVariantHash found = ctx.app().getVantorSettingData().toHash();
+    QPointer<DialogVantorSettingCtrl> held(dialog);
+    ctx.atEnd([&ctx, held, found] {
+        auto* hardware = held ? held->findChild<WidgetZd77SettingHardware*>() : nullptr;
+        auto* interactive = held ? held->findChild<WidgetVantorSettingInteractive*>() : nullptr;
+        if (!hardware || !interactive) {
+            ctx.fail(QStringLiteral("the lights cannot be put back: the dialog has no ZD77 light pages"));
+            return;
+        }
+        const auto group = [&found](const char* name) { return found.value(QLatin1String(name)).toHash(); };
+        const QVariantHash fnKey = group("FnKey");
+        const QVariantHash knob = group("Knob");
+        const QVariantHash aura = group("Aura");
+        const QVariantHash lights = group("Interactive");
+        // A stored light record, or a colour of a light (its node numbered).
+        const auto record = [](LedSetting::LED_SECTION section, const QVariant& text) {
+            LedSetting led(section);
+            led.fromString(text.toString());
+            return QVariant::fromValue(led);
+        };
+        const auto colour = [](LedSetting::LED_SECTION section, int node, const QVariant& name) {
+            LedSetting led(section);
+            led.setColor(QColor(name.toString()));
+            led.setNodeIndex(node);
+            return QVariant::fromValue(led);
+        };
+        const struct
+        {
+            QObject* page;
+            int event;
+            QVariant data;
+        } changes[] = {
+            // The other keys' colours before the first key's light, whose
+            // mode the dealer applies to all four.
+            {hardware, SETTING_EVENT_LED_CHANGED,
+             colour(LedSetting::SECTION_FN_KEY, 1, fnKey.value(QStringLiteral("fnKeyRTColor")))},
+            {hardware, SETTING_EVENT_LED_CHANGED,
+             colour(LedSetting::SECTION_FN_KEY, 2, fnKey.value(QStringLiteral("fnKeyLBColor")))},
+            {hardware, SETTING_EVENT_LED_CHANGED,
+             colour(LedSetting::SECTION_FN_KEY, 3, fnKey.value(QStringLiteral("fnKeyRBColor")))},
+            {hardware, SETTING_EVENT_LED_CHANGED,
+             record(LedSetting::SECTION_FN_KEY, fnKey.value(QStringLiteral("fnKeyLTString")))},
+            {hardware, SETTING_EVENT_LED_CHANGED,
+             colour(LedSetting::SECTION_KNOB, 1, knob.value(QStringLiteral("audienceColor")))},
+            {hardware, SETTING_EVENT_LED_CHANGED,
+             record(LedSetting::SECTION_KNOB, knob.value(QStringLiteral("knobMasterString")))},
+            {hardware, SETTING_EVENT_LED_CHANGED,
+             record(LedSetting::SECTION_AROUND, aura.value(QStringLiteral("auraString")))},
+            {interactive, SETTING_EVENT_INTERACTIVE_LED,
+             QVariantList{0, record(LedSetting::SECTION_AROUND, lights.value(QStringLiteral("recordLedString")))}},
+            {interactive, SETTING_EVENT_INTERACTIVE_LED,
+             QVariantList{1, record(LedSetting::SECTION_AROUND, lights.value(QStringLiteral("streamLedString")))}},
+            {interactive, SETTING_EVENT_INTERACTIVE_ORDER,
+             lights.value(QStringLiteral("isStreamFirst")).toBool() ? 1 : 0},
+            {interactive, SETTING_EVENT_ENABLE_INTERACTIVE, lights.value(QStringLiteral("enableInteractive")).toBool()},
+        };
+        for (const auto& change : changes)
+            held->eventReceived(change.page, change.event, change.data);
+        held->initFnKeyData(fnKey);
+        held->initZd77KnobData(knob);
+        held->initAuraData(aura);
+        held->initInteractiveData(lights);
+    });
+}
+
 // Opens the hardware page (page 5) of the program's dialog and drives it with
-// `drive`; the page's four restore buttons bring the defaults back afterwards.
+// `drive`; the page's four restore buttons bring the defaults back afterwards,
+// then the lights the state found go back.
 QWidget* hardwareState(Context& ctx, const std::function<void(WidgetZd77SettingHardware&)>& drive)
 {
     QWidget* dialog = settingsPage(ctx, DialogVantorSettingCtrl::PageHardware);
@@ -207,6 +289,7 @@ QWidget* hardwareState(Context& ctx, const std::function<void(WidgetZd77SettingH
         ctx.fail(QStringLiteral("the dialog shows no ZD77 hardware page"));
         return nullptr;
     }
+    keepLights(ctx, programDialog());
     drive(*page);
     QPointer<WidgetZd77SettingHardware> held(page);
     ctx.atEnd([held] {
@@ -221,7 +304,7 @@ QWidget* hardwareState(Context& ctx, const std::function<void(WidgetZd77SettingH
 
 // Opens the interactive-light page (page 6) of the program's dialog and drives
 // it with `drive`; the switch goes back on and both lights are restored
-// afterwards.
+// afterwards, then the lights the state found go back.
 QWidget* interactiveState(Context& ctx, const std::function<void(WidgetVantorSettingInteractive&)>& drive)
 {
     QWidget* dialog = settingsPage(ctx, DialogVantorSettingCtrl::PageInteractive);
@@ -230,6 +313,7 @@ QWidget* interactiveState(Context& ctx, const std::function<void(WidgetVantorSet
         ctx.fail(QStringLiteral("the dialog shows no interactive-light page"));
         return nullptr;
     }
+    keepLights(ctx, programDialog());
     drive(*page);
     QPointer<WidgetVantorSettingInteractive> held(page);
     ctx.atEnd([held] {

@@ -108,7 +108,8 @@ QWidget* uninstallWindow(Context& ctx, bool removeAll, bool driverFailed)
 // The complete removal, after a driver installer that put a link in place of
 // the data and the settings folder of a home of the state's own: the window
 // names what is still there, in the language of `file`; with `longData` the
-// data folder lies outside the home under a long name.
+// data folder lies deeper in the home under long names (fixed, so that the
+// picture is the same every run), too long for one line of the window.
 QWidget* notAllRemoved(Context& ctx, const char* file, bool longData)
 {
     if (!translate(ctx, file))
@@ -118,8 +119,9 @@ QWidget* notAllRemoved(Context& ctx, const char* file, bool longData)
     const QString root = dir->filePath(QStringLiteral("Orvane Corvalen"));
     const QString home = dir->filePath(QStringLiteral("home"));
     const QString config = home + QStringLiteral("/.config");
-    const QString data = longData ? dir->filePath(QStringLiteral("shared data of every user on this computer/"
-                                                                 "application-data.d/share"))
+    const QString data = longData ? home
+                                        + QStringLiteral("/Synced with the backup disk/application data of this "
+                                                         "computer/share")
                                   : home + QStringLiteral("/.local/share");
     QDir().mkpath(root + QStringLiteral("/app"));
     QDir().mkpath(config + QStringLiteral("/Orvane Vantor"));

@@ -6,6 +6,7 @@
 #include "HostOs.h"
 #include "OrvClock.h"
 #include "ToolsLayout.h"
+#include "ToolsText.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
@@ -18,13 +19,18 @@
 
 namespace {
 
-// `path` as the window names it: the home as "~", and a break of the line
-// allowed only after a separator past its first folder.
+// How far the lines of a named path after its first stand in from where the
+// path starts, so that a path that goes on below never reads as the next.
+constexpr int kPathIndent = 20;
+
+// `path` as the window names it: the home as "~", a character that would
+// break its line or change how it reads escaped as the log writes it, and a
+// break of the line allowed only after a separator past its first folder.
 QString shownPath(const QString& path)
 {
     const QString home = QDir::cleanPath(QDir::homePath());
-    const QString text =
-        home.size() > 1 && path.startsWith(home + QLatin1Char('/')) ? QLatin1Char('~') + path.mid(home.size()) : path;
+    const QString text = ToolsText::printable(
+        home.size() > 1 && path.startsWith(home + QLatin1Char('/')) ? QLatin1Char('~') + path.mid(home.size()) : path);
     // The line may break after a separator past the path's first folder, and
     // nowhere else: not right after "~/" or the root's "/", nor inside a name
     // (a word joiner between every two characters keeps them together, and a
@@ -115,7 +121,40 @@ void UninstallWindow::on_btnRightMessage_clicked()
 void UninstallWindow::showError(const char* key, const QString& argument)
 {
     const QString text = QCoreApplication::translate("UninstallWindow", key);
+    ui->lblUninstallError->setTextFormat(Qt::PlainText);
     ui->lblUninstallError->setText(argument.isNull() ? text : text.arg(argument));
+    ui->lblUninstallError->setVisible(true);
+}
+
+// The message's lines as paragraphs, and in place of its %1 the paths, each
+// a paragraph of its own whose lines after the first are indented (a hanging
+// indent): where a path goes on below, its next line starts further in than
+// any path does.
+void UninstallWindow::showPaths(const char* key, const QStringList& paths)
+{
+    const QString text = QCoreApplication::translate("UninstallWindow", key);
+    const auto paragraph = [](const QString& piece) {
+        return QStringLiteral("<p style=\"margin: 0px;\">") + piece.toHtmlEscaped() + QStringLiteral("</p>");
+    };
+    QString items;
+    for (const QString& path : paths)
+        items += QStringLiteral("<p style=\"margin: 0px; margin-left: %1px; text-indent: -%1px;\">").arg(kPathIndent)
+                 + shownPath(path).toHtmlEscaped() + QStringLiteral("</p>");
+    QString html;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const qsizetype at = line.indexOf(QLatin1String("%1"));
+        if (at < 0) {
+            html += paragraph(line);
+            continue;
+        }
+        if (at > 0)
+            html += paragraph(line.left(at));
+        html += items;
+        if (at + 2 < line.size())
+            html += paragraph(line.mid(at + 2));
+    }
+    ui->lblUninstallError->setTextFormat(Qt::RichText);
+    ui->lblUninstallError->setText(html);
     ui->lblUninstallError->setVisible(true);
 }
 
@@ -171,8 +210,5 @@ void UninstallWindow::on_btnLeftMessage_clicked()
         return Uninstaller::exitProgram(0);
     for (const QString& failure : failures)
         qWarning().noquote() << Q_FUNC_INFO << failure;
-    QStringList shown;
-    for (const QString& path : std::as_const(kept))
-        shown << shownPath(path);
-    showError("LAB_UNINSTALL_NOT_ALL_REMOVED", shown.join(QLatin1Char('\n')));
+    showPaths("LAB_UNINSTALL_NOT_ALL_REMOVED", kept);
 }

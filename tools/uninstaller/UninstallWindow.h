@@ -6,6 +6,7 @@
 // choice takes away itself (Uninstaller::removeInstallation) and ends; what
 // it could not remove it names in the window's error line, and stays open.
 
+#include <QtCore/QStringList>
 #include <QtWidgets/QMainWindow>
 
 namespace Ui {
@@ -32,6 +33,9 @@ private slots:
 private:
     // The text of `key` in the error line, with %1 replaced by `argument` when given.
     void showError(const char* key, const QString& argument = QString());
+    // The text of `key` in the error line, with %1 replaced by the paths, one
+    // a line (what goes on below indented further).
+    void showPaths(const char* key, const QStringList& paths);
     bool removeDriver(const QString& installFolder);
     Ui::UninstallWindow* ui;
 };

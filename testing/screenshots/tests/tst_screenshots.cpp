@@ -141,7 +141,10 @@ void TestScreenshots::everyListedStateHasItsPicture()
     // above their titles (the face's colour between them, as beside the
     // ring), and the ZD44's new Output knob is the one a drop makes: settled
     // as the profile's Output knob B beside it, its panel's preview ring in
-    // the colour the panel's colour row marks.
+    // the colour the panel's colour row marks. The ZD77's knob rings show the
+    // same light in the drawer's pictures as in the editor's, which come
+    // after the settings dialog's light pages (each puts back the lights it
+    // found).
     struct Pixel
     {
         const char* picture;
@@ -178,6 +181,7 @@ void TestScreenshots::everyListedStateHasItsPicture()
         {dragged, {441, 805}, dragged, {410, 805}, {}},
         {zd44Knobs, {736, 509}, zd44Knobs, {614, 509}, {}},
         {zd44Knobs, {400, 768}, zd44Knobs, {466, 852}, {}},
+        {"page-200-drawer--zd77-expanded", {414, 468}, "page-202-zd77panel--connected-empty", {414, 468}, {}},
     };
     int wrong = 0;
     for (const Pixel& p : pixels) {

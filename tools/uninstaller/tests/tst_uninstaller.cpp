@@ -27,6 +27,9 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTranslator>
 #include <QtGui/QEnterEvent>
+#include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextDocument>
 #include <QtGui/QTextLayout>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
@@ -36,6 +39,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <cstring>
 #include <thread>
 
@@ -177,30 +181,60 @@ QString visibleText(QString text)
 }
 
 // The lines of a label's text as the label lays them out (its font, its
-// width, its words wrapped): where each starts in the text, and their height.
+// width, its words wrapped): the text as it reads, a paragraph a line, and
+// for each line where it starts in that text and how far in it starts;
+// their height. A label of rich text is read from its own document.
 struct LaidOut
 {
+    QString text;
     QList<int> starts;
+    QList<qreal> lefts;
     qreal height = 0;
 };
 
 LaidOut laidOut(const QLabel& label)
 {
-    QString text = label.text();
+    LaidOut out;
+    if (const auto* shown = label.findChild<const QTextDocument*>(); shown && label.textFormat() == Qt::RichText) {
+        // The label lays its document out at other widths too, to find its
+        // size: a copy at the width it draws at.
+        const std::unique_ptr<QTextDocument> document(shown->clone());
+        document->setTextWidth(label.contentsRect().width());
+        document->documentLayout()->documentSize(); // laid out to its end
+        out.text = document->toPlainText();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            const QTextLayout* layout = block.layout();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                out.starts << block.position() + line.textStart();
+                out.lefts << layout->position().x() + line.x();
+                out.height += line.height();
+            }
+        }
+        return out;
+    }
+    out.text = label.text();
+    QString text = out.text;
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(text, label.font());
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
-    LaidOut out;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(label.contentsRect().width());
         out.starts << line.textStart();
+        out.lefts << line.x();
         out.height += line.height();
     }
     layout.endLayout();
     return out;
+}
+
+// A label's text as it reads, a paragraph a line.
+QString shownText(const QLabel& label)
+{
+    return visibleText(laidOut(label).text);
 }
 
 // The lines of the uninstall window's error line that start inside a path it
@@ -209,9 +243,10 @@ LaidOut laidOut(const QLabel& label)
 QStringList breaksInsidePaths(const QLabel& label)
 {
     static const QRegularExpression pastTheFirstFolder(QStringLiteral("^(~/|/)?[^/]+/(.*/)?$"));
-    const QString text = label.text();
+    const LaidOut lines = laidOut(label);
+    const QString& text = lines.text;
     QStringList faults;
-    for (const int start : laidOut(label).starts) {
+    for (const int start : lines.starts) {
         const qsizetype paragraph = text.lastIndexOf(QLatin1Char('\n'), start - 1) + 1;
         if (start == 0 || paragraph == 0 || paragraph == start)
             continue; // the message's own lines, and each path's first
@@ -1217,7 +1252,7 @@ void TestUninstaller::linkPutInTheWayByTheInstaller()
     auto* error = window.findChild<QLabel*>(QStringLiteral("lblUninstallError"));
     QVERIFY(error->isVisible());
     QCOMPARE(
-        visibleText(error->text()),
+        shownText(*error),
         QStringLiteral("Some items could not be removed and are still there:\n%1").arg(shown.join(QLatin1Char('\n'))));
     QVERIFY(m_exits.isEmpty());
     // The rest went; the user's own files beside it stay.
@@ -1298,23 +1333,42 @@ void TestUninstaller::linkSwappedInALoop()
 void TestUninstaller::keptPathsWrapAtTheirSeparators_data()
 {
     QTest::addColumn<QString>("language"); // the uninstaller's translation
-    QTest::addColumn<bool>("longData");    // XDG_DATA_HOME a long folder outside the home, else ~/.local/share
+    QTest::addColumn<QString>("data");     // XDG_DATA_HOME below the case's folder
+    QTest::addColumn<QString>("shown");    // how the window names what stays of it ("<base>" the case's folder)
+    QTest::addColumn<bool>("wraps");       // too long for one line of the window
+    const QString longData = QStringLiteral("a folder of shared data whose name is long enough to wrap/"
+                                            "and another-level.d/share");
     for (const char* language : {"en-US", "ja-JP", "ko-KR", "zh-TW"}) {
-        QTest::newRow(qPrintable(QLatin1String(language) + QStringLiteral(", in the home"))) << language << false;
-        QTest::newRow(qPrintable(QLatin1String(language) + QStringLiteral(", a long data folder"))) << language << true;
+        QTest::newRow(qPrintable(QLatin1String(language) + QStringLiteral(", in the home")))
+            << language << "home/.local/share"
+            << "~/.local/share/Orvane Corvalen" << false;
+        QTest::newRow(qPrintable(QLatin1String(language) + QStringLiteral(", a long data folder")))
+            << language << longData << QStringLiteral("<base>/") + longData + QStringLiteral("/Orvane Corvalen")
+            << true;
     }
+    QTest::newRow("a long data folder in the home")
+        << "en-US" << QStringLiteral("home/") + longData
+        << QStringLiteral("~/") + longData + QStringLiteral("/Orvane Corvalen") << true;
+    // A line feed in a name would start a line as a path does.
+    QTest::newRow("a line feed in the data folder's name") << "en-US"
+                                                           << "home/.local/sha\nre"
+                                                           << "~/.local/sha\\nre/Orvane Corvalen" << false;
 }
 
 // The window names what a removal left (the installer put a link in place
 // of the data and the settings folder): after the message, each path on a
 // line of its own, the home as "~"; a path too long for the window goes on
 // below only after one of its separators past its first folder (never right
-// after "~/", nor inside a name), and every line shows inside the window,
-// above its buttons. In each of the uninstaller's languages.
+// after "~/", nor inside a name), and its lines after the first stand further
+// in than every path's first line, so that none reads as one more path left;
+// every line shows inside the window, above its buttons. In each of the
+// uninstaller's languages.
 void TestUninstaller::keptPathsWrapAtTheirSeparators()
 {
     QFETCH(QString, language);
-    QFETCH(bool, longData);
+    QFETCH(QString, data);
+    QFETCH(QString, shown);
+    QFETCH(bool, wraps);
     QTranslator translator;
     QVERIFY(translator.load(QStringLiteral(ORV_BUILD_ROOT "/Resources/") + language + QStringLiteral(".qm")));
     QCoreApplication::removeTranslator(&m_translator);
@@ -1328,10 +1382,7 @@ void TestUninstaller::keptPathsWrapAtTheirSeparators()
     QDir(base).removeRecursively();
     const QString userHome = base + QStringLiteral("/home");
     const QString config = userHome + QStringLiteral("/.config");
-    const QString data = longData ? base
-                                        + QStringLiteral("/a folder of shared data whose name is long enough to "
-                                                         "wrap/and another-level.d/share")
-                                  : userHome + QStringLiteral("/.local/share");
+    data = base + QLatin1Char('/') + data;
     const QString root = base + QStringLiteral("/Orvane Corvalen");
     QVERIFY(writeFile(root + QStringLiteral("/app/Orvane Corvalen"), "program", true));
     QVERIFY(writeFile(root + QStringLiteral("/app/CorvalenUninstaller"), "program", true));
@@ -1358,29 +1409,50 @@ void TestUninstaller::keptPathsWrapAtTheirSeparators()
     QVERIFY2(error->isVisible(), qPrintable(messages.join(QLatin1Char('\n'))));
     const QString message = QCoreApplication::translate("UninstallWindow", "LAB_UNINSTALL_NOT_ALL_REMOVED");
     QVERIFY2(!message.startsWith(QLatin1String("LAB_")), qPrintable(message));
-    const QString dataShown =
-        longData ? data + QStringLiteral("/Orvane Corvalen") : QStringLiteral("~/.local/share/Orvane Corvalen");
-    QCOMPARE(visibleText(error->text()), message.arg(QStringLiteral("~/.config/Orvane Vantor\n") + dataShown));
+    const LaidOut lines = laidOut(*error);
+    QCOMPARE(visibleText(lines.text), message.arg(QStringLiteral("~/.config/Orvane Vantor\n")
+                                                  + QString(shown).replace(QLatin1String("<base>"), base)));
     const QStringList faults = breaksInsidePaths(*error);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
-    const LaidOut lines = laidOut(*error);
     // The long path goes on below (at a separator, as looked at above); the
     // short ones do not.
-    const qsizetype lastPath = error->text().lastIndexOf(QLatin1Char('\n')) + 1;
+    const qsizetype lastPath = lines.text.lastIndexOf(QLatin1Char('\n')) + 1;
     QCOMPARE(std::count_if(lines.starts.cbegin(), lines.starts.cend(), [&](int start) { return start > lastPath; }) > 0,
-             longData);
+             wraps);
+    // The paths start where the message's lines before them end; each path's
+    // first line at one place, every line that goes on further in.
+    qsizetype firstPath = 0;
+    for (int n = int(message.left(message.indexOf(QLatin1String("%1"))).count(QLatin1Char('\n'))); n > 0; --n)
+        firstPath = lines.text.indexOf(QLatin1Char('\n'), firstPath) + 1;
+    const qsizetype firstLine = lines.starts.indexOf(int(firstPath));
+    QVERIFY2(firstLine >= 0, qPrintable(lines.text));
+    const qreal pathLeft = lines.lefts[firstLine];
+    QStringList placed;
+    for (int i = 0; i < lines.starts.size(); ++i) {
+        const int start = lines.starts[i];
+        if (start < firstPath)
+            continue;
+        const qsizetype paragraph = lines.text.lastIndexOf(QLatin1Char('\n'), start - 1) + 1;
+        const bool first = paragraph == start;
+        if (first ? lines.lefts[i] != pathLeft : lines.lefts[i] < pathLeft + 8)
+            placed << QStringLiteral("the line \"%1\" starts at x %2, a path's first line at x %3")
+                          .arg(visibleText(lines.text.mid(start).section(QLatin1Char('\n'), 0, 0)))
+                          .arg(lines.lefts[i])
+                          .arg(pathLeft);
+    }
+    QVERIFY2(placed.isEmpty(), qPrintable(placed.join(QLatin1Char('\n'))));
     // Every line inside the window, above the buttons.
     QVERIFY2(error->height() >= qCeil(lines.height),
              qPrintable(QStringLiteral("%1 px for %2 px of lines").arg(error->height()).arg(lines.height)));
-    const QRect shown(error->mapTo(&window, QPoint(0, 0)), error->size());
+    const QRect area(error->mapTo(&window, QPoint(0, 0)), error->size());
     const int buttons =
         window.findChild<QPushButton*>(QStringLiteral("btnLeftMessage"))->mapTo(&window, QPoint(0, 0)).y();
-    QVERIFY2(shown.bottom() < buttons && shown.right() < window.width(),
+    QVERIFY2(area.bottom() < buttons && area.right() < window.width(),
              qPrintable(QStringLiteral("the error line at %1,%2 %3x%4; buttons from y %5")
-                            .arg(shown.x())
-                            .arg(shown.y())
-                            .arg(shown.width())
-                            .arg(shown.height())
+                            .arg(area.x())
+                            .arg(area.y())
+                            .arg(area.width())
+                            .arg(area.height())
                             .arg(buttons)));
 }
 
@@ -1439,7 +1511,7 @@ void TestUninstaller::mountInsideARemovedFolder()
     auto* error = window.findChild<QLabel*>(QStringLiteral("lblUninstallError"));
     QVERIFY(error->isVisible());
     const QString keptPath = kept == QLatin1String("<root>") ? h.root() : kept;
-    QCOMPARE(visibleText(error->text()),
+    QCOMPARE(shownText(*error),
              QStringLiteral("Some items could not be removed and are still there:\n%1").arg(keptPath));
     QVERIFY2(messages.contains(QStringLiteral("void UninstallWindow::on_btnLeftMessage_clicked() cannot remove %1: a "
                                               "file system is mounted there; what it holds stays")
