@@ -126,6 +126,8 @@ private slots:
     void focusPanelTitlesAndSupport();
     void turnWhileAnotherCameraIsRead_data();
     void turnWhileAnotherCameraIsRead();
+    void turnNotDoneShowsTheCameraValue_data();
+    void turnNotDoneShowsTheCameraValue();
     void knobFacesKeepTheConnector();
 
 private:
@@ -821,6 +823,97 @@ void TestOptivoKnobs::turnWhileAnotherCameraIsRead()
     QCOMPARE(written.value("value").toInt(), expected);
     QCOMPARE(knobValue(), read2 + 15);
     QVERIFY(!face->valueBeingRead());
+}
+
+void TestOptivoKnobs::turnNotDoneShowsTheCameraValue_data()
+{
+    QTest::addColumn<bool>("focus");
+    QTest::addColumn<bool>("refused"); // the read refused, else never answered
+    QTest::addColumn<QString>("read");
+    for (const bool focus : {false, true})
+        for (const bool refused : {true, false})
+            QTest::addRow("%s, the read %s", focus ? "focus" : "zoom", refused ? "refused" : "not answered in time")
+                << focus << refused << QString(focus ? "getManualFocusValue" : "getZoomValue");
+}
+
+// Another camera picked in the chooser, and a turn made while its value is
+// read, which is refused or not answered in time: the turn is not done, and
+// the knob (the host's knob, the gauge, the panel's slider) shows again what
+// it showed before it. The next turn, once the value is read, is applied to
+// that value, and the knob shows where the camera landed.
+void TestOptivoKnobs::turnNotDoneShowsTheCameraValue()
+{
+    QFETCH(bool, focus);
+    QFETCH(bool, refused);
+    QFETCH(QString, read);
+    FakeOptivoEngine::Camera c1 = camera("c1", "Cam One");
+    c1.focusMode = QStringLiteral("manual");
+    c1.zoom = 150;
+    FakeOptivoEngine::Camera c2 = camera("c2", "Cam Two");
+    c2.focusMode = QStringLiteral("manual");
+    c2.zoom = 300;
+    c2.focusValue = 204;
+    m_engine->setCameras({c1, c2});
+    m_engine->setCurrentCamera("c1");
+    // What the host's knob is given (its ring).
+    RemoteCommandController server;
+    QVERIFY(server.init());
+    QList<int> ring;
+    connect(&server, &RemoteCommandController::eventDidDispatch, this, [&](QWebSocket*, const QJsonObject& m) {
+        if (m.value("task") == KxRemoteCommands::kUpdateKnobPluginValue
+            || m.value("task") == KxRemoteCommands::kUpdateKnobPluginIntrinsicData)
+            ring.append(paramsOf(m).value("value").toInt());
+    });
+    PluginKnobOptivoZoom zoom;
+    PluginKnobOptivoFocus focusKnob;
+    OptivoKnobFace* face = focus ? static_cast<OptivoKnobFace*>(focusKnob.face()) : zoom.face();
+    OptivoKnobPanel* panel = focus ? static_cast<OptivoKnobPanel*>(focusKnob.panel()) : zoom.panel();
+    const auto knobValue = [&] { return focus ? focusKnob.knobValue() : zoom.knobValue(); };
+    const auto host = [&](const QJsonObject& m) {
+        if (focus)
+            focusKnob.onHostMessage(m);
+        else
+            zoom.onHostMessage(m);
+    };
+    if (focus)
+        focusKnob.init("k1", QJsonObject{{"payload", QJsonObject{{"titlelist", QJsonArray{"Fix", "Auto", "Focus"}},
+                                                                 {"DeviceId", "c1"}, {"DeviceName", "Cam One"},
+                                                                 {"function", 0}, {"value", 1}}}});
+    else
+        zoom.init("k1", QJsonObject{{"payload", zoomPayload("c1", 150)}});
+    QTRY_VERIFY_WITH_TIMEOUT(face->runState() == 4 && !face->valueBeingRead(), 8000);
+    const int first = focus ? focusKnob.face()->toKnob(50) : 150;
+    QTRY_COMPARE_WITH_TIMEOUT(knobValue(), first, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ring.isEmpty() && ring.last() == first, 5000);
+
+    m_engine->setAnswer(read, refused ? FakeOptivoEngine::Answer::Error : FakeOptivoEngine::Answer::Silent);
+    const int reads = int(requests(read).size());
+    panel->deviceBox()->setCurrentIndex(1);
+    QCOMPARE(face->deviceId(), QStringLiteral("c2"));
+    QVERIFY(face->valueBeingRead());
+    const qsizetype ringBefore = ring.size();
+    host(turn("k1", first + 10));
+    QCOMPARE(knobValue(), first + 10);
+    QTRY_VERIFY_WITH_TIMEOUT(requests(read).size() > reads, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(ring.size() > ringBefore && ring.last() == first, 5000);
+    QCOMPARE(knobValue(), first);
+    QCOMPARE(face->knobValue(), first);
+    QCOMPARE(face->shownValue(), first);
+    QCOMPARE(panel->slider()->value(), first);
+    const QString write = focus ? QStringLiteral("setManualFocusValue") : QStringLiteral("setZoomValue");
+    QVERIFY(requests(write).isEmpty());
+
+    // The engine answers again: a turn by +5 is applied to c2's value, and
+    // the knob shows the value written.
+    m_engine->setAnswer(read, FakeOptivoEngine::Answer::Ok);
+    host(turn("k1", first + 5));
+    QTRY_COMPARE_WITH_TIMEOUT(requests(write).size(), 1, 5000);
+    const int landed = (focus ? focusKnob.face()->toKnob(204) : 300) + 5;
+    QCOMPARE(requests(write).first().object.value("value").toInt(),
+             focus ? focusKnob.face()->toEngine(landed) : landed);
+    QCOMPARE(requests(write).first().object.value("id"), QJsonValue("c2"));
+    QTRY_VERIFY_WITH_TIMEOUT(!ring.isEmpty() && ring.last() == landed, 5000);
+    QCOMPARE(knobValue(), landed);
 }
 
 void TestOptivoKnobs::focusPanelModes()
