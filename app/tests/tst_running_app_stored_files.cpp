@@ -129,10 +129,12 @@ private slots:
     void cleanupTestCase();
     void oddStoredFileAtStart_data();
     void oddStoredFileAtStart();
-    void userDirsNotRegular_data();
-    void userDirsNotRegular();
+    // Before the rows of programs that do not start, whose connections to
+    // the control channel stay queued.
     void settingsFolderThroughALink_data();
     void settingsFolderThroughALink();
+    void userDirsNotRegular_data();
+    void userDirsNotRegular();
 
 private:
     QStringList command(const QString& line) { return m_run.command(line); }
@@ -149,6 +151,8 @@ private:
     // the package list; an SDK v1 package in the widget package list and an
     // unlisted SDK v1 partner widget.
     bool writeStoredFiles() const;
+    // The home's hot-key store with the stored files' actions, current.
+    bool storeTheStoredFilesActions();
 
     RunningAppHarness m_run;
     QProcess m_app;
@@ -173,6 +177,11 @@ void TestRunningAppStoredFiles::initTestCase()
     if (!m_run.setUpForTest())
         return;
     QVERIFY(writeStoredFiles());
+    QVERIFY(storeTheStoredFilesActions());
+}
+
+bool TestRunningAppStoredFiles::storeTheStoredFilesActions()
+{
     const QList<RunningAppHarness::KeyAction> keys = {
         RunningAppHarness::KeyAction::widget(QStringLiteral("stored-package"), kPackageWidget,
                                              {{"currentState", 0}, {"states", QJsonArray{QJsonObject{{"title", "p"}}}}},
@@ -182,7 +191,7 @@ void TestRunningAppStoredFiles::initTestCase()
         RunningAppHarness::KeyAction::widget(QStringLiteral("stored-listed"), kListedCategory,
                                              {{"titlelist", QJsonArray{"listed"}}}, 2, 0, 1, 1, 0),
     };
-    QVERIFY(m_run.storeActions(keys));
+    return m_run.storeActions(keys);
 }
 
 void TestRunningAppStoredFiles::cleanupTestCase()
@@ -441,6 +450,8 @@ void TestRunningAppStoredFiles::settingsFolderThroughALink()
         m_run.setEnvironment(QStringLiteral("XDG_CONFIG_HOME"), m_run.home() + QStringLiteral("/.config"));
         QFile::remove(link);
         QDir(spelled).removeRecursively();
+        if (!storeTheStoredFilesActions())
+            qWarning("the stored files' actions were not stored again");
     });
 
     // A start shows the user's page and stores the page switched to; a
