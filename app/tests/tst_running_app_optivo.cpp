@@ -117,6 +117,25 @@ public:
         });
         return out;
     }
+    // The camera's brightness (its first video property) as the engine has it.
+    int brightness(const QString& camera) const
+    {
+        int v = -1;
+        call([&](Engine& e) {
+            v = e.camera(camera)->videoProperties.at(0).toObject().value(QStringLiteral("value")).toInt();
+            return true;
+        });
+        return v;
+    }
+    // The engine says that the camera's properties changed, as it does when
+    // they are changed from outside: a knob reads them and its value again.
+    bool announcePropertyChange(const QString& camera) const
+    {
+        return call([&](Engine& e) {
+            e.sendEvent(QJsonObject{{"event-type", "enableVideoPropertyChange"}, {"id", camera}});
+            return true;
+        });
+    }
     int frameCount() const
     {
         int n = 0;
@@ -406,6 +425,12 @@ private:
     bool turnKnob(int knob, int delta);
     bool tapCell(int column);
     bool storeKnobProfile(const QList<QPair<QString, QJsonObject>>& knobs, int firstKnob = 0) const;
+    // The program with the image knob of c1's brightness on knob 0 of the
+    // ZD44 (the engine's address stored before), started and the ZD44
+    // plugged, until the knob says that a turn acts and the controller's
+    // knob stands where the camera's brightness (100) is, as the program set
+    // it: the turns count from there, as a knob's turns do.
+    void startWithTheImageKnob();
     // Unplugs the ZD44 (the program sees it leave), then ends the program, which exits with 0.
     void unplugZd44AndStop();
     // The program started from now on runs at real time, until the guard goes.
@@ -1023,36 +1048,14 @@ void TestRunningAppOptivo::imageKnobKeepsTheLastTurnWhileItsPropertiesAreReadAga
         e.setAnswerDelay(QStringLiteral("getVideoProperty"), 400);
         return true;
     }));
-    QVERIFY(storeKnobProfile({{QStringLiteral("com.orvane.optivo.image"), imagePayload("c1")}}));
-    m_knobCount.clear();
-    const RunningAppHarness::LogMark from = m_run.logMark();
-    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
-    QCOMPARE(command(QStringLiteral("plug zd44 ") + kZd44Serial + QLatin1Char(' ') + kZd44Targets),
-             QStringList{QStringLiteral("ok")});
-    QVERIFY2(m_run.waitForLog(QStringLiteral("Device arrived: ZD44"), 20000), qPrintable(m_run.logTail()));
-    QVERIFY2(m_run.waitForLog(knobGreeting(QStringLiteral("run-camera-knob-0")), 30000), qPrintable(m_run.logTail()));
+    startWithTheImageKnob();
+    if (QTest::currentTestFailed())
+        return;
     const QString knob = QStringLiteral("[OrvPluginOptivo::PluginOptivoImage] run-camera-knob-0");
-    QVERIFY2(m_run.waitForPressOutcome(knob, QStringLiteral("a turn acts"), from), qPrintable(m_run.logTail()));
-    // The knob stands where the camera's brightness is, as the program set
-    // it: the turns below count from there, as a knob's turns do.
     const QString range = knobGreeting(QStringLiteral("run-camera-knob-0")) + QStringLiteral(" minimum 0 maximum 255 step 12 value ");
-    QVERIFY2(m_run.waitForLog(range + QStringLiteral("100"), 30000), qPrintable(m_run.logTail()));
-    m_knobCount.insert(0, 100);
 
-    const auto brightness = [&] {
-        int v = -1;
-        engine.call([&](Engine& e) {
-            v = e.camera(QStringLiteral("c1"))->videoProperties.at(0).toObject().value(QStringLiteral("value")).toInt();
-            return true;
-        });
-        return v;
-    };
-    const auto announce = [&] {
-        return engine.call([](Engine& e) {
-            e.sendEvent(QJsonObject{{"event-type", "enableVideoPropertyChange"}, {"id", "c1"}});
-            return true;
-        });
-    };
+    const auto brightness = [&] { return engine.brightness(QStringLiteral("c1")); };
+    const auto announce = [&] { return engine.announcePropertyChange(QStringLiteral("c1")); };
     QSet<int> turnedTo;
     const auto turnTo = [&](int value) {
         turnedTo.insert(value);
@@ -1180,34 +1183,13 @@ void TestRunningAppOptivo::imageKnobShowsTheCameraValueAfterATurnNotDone()
     EngineThread engine;
     QVERIFY(engine.begin());
     QVERIFY(engine.writeUrl(m_run.commonSettingFile()));
-    QVERIFY(storeKnobProfile({{QStringLiteral("com.orvane.optivo.image"), imagePayload("c1")}}));
-    m_knobCount.clear();
-    const RunningAppHarness::LogMark from = m_run.logMark();
-    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
-    QCOMPARE(command(QStringLiteral("plug zd44 ") + kZd44Serial + QLatin1Char(' ') + kZd44Targets),
-             QStringList{QStringLiteral("ok")});
-    QVERIFY2(m_run.waitForLog(QStringLiteral("Device arrived: ZD44"), 20000), qPrintable(m_run.logTail()));
+    startWithTheImageKnob();
+    if (QTest::currentTestFailed())
+        return;
     const QString knob = QStringLiteral("[OrvPluginOptivo::PluginOptivoImage] run-camera-knob-0");
-    QVERIFY2(m_run.waitForPressOutcome(knob, QStringLiteral("a turn acts"), from), qPrintable(m_run.logTail()));
-    const QString range =
-        knobGreeting(QStringLiteral("run-camera-knob-0")) + QStringLiteral(" minimum 0 maximum 255 step 12 value 100");
-    QVERIFY2(m_run.waitForLog(range, 30000), qPrintable(m_run.logTail()));
-    m_knobCount.insert(0, 100);
 
-    const auto brightness = [&] {
-        int v = -1;
-        engine.call([&](Engine& e) {
-            v = e.camera(QStringLiteral("c1"))->videoProperties.at(0).toObject().value(QStringLiteral("value")).toInt();
-            return true;
-        });
-        return v;
-    };
-    const auto announce = [&] {
-        return engine.call([](Engine& e) {
-            e.sendEvent(QJsonObject{{"event-type", "enableVideoPropertyChange"}, {"id", "c1"}});
-            return true;
-        });
-    };
+    const auto brightness = [&] { return engine.brightness(QStringLiteral("c1")); };
+    const auto announce = [&] { return engine.announcePropertyChange(QStringLiteral("c1")); };
     // The value the program gives knob 0 of the controller after `text` in
     // the log since `mark` (its knob interface's line), or -1: where the
     // knob's ring stands from then on.
@@ -1278,6 +1260,25 @@ void TestRunningAppOptivo::imageKnobShowsTheCameraValueAfterATurnNotDone()
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
+}
+
+void TestRunningAppOptivo::startWithTheImageKnob()
+{
+    QVERIFY(storeKnobProfile({{QStringLiteral("com.orvane.optivo.image"), imagePayload("c1")}}));
+    m_knobCount.clear();
+    const RunningAppHarness::LogMark from = m_run.logMark();
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd44 ") + kZd44Serial + QLatin1Char(' ') + kZd44Targets),
+             QStringList{QStringLiteral("ok")});
+    QVERIFY2(m_run.waitForLog(QStringLiteral("Device arrived: ZD44"), 20000), qPrintable(m_run.logTail()));
+    const QString greeting = knobGreeting(QStringLiteral("run-camera-knob-0"));
+    QVERIFY2(m_run.waitForLog(greeting, 30000), qPrintable(m_run.logTail()));
+    QVERIFY2(m_run.waitForPressOutcome(QStringLiteral("[OrvPluginOptivo::PluginOptivoImage] run-camera-knob-0"),
+                                       QStringLiteral("a turn acts"), from),
+             qPrintable(m_run.logTail()));
+    QVERIFY2(m_run.waitForLog(greeting + QStringLiteral(" minimum 0 maximum 255 step 12 value 100"), 30000),
+             qPrintable(m_run.logTail()));
+    m_knobCount.insert(0, 100);
 }
 
 bool TestRunningAppOptivo::tapCell(int column)

@@ -235,22 +235,24 @@ void OptivoKnobFace::writeWaitedValue(int value)
     emit updateValue(m_knobValue);
 }
 
-void OptivoKnobFace::dropWaitedValue(const char* why)
+void OptivoKnobFace::dropWaitedValue(const char* why, bool showAgain)
 {
     if (!m_valueRead.drop())
         return;
     qCWarning(lcOptivo).noquote() << QStringLiteral("[%1] %2: a change not done (%3)")
                                          .arg(QLatin1String(metaObject()->className()), m_deviceId,
                                               QLatin1String(why));
-    showCameraValueAgain();
+    if (showAgain)
+        showCameraValueAgain();
+    else
+        m_shownBeforeWait.reset();
 }
 
 void OptivoKnobFace::showCameraValueAgain()
 {
-    const std::optional<int> shown = m_cameraValue && m_cameraValue->camera == m_deviceId
-                                         ? std::optional(m_cameraValue->value)
-                                         : std::exchange(m_shownBeforeWait, std::nullopt);
-    m_shownBeforeWait.reset();
+    std::optional<int> shown = std::exchange(m_shownBeforeWait, std::nullopt);
+    if (m_cameraValue && m_cameraValue->camera == m_deviceId)
+        shown = m_cameraValue->value;
     if (!shown || *shown == m_knobValue)
         return;
     m_knobValue = *shown;

@@ -57,7 +57,7 @@ public:
     // The camera's value is being read: nothing is written before it comes.
     bool valueBeingRead() const { return m_changeDeviceProcess; }
     // The controller whose knob this is left: what waits is not done.
-    void controllerLeft() { dropWaitedValue("the controller left"); }
+    void controllerLeft() { dropWaitedValue("the controller left", false); }
     // Writes the knob's value: shown, kept until the engine reports it, and
     // sent once the face's write period has passed.
     virtual void setKnobValue(int value) = 0;
@@ -122,8 +122,9 @@ protected:
     // known again.
     void writeWaitedValue(int value);
     // Drops what waits, saying why in the log; the knob then shows the
-    // camera's value again (showCameraValueAgain).
-    void dropWaitedValue(const char* why);
+    // camera's value again (showCameraValueAgain), unless `showAgain` is
+    // false (the controller whose knob it is has left).
+    void dropWaitedValue(const char* why, bool showAgain = true);
     // The camera's value (in the knob's units) as the face last read or
     // wrote it.
     void cameraHas(int value) { m_cameraValue = CameraValue{m_deviceId, value}; }

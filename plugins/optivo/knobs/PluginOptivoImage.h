@@ -179,9 +179,11 @@ private:
     bool changeWaitsForValue();
     // The value is void (another camera or property, the camera is gone,
     // the link closed), or its read ended without one: what the user
-    // changed meanwhile is not done, and the log says why.
-    void dropWaitingChanges(const char* why);
-    void noteChangesDropped(bool dropped, const char* why);
+    // changed meanwhile is not done, and the log says why; the knob then
+    // shows the camera's value again (showCameraValueAgain), unless
+    // `showAgain` is false (the controller whose knob it is has left).
+    void dropWaitingChanges(const char* why, bool showAgain = true);
+    void noteChangesDropped(bool dropped, const char* why, bool showAgain = true);
     // The selected property's value on the camera as this action last heard
     // of it (read, announced) or wrote it.
     void cameraHas(int value);

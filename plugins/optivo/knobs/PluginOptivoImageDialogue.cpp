@@ -648,7 +648,7 @@ bool PluginOptivoImage::changeWaitsForValue()
     return true;
 }
 
-void PluginOptivoImage::noteChangesDropped(bool dropped, const char* why)
+void PluginOptivoImage::noteChangesDropped(bool dropped, const char* why, bool showAgain)
 {
     dropped = dropped || m_autoWaiting.has_value();
     m_autoWaiting.reset();
@@ -656,7 +656,8 @@ void PluginOptivoImage::noteChangesDropped(bool dropped, const char* why)
         return;
     qCWarning(lcOptivo).noquote()
         << QStringLiteral("[PluginOptivoImage] %1: a change not done (%2)").arg(m_id, QLatin1String(why));
-    showCameraValueAgain();
+    if (showAgain)
+        showCameraValueAgain();
 }
 
 void PluginOptivoImage::cameraHas(int value)
@@ -674,9 +675,9 @@ void PluginOptivoImage::showCameraValueAgain()
     showSelectedProperty(false);
 }
 
-void PluginOptivoImage::dropWaitingChanges(const char* why)
+void PluginOptivoImage::dropWaitingChanges(const char* why, bool showAgain)
 {
-    noteChangesDropped(m_valueRead.drop(), why);
+    noteChangesDropped(m_valueRead.drop(), why, showAgain);
 }
 
 void PluginOptivoImage::onValueReadRefused()
