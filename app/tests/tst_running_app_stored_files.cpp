@@ -22,7 +22,8 @@
 // And the settings folder named through such an XDG_CONFIG_HOME: the program
 // reads and writes its stores in the folder the system opens at the name,
 // where the user's settings are, never in the one the letters spell once
-// cleaned: a page switched to is stored there, and a second start shows it.
+// cleaned: a page switched to is stored there, and a second start shows it;
+// the login item it writes at its start is there too.
 
 #include "FifoReaderWatch.h"
 #include "PanelPictureOnTheWire.h"
@@ -442,6 +443,10 @@ void TestRunningAppStoredFiles::settingsFolderThroughALink()
     QVERIFY(m_run.storeProfiles({{profile, QStringLiteral("Linked"), {toOther}}}));
     const QString link = m_run.home() + QStringLiteral("/cfglink");
     const QString spelled = m_run.home() + QLatin1Char('/') + QLatin1String(OrvPaths::kFamilyFolderName);
+    // The login item the program writes at its start, in the same folder.
+    const QString loginItem = m_run.home() + QStringLiteral("/.config/autostart/com.orvane.Orvane-Corvalen-Helper.desktop");
+    const QString spelledAutostart = m_run.home() + QStringLiteral("/autostart");
+    QFile::remove(loginItem);
     QVERIFY(QDir().mkpath(m_run.home() + QStringLiteral("/.config/inner")));
     QFile::remove(link);
     QVERIFY(QFile::link(m_run.home() + QStringLiteral("/.config/inner"), link));
@@ -450,6 +455,7 @@ void TestRunningAppStoredFiles::settingsFolderThroughALink()
         m_run.setEnvironment(QStringLiteral("XDG_CONFIG_HOME"), m_run.home() + QStringLiteral("/.config"));
         QFile::remove(link);
         QDir(spelled).removeRecursively();
+        QDir(spelledAutostart).removeRecursively();
         if (!storeTheStoredFilesActions())
             qWarning("the stored files' actions were not stored again");
     });
@@ -484,6 +490,8 @@ void TestRunningAppStoredFiles::settingsFolderThroughALink()
         QVERIFY2(!QFileInfo::exists(spelled), qPrintable(spelled + QStringLiteral(" was made:\n")
                                                          + QDir(spelled).entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
                                                                .join(QLatin1Char('\n'))));
+        QVERIFY2(QFileInfo(loginItem).isFile(), qPrintable(m_run.logTail()));
+        QVERIFY(!QFileInfo::exists(spelledAutostart));
     }
 }
 
