@@ -28,7 +28,9 @@ QString firstWritable(QStandardPaths::StandardLocation location)
     QString base = QStandardPaths::writableLocation(location);
     if (base.isEmpty())
         base = QDir::homePath();
-    return QDir::cleanPath(base);
+    // The folder the system opens at the name (XDG_CONFIG_HOME may spell it
+    // with a link and ".."), never the one its letters spell once cleaned.
+    return OrvRegularFile::openedPath(base);
 }
 
 // The user's folders as "user-dirs.dirs" names them, each with its key there
@@ -129,7 +131,7 @@ QString userFolder(const UserDirs& dirs, const UserFolder& u)
 {
     const QByteArray named = dirs.folders.value(QByteArray(u.key));
     if (!named.isEmpty())
-        return QDir::cleanPath(OrvText::fromBytes(named));
+        return OrvRegularFile::openedPath(OrvText::fromBytes(named));
     return QDir::cleanPath(QDir::homePath() + QLatin1Char('/') + QLatin1String(u.fallback));
 }
 
@@ -277,7 +279,7 @@ QString OrvPaths::canonicalizeLoose(const QString& input)
 {
     if (input.isEmpty())
         return QString();
-    QString cleaned = QDir::cleanPath(QDir::isAbsolutePath(input) ? input : QDir::current().absoluteFilePath(input));
+    QString cleaned = OrvRegularFile::openedPath(input);
     QStringList tail;
     QString probe = cleaned;
     while (true) {

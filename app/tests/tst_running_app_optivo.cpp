@@ -117,6 +117,25 @@ public:
         });
         return out;
     }
+    // The camera's brightness (its first video property) as the engine has it.
+    int brightness(const QString& camera) const
+    {
+        int v = -1;
+        call([&](Engine& e) {
+            v = e.camera(camera)->videoProperties.at(0).toObject().value(QStringLiteral("value")).toInt();
+            return true;
+        });
+        return v;
+    }
+    // The engine says that the camera's properties changed, as it does when
+    // they are changed from outside: a knob reads them and its value again.
+    bool announcePropertyChange(const QString& camera) const
+    {
+        return call([&](Engine& e) {
+            e.sendEvent(QJsonObject{{"event-type", "enableVideoPropertyChange"}, {"id", camera}});
+            return true;
+        });
+    }
     int frameCount() const
     {
         int n = 0;
@@ -372,6 +391,8 @@ private slots:
     void zoomAndFocusKnobsOnTheZd44();
     void imageKnobOnTheZd44();
     void imageKnobKeepsTheLastTurnWhileItsPropertiesAreReadAgain();
+    void imageKnobShowsTheCameraValueAfterATurnNotDone_data();
+    void imageKnobShowsTheCameraValueAfterATurnNotDone();
     void sendersOfTwoCamerasTakeTurns_data();
     void sendersOfTwoCamerasTakeTurns();
     void imageKnobSelectsItsCameraAgainAfterAnOutsideSwitch();
@@ -404,6 +425,12 @@ private:
     bool turnKnob(int knob, int delta);
     bool tapCell(int column);
     bool storeKnobProfile(const QList<QPair<QString, QJsonObject>>& knobs, int firstKnob = 0) const;
+    // The program with the image knob of c1's brightness on knob 0 of the
+    // ZD44 (the engine's address stored before), started and the ZD44
+    // plugged, until the knob says that a turn acts and the controller's
+    // knob stands where the camera's brightness (100) is, as the program set
+    // it: the turns count from there, as a knob's turns do.
+    void startWithTheImageKnob();
     // Unplugs the ZD44 (the program sees it leave), then ends the program, which exits with 0.
     void unplugZd44AndStop();
     // The program started from now on runs at real time, until the guard goes.
@@ -1021,36 +1048,14 @@ void TestRunningAppOptivo::imageKnobKeepsTheLastTurnWhileItsPropertiesAreReadAga
         e.setAnswerDelay(QStringLiteral("getVideoProperty"), 400);
         return true;
     }));
-    QVERIFY(storeKnobProfile({{QStringLiteral("com.orvane.optivo.image"), imagePayload("c1")}}));
-    m_knobCount.clear();
-    const RunningAppHarness::LogMark from = m_run.logMark();
-    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
-    QCOMPARE(command(QStringLiteral("plug zd44 ") + kZd44Serial + QLatin1Char(' ') + kZd44Targets),
-             QStringList{QStringLiteral("ok")});
-    QVERIFY2(m_run.waitForLog(QStringLiteral("Device arrived: ZD44"), 20000), qPrintable(m_run.logTail()));
-    QVERIFY2(m_run.waitForLog(knobGreeting(QStringLiteral("run-camera-knob-0")), 30000), qPrintable(m_run.logTail()));
+    startWithTheImageKnob();
+    if (QTest::currentTestFailed())
+        return;
     const QString knob = QStringLiteral("[OrvPluginOptivo::PluginOptivoImage] run-camera-knob-0");
-    QVERIFY2(m_run.waitForPressOutcome(knob, QStringLiteral("a turn acts"), from), qPrintable(m_run.logTail()));
-    // The knob stands where the camera's brightness is, as the program set
-    // it: the turns below count from there, as a knob's turns do.
     const QString range = knobGreeting(QStringLiteral("run-camera-knob-0")) + QStringLiteral(" minimum 0 maximum 255 step 12 value ");
-    QVERIFY2(m_run.waitForLog(range + QStringLiteral("100"), 30000), qPrintable(m_run.logTail()));
-    m_knobCount.insert(0, 100);
 
-    const auto brightness = [&] {
-        int v = -1;
-        engine.call([&](Engine& e) {
-            v = e.camera(QStringLiteral("c1"))->videoProperties.at(0).toObject().value(QStringLiteral("value")).toInt();
-            return true;
-        });
-        return v;
-    };
-    const auto announce = [&] {
-        return engine.call([](Engine& e) {
-            e.sendEvent(QJsonObject{{"event-type", "enableVideoPropertyChange"}, {"id", "c1"}});
-            return true;
-        });
-    };
+    const auto brightness = [&] { return engine.brightness(QStringLiteral("c1")); };
+    const auto announce = [&] { return engine.announcePropertyChange(QStringLiteral("c1")); };
     QSet<int> turnedTo;
     const auto turnTo = [&](int value) {
         turnedTo.insert(value);
@@ -1155,6 +1160,125 @@ void TestRunningAppOptivo::imageKnobKeepsTheLastTurnWhileItsPropertiesAreReadAga
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
+}
+
+void TestRunningAppOptivo::imageKnobShowsTheCameraValueAfterATurnNotDone_data()
+{
+    QTest::addColumn<bool>("refused"); // the engine refuses the read, else it answers past the bound
+    QTest::newRow("a refused read") << true;
+    QTest::newRow("a read past the bound") << false;
+}
+
+// The image knob of c1's brightness on knob 0 of the ZD44, turned while its
+// value is read again (the camera's properties changed) and the read is
+// refused or answered past the knob's bound of 2 s: the turn is not done,
+// and the knob's ring on the controller goes back to the camera's value.
+// The next turn, made while the value is read again (and answered), moves
+// from there: the camera lands on the value the ring shows.
+void TestRunningAppOptivo::imageKnobShowsTheCameraValueAfterATurnNotDone()
+{
+    QFETCH(bool, refused);
+    // Real time in the program: the bound is the knob's 2 s.
+    const auto restoreScale = realTimeInTheProgram();
+    EngineThread engine;
+    QVERIFY(engine.begin());
+    QVERIFY(engine.writeUrl(m_run.commonSettingFile()));
+    startWithTheImageKnob();
+    if (QTest::currentTestFailed())
+        return;
+    const QString knob = QStringLiteral("[OrvPluginOptivo::PluginOptivoImage] run-camera-knob-0");
+
+    const auto brightness = [&] { return engine.brightness(QStringLiteral("c1")); };
+    const auto announce = [&] { return engine.announcePropertyChange(QStringLiteral("c1")); };
+    // The value the program gives knob 0 of the controller after `text` in
+    // the log since `mark` (its knob interface's line), or -1: where the
+    // knob's ring stands from then on.
+    const auto ringAfter = [&](const RunningAppHarness::LogMark& mark, const QString& text) {
+        static const QRegularExpression given(QStringLiteral("\\[setZd44KnobValue2Buffer\\] 0 (\\d+)"));
+        const QString since = m_run.logSinceWithoutTransfers(mark, 400000);
+        const qsizetype at = since.indexOf(text);
+        if (at < 0)
+            return -1;
+        int value = -1;
+        for (QRegularExpressionMatchIterator it = given.globalMatch(since, at); it.hasNext();)
+            value = it.next().captured(1).toInt();
+        return value;
+    };
+
+    // The read fails; a turn by +12 meanwhile is not done.
+    const int reads = engine.count(QStringLiteral("getVideoProperty"));
+    if (refused) {
+        QVERIFY(engine.call([](Engine& e) {
+            e.setAnswer(QStringLiteral("getVideoProperty"), FakeOptivoEngine::Answer::Error);
+            return true;
+        }));
+    } else {
+        engine.holdFrom(QStringLiteral("getVideoProperty"));
+    }
+    const RunningAppHarness::LogMark beforeTurn = m_run.logMark();
+    QVERIFY(announce());
+    QVERIFY2(LoadWait::until([&] { return engine.count(QStringLiteral("getVideoProperty")) > reads; }, 30000),
+             qPrintable(m_run.logTail()));
+    QVERIFY(turnKnob(0, 12));
+    const QString notDone = knob.section(QLatin1Char(']'), 1).trimmed() + QStringLiteral(": a change not done (")
+                            + (refused ? QStringLiteral("the engine did not read the camera's value")
+                                       : QStringLiteral("the camera's value was not read in time"));
+    QVERIFY2(LoadWait::until([&] { return m_run.logSinceWithoutTransfers(beforeTurn, 400000).contains(notDone); },
+                             30000),
+             qPrintable(m_run.logTail()));
+    QCOMPARE(brightness(), 100);
+    // The ring goes back to the camera's value.
+    QVERIFY2(LoadWait::until([&] { return ringAfter(beforeTurn, notDone) == 100; }, 10000),
+             qPrintable(QStringLiteral("the ring was given %1 after the turn not done; the camera has %2\n")
+                            .arg(ringAfter(beforeTurn, notDone))
+                            .arg(brightness())
+                        + m_run.logTail()));
+    // The controller's knob counts from where the program put it.
+    m_knobCount.insert(0, 100);
+    QCOMPARE(brightness(), 100);
+
+    // The engine answers again, 400 ms late: a turn by +24 made while the
+    // value is read lands where the ring shows.
+    QVERIFY(engine.call([](Engine& e) {
+        e.setAnswer(QStringLiteral("getVideoProperty"), FakeOptivoEngine::Answer::Ok);
+        e.setAnswerDelay(QStringLiteral("getVideoProperty"), 400);
+        return true;
+    }));
+    engine.releaseHeld();
+    const int readsAgain = engine.count(QStringLiteral("getVideoProperty"));
+    QVERIFY(announce());
+    QVERIFY2(LoadWait::until([&] { return engine.count(QStringLiteral("getVideoProperty")) > readsAgain; }, 30000),
+             qPrintable(m_run.logTail()));
+    QVERIFY(turnKnob(0, 24));
+    const int ring = m_knobCount.value(0);
+    QCOMPARE(ring, 124);
+    QVERIFY2(LoadWait::until([&] { return brightness() == ring; }, 30000),
+             qPrintable(QStringLiteral("the camera's brightness %1, the ring %2\n").arg(brightness()).arg(ring)
+                        + m_run.logTail()));
+    QCOMPARE(engine.videoWrites(QStringLiteral("brightness")), QList<int>{ring});
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
+void TestRunningAppOptivo::startWithTheImageKnob()
+{
+    QVERIFY(storeKnobProfile({{QStringLiteral("com.orvane.optivo.image"), imagePayload("c1")}}));
+    m_knobCount.clear();
+    const RunningAppHarness::LogMark from = m_run.logMark();
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd44 ") + kZd44Serial + QLatin1Char(' ') + kZd44Targets),
+             QStringList{QStringLiteral("ok")});
+    QVERIFY2(m_run.waitForLog(QStringLiteral("Device arrived: ZD44"), 20000), qPrintable(m_run.logTail()));
+    const QString greeting = knobGreeting(QStringLiteral("run-camera-knob-0"));
+    QVERIFY2(m_run.waitForLog(greeting, 30000), qPrintable(m_run.logTail()));
+    QVERIFY2(m_run.waitForPressOutcome(QStringLiteral("[OrvPluginOptivo::PluginOptivoImage] run-camera-knob-0"),
+                                       QStringLiteral("a turn acts"), from),
+             qPrintable(m_run.logTail()));
+    QVERIFY2(m_run.waitForLog(greeting + QStringLiteral(" minimum 0 maximum 255 step 12 value 100"), 30000),
+             qPrintable(m_run.logTail()));
+    m_knobCount.insert(0, 100);
 }
 
 bool TestRunningAppOptivo::tapCell(int column)

@@ -18,12 +18,20 @@
 // same for the fifo Qt's lookup reaches through XDG_CONFIG_HOME spelled with
 // a link and "..", double slashes, "." and a trailing "/", or relative: the
 // line names the file as Qt opens it.
+//
+// And the settings folder named through such an XDG_CONFIG_HOME: the program
+// reads and writes its stores in the folder the system opens at the name,
+// where the user's settings are, never in the one the letters spell once
+// cleaned: a page switched to is stored there, and a second start shows it;
+// the login item it writes at its start is there too.
 
 #include "FifoReaderWatch.h"
 #include "PanelPictureOnTheWire.h"
+#include "PressTiming.h"
 #include "RunningAppHarness.h"
 
 #include "OrvPaths.h"
+#include "settings/OrvPlistFormat.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDirIterator>
@@ -122,6 +130,10 @@ private slots:
     void cleanupTestCase();
     void oddStoredFileAtStart_data();
     void oddStoredFileAtStart();
+    // Before the rows of programs that do not start, whose connections to
+    // the control channel stay queued.
+    void settingsFolderThroughALink_data();
+    void settingsFolderThroughALink();
     void userDirsNotRegular_data();
     void userDirsNotRegular();
 
@@ -140,6 +152,8 @@ private:
     // the package list; an SDK v1 package in the widget package list and an
     // unlisted SDK v1 partner widget.
     bool writeStoredFiles() const;
+    // The home's hot-key store with the stored files' actions, current.
+    bool storeTheStoredFilesActions();
 
     RunningAppHarness m_run;
     QProcess m_app;
@@ -164,6 +178,11 @@ void TestRunningAppStoredFiles::initTestCase()
     if (!m_run.setUpForTest())
         return;
     QVERIFY(writeStoredFiles());
+    QVERIFY(storeTheStoredFilesActions());
+}
+
+bool TestRunningAppStoredFiles::storeTheStoredFilesActions()
+{
     const QList<RunningAppHarness::KeyAction> keys = {
         RunningAppHarness::KeyAction::widget(QStringLiteral("stored-package"), kPackageWidget,
                                              {{"currentState", 0}, {"states", QJsonArray{QJsonObject{{"title", "p"}}}}},
@@ -173,7 +192,7 @@ void TestRunningAppStoredFiles::initTestCase()
         RunningAppHarness::KeyAction::widget(QStringLiteral("stored-listed"), kListedCategory,
                                              {{"titlelist", QJsonArray{"listed"}}}, 2, 0, 1, 1, 0),
     };
-    QVERIFY(m_run.storeActions(keys));
+    return m_run.storeActions(keys);
 }
 
 void TestRunningAppStoredFiles::cleanupTestCase()
@@ -396,6 +415,84 @@ void TestRunningAppStoredFiles::userDirsNotRegular()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(watch.opened(), QStringList());
+}
+
+void TestRunningAppStoredFiles::settingsFolderThroughALink_data()
+{
+    // XDG_CONFIG_HOME as spelled ("~" the home; relative: from the home, the
+    // folder the program is started in), ~/cfglink a link to ~/.config/inner:
+    // the system opens ~/.config, the letters cleaned spell the home.
+    QTest::addColumn<QString>("configHome");
+    QTest::newRow("a link then ..") << "~/cfglink/..";
+    QTest::newRow("a link then .., with // . and a trailing /") << "~//cfglink/./../";
+    QTest::newRow("relative, a link then ..") << "cfglink/..";
+}
+
+void TestRunningAppStoredFiles::settingsFolderThroughALink()
+{
+    QFETCH(QString, configHome);
+    const QString profile = QStringLiteral("sf-linked");
+    constexpr int kOtherPage = 3;
+    constexpr int kSwitchColumn = 3;
+    RunningAppHarness::KeyAction toOther = PressTiming::cellAction(
+        QStringLiteral("sf-linked-page"), QStringLiteral("com.orvane.mixer.pageswitch"),
+        {{"version", 1}, {"titlelist", QJsonArray{QStringLiteral("P3")}}, {"page", kOtherPage}}, kSwitchColumn);
+    toOther.page = kHomePage;
+    // The user's settings where the system opens the folder (the harness's
+    // own settings folder, ~/.config/Orvane Vantor).
+    QVERIFY(m_run.storeProfiles({{profile, QStringLiteral("Linked"), {toOther}}}));
+    const QString link = m_run.home() + QStringLiteral("/cfglink");
+    const QString spelled = m_run.home() + QLatin1Char('/') + QLatin1String(OrvPaths::kFamilyFolderName);
+    // The login item the program writes at its start, in the same folder.
+    const QString loginItem = m_run.home() + QStringLiteral("/.config/autostart/com.orvane.Orvane-Corvalen-Helper.desktop");
+    const QString spelledAutostart = m_run.home() + QStringLiteral("/autostart");
+    QFile::remove(loginItem);
+    QVERIFY(QDir().mkpath(m_run.home() + QStringLiteral("/.config/inner")));
+    QFile::remove(link);
+    QVERIFY(QFile::link(m_run.home() + QStringLiteral("/.config/inner"), link));
+    m_run.setEnvironment(QStringLiteral("XDG_CONFIG_HOME"), QString(configHome).replace(QLatin1Char('~'), m_run.home()));
+    const auto restoring = qScopeGuard([&] {
+        m_run.setEnvironment(QStringLiteral("XDG_CONFIG_HOME"), m_run.home() + QStringLiteral("/.config"));
+        QFile::remove(link);
+        QDir(spelled).removeRecursively();
+        QDir(spelledAutostart).removeRecursively();
+        if (!storeTheStoredFilesActions())
+            qWarning("the stored files' actions were not stored again");
+    });
+
+    // A start shows the user's page and stores the page switched to; a
+    // second start shows that page first.
+    for (const int shownFirst : {kHomePage, kOtherPage}) {
+        QProcess app;
+        app.setWorkingDirectory(m_run.home());
+        QVERIFY(m_run.start(app));
+        const auto ending = qScopeGuard([&] { RunningAppHarness::killIfRunning(app); });
+        QVERIFY(m_run.acceptChannel());
+        QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+                 QStringList{QStringLiteral("ok")});
+        Watcher panel(m_run, kSerial);
+        QVERIFY2(panel.waitFor([&](const QImage& p) { return pageShown(p) == shownFirst; }, 60000),
+                 qPrintable(QStringLiteral("page shown: %1\n").arg(pageShown(panel.picture())) + m_run.logTail()));
+        if (shownFirst == kHomePage) {
+            QVERIFY(PressTiming::touchCell(m_run, kSerial, kSwitchColumn) >= 0);
+            QVERIFY2(panel.waitFor([&](const QImage& p) { return pageShown(p) == kOtherPage; }, 30000),
+                     qPrintable(m_run.logTail()));
+        }
+        int exitCode = -2;
+        QVERIFY2(m_run.stop(app, &exitCode), "the program did not end on SIGTERM");
+        QCOMPARE(exitCode, 0);
+        // The page in the user's common settings; nothing in the folder the
+        // letters spell.
+        QFile common(m_run.commonSettingFile());
+        QSettings::SettingsMap stored;
+        QVERIFY(common.open(QIODevice::ReadOnly) && OrvPlistFormat::parse(common.readAll(), stored));
+        QCOMPARE(stored.value(QStringLiteral("PROPERTY/") + profile).toInt(), kOtherPage);
+        QVERIFY2(!QFileInfo::exists(spelled), qPrintable(spelled + QStringLiteral(" was made:\n")
+                                                         + QDir(spelled).entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                                                               .join(QLatin1Char('\n'))));
+        QVERIFY2(QFileInfo(loginItem).isFile(), qPrintable(m_run.logTail()));
+        QVERIFY(!QFileInfo::exists(spelledAutostart));
+    }
 }
 
 QTEST_MAIN(TestRunningAppStoredFiles)

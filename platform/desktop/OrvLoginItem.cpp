@@ -1,6 +1,7 @@
 #include "OrvLoginItem.h"
 
 #include "HomeFiles.h"
+#include "OrvRegularFile.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -59,16 +60,25 @@ QString escapeValue(const QString& value)
     return out;
 }
 
+// The configuration folder the system opens at its name (XDG_CONFIG_HOME may
+// spell it with a link and ".."), never the one its letters spell.
+QString configFolder()
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return config.isEmpty() ? QString() : OrvRegularFile::openedPath(config);
+}
+
 // The folder the entry's way is walked from, taken as it is: the
 // configuration folder when XDG_CONFIG_HOME names it, else the home that
 // holds it (as the installer walks it).
 QString anchorOf(const QString& entry)
 {
-    const QString config = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    const QString config = configFolder();
     const QString named = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!QStandardPaths::isTestModeEnabled() && QDir::isAbsolutePath(named) && QDir::cleanPath(named) == config)
+    if (!QStandardPaths::isTestModeEnabled() && QDir::isAbsolutePath(named)
+        && OrvRegularFile::openedPath(named) == config)
         return config;
-    const QString home = QDir::cleanPath(QDir::homePath());
+    const QString home = OrvRegularFile::openedPath(QDir::homePath());
     return HomeFiles::isInside(home, entry) && HomeFiles::isInside(home, config) ? home : config;
 }
 
@@ -78,7 +88,7 @@ QString OrvLoginItem::entryPath(const QString& identifier)
 {
     if (!isPlainName(identifier))
         return QString();
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString config = configFolder();
     if (config.isEmpty())
         return QString();
     return QDir(config).filePath(QStringLiteral("autostart/") + identifier + QStringLiteral(".desktop"));

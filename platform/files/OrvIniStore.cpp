@@ -91,8 +91,9 @@ OrvStoreWriter::Pending<Values>& pending()
 
 } // namespace
 
-QVariant value(const QString& path, const QString& key, const QVariant& defaultValue)
+QVariant value(const QString& given, const QString& key, const QVariant& defaultValue)
 {
+    const QString path = OrvStoreWriter::keyOf(given);
     Values values;
     if (pending().pending(path, &values)) {
         const auto it = values.constFind(key);
@@ -108,7 +109,7 @@ QVariant value(const QString& path, const QString& key, const QVariant& defaultV
 
 void setValue(const QString& path, const QString& key, const QVariant& value)
 {
-    pending().change(path, [&](Values& values) { values.insert(key, value); });
+    pending().change(OrvStoreWriter::keyOf(path), [&](Values& values) { values.insert(key, value); });
 }
 
 } // namespace OrvIniStore

@@ -1,6 +1,8 @@
 #include "OrvRegularFile.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QStringList>
 #include <QtCore/QIODevice>
 
 #include <cerrno>
@@ -9,6 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -313,4 +317,36 @@ QString OrvRegularFile::pathForSettings(const QString& path, qint64 maxBytes)
     if (name.isEmpty() || ::stat(name.constData(), &st) != 0)
         return path; // nothing there (yet)
     return S_ISREG(st.st_mode) && st.st_size <= maxBytes ? path : QString();
+}
+
+QString OrvRegularFile::openedPath(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    const QString absolute =
+        QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+    QStringList names;
+    for (const QString& name : absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (name == QLatin1String("."))
+            continue;
+        if (name != QLatin1String("..")) {
+            names.append(name);
+            continue;
+        }
+        if (names.isEmpty())
+            continue; // "/.." is "/"
+        const QByteArray before = QFile::encodeName(QLatin1Char('/') + names.join(QLatin1Char('/')));
+        struct stat st;
+        if (::lstat(before.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            // Where the link leads (every link on the way resolved). A link
+            // that leads nowhere fails the system's open as well; its name
+            // is then taken by its letters.
+            char resolved[PATH_MAX];
+            if (::realpath(before.constData(), resolved))
+                names = QFile::decodeName(resolved).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        }
+        if (!names.isEmpty())
+            names.removeLast();
+    }
+    return QLatin1Char('/') + names.join(QLatin1Char('/'));
 }

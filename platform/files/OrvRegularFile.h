@@ -101,6 +101,18 @@ public:
     // looks without opening anything.
     static QString pathForSettings(const QString& path, qint64 maxBytes = kMaxBytes);
 
+    // The name of what the system opens at `path`, spelled so that a reader
+    // or writer that cleans names by their letters (QDir::cleanPath,
+    // QFileInfo::absoluteFilePath, QSaveFile, a key of a table) names the
+    // same file: absolute (a relative path from the current folder), without
+    // "." and doubled or trailing "/"; a ".." takes away the folder before
+    // it, and where that is a link, the folder the link leads to (the system
+    // takes ".." after the link: "~/link/.." is the folder that holds the
+    // link's target, not the home). Nothing else is resolved: the last name
+    // stays as it is (a link there stays a link), and a path without ".."
+    // is looked at not at all. Empty for an empty path.
+    static QString openedPath(const QString& path);
+
 private:
     int m_fd = -1;
     qint64 m_size = 0;

@@ -275,7 +275,7 @@ Pending<PendingFile>& pendingFiles()
 
 QString keyOf(const QString& path)
 {
-    return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return OrvRegularFile::openedPath(path);
 }
 
 void writeFile(const QString& path, QByteArray bytes, Done done)
@@ -304,9 +304,10 @@ QByteArray readFile(const QString& path, bool* ok, qint64 maxBytes)
 bool fileExists(const QString& path)
 {
     PendingFile file;
-    if (!pendingFiles().empty() && pendingFiles().pending(keyOf(path), &file))
+    const QString key = keyOf(path);
+    if (!pendingFiles().empty() && pendingFiles().pending(key, &file))
         return !file.removed;
-    return QFileInfo::exists(path);
+    return QFileInfo::exists(key);
 }
 
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error, bool makeFolder)

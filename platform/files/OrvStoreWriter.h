@@ -89,8 +89,11 @@ ORV_STORE_WRITER_EXPORT QByteArray readFile(const QString& path, bool* ok = null
                                            qint64 maxBytes = 64 * 1024 * 1024);
 ORV_STORE_WRITER_EXPORT bool fileExists(const QString& path);
 
-// One name for one stored file, however the caller spelled it (absolute and
-// cleaned; empty for an empty path): the key its newest content is kept by.
+// One name for one stored file, however the caller spelled it: the key its
+// newest content is kept by, and the name it is read and written by, the
+// file the system opens at the name as given (OrvRegularFile::openedPath: a
+// ".." after a link is taken after the link, never by the letters). Empty
+// for an empty path.
 ORV_STORE_WRITER_EXPORT QString keyOf(const QString& path);
 
 // Values handed to the store writer and not written yet, by key: what a

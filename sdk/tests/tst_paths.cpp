@@ -300,6 +300,12 @@ void TestPaths::userDirsByTheNameQtOpens()
     QCOMPARE(OrvPaths::path(OrvPaths::UserDownloads), h + QStringLiteral("/FromTheNameQtOpens"));
     QCOMPARE(QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)),
              OrvPaths::path(OrvPaths::UserDownloads));
+    // The settings folder lies in the folder the system opens there too,
+    // named so that a reader that cleans names by their letters finds it.
+    const QString config = OrvPaths::path(OrvPaths::Config);
+    QVERIFY2(!config.contains(QStringLiteral("/..")) && QDir::isAbsolutePath(config), qPrintable(config));
+    QCOMPARE(QFileInfo(QFileInfo(config).path()).canonicalFilePath(),
+             QFileInfo(h + QLatin1Char('/') + folder).canonicalFilePath());
 }
 
 QTEST_GUILESS_MAIN(TestPaths)

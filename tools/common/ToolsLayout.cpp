@@ -1,6 +1,7 @@
 #include "ToolsLayout.h"
 
 #include "HomeFiles.h"
+#include "OrvRegularFile.h"
 #include "OrvText.h"
 
 #include <QtCore/QDir>
@@ -61,7 +62,10 @@ QString configFolder()
         config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (config.isEmpty() || !QDir::isAbsolutePath(config))
         config = home() + QStringLiteral("/.config");
-    return QDir::cleanPath(config);
+    // Without a prefix: the folder the system opens at the name (a ".."
+    // after a link is taken after the link), where the program writes its
+    // login item.
+    return prefix().isEmpty() ? OrvRegularFile::openedPath(config) : QDir::cleanPath(config);
 }
 
 QString userUnitFolder()
@@ -105,7 +109,7 @@ QStringList anchors()
     QStringList out{home()};
     const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (prefix().isEmpty() && QDir::isAbsolutePath(config))
-        out << QDir::cleanPath(config);
+        out << OrvRegularFile::openedPath(config);
     out << (prefix().isEmpty() ? rulesFolder() : prefix());
     return out;
 }

@@ -41,14 +41,16 @@ bool replaceWithCopy(const QString& from, const QString& to)
     OrvRegularFile input;
     if (!input.open(from, OrvRegularFile::kMaxCopyBytes))
         return false;
-    QSaveFile output(to);
+    // QSaveFile takes the name by its letters: the one the system opens.
+    const QString target = OrvRegularFile::openedPath(to);
+    QSaveFile output(target);
     if (!output.open(QIODevice::WriteOnly))
         return false;
     if (!input.copyTo(output)) {
         output.cancelWriting();
         return false;
     }
-    return output.commit() && QFileInfo(to).size() == input.size();
+    return output.commit() && QFileInfo(target).size() == input.size();
 }
 
 void moveCopyLater(const QString& from, const QString& to, const QObject* context, std::function<void(bool)> done)

@@ -1,4 +1,6 @@
 #include "settings/CommonSettingController.h"
+#include "settings/OrvPlistFormat.h"
+#include "settings/OrvStoreFiles.h"
 #include "base/KxVantorAttr.h"
 #include "base/OrvCredentialStore.h"
 #include "OrvPaths.h"
@@ -8,6 +10,7 @@
 #include "StoredSettings.h"
 
 #include <QDate>
+#include <QTemporaryDir>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -18,6 +21,8 @@
 #include "TestHome.h"
 
 #include <functional>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -235,6 +240,7 @@ private slots:
     void visibleFromAnotherThread();
     void failedWritesAreReported();
     void cloudHostRows();
+    void storeNamedThroughALinkAndDotDot();
 };
 
 void TestSettingsStore::initTestCase()
@@ -634,6 +640,37 @@ void TestSettingsStore::cloudHostRows()
     for (const CloudHostRow& row : CloudHostTable::rows())
         QCOMPARE(file.value(QStringLiteral("CloudHosts/") + QLatin1String(row.key)).toString(), hosts.*row.member);
     c->setCloudHosts(defaults);
+}
+
+// A store named with a link and ".." after it ("link/.." is the folder
+// that holds the link's target, not the one that holds the link): its file
+// is the one the system opens at that name, and the store is one with the
+// store named plainly, before its write and after.
+void TestSettingsStore::storeNamedThroughALinkAndDotDot()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/real/inner")));
+    QVERIFY(QFile::link(root + QStringLiteral("/real/inner"), root + QStringLiteral("/link")));
+    const QString spelled = root + QStringLiteral("/link/../s.plist");
+    const QString plain = root + QStringLiteral("/real/s.plist");
+    QVERIFY(OrvStoreFiles::change(spelled, [](QSettings::SettingsMap& m) { m.insert(QStringLiteral("a/b"), 1); }));
+    QCOMPARE(OrvStoreFiles::read(plain).map.value(QStringLiteral("a/b")).toInt(), 1);
+    QVERIFY(OrvStoreFiles::change(plain, [](QSettings::SettingsMap& m) { m.insert(QStringLiteral("a/c"), 2); }));
+    QVERIFY(OrvStoreFiles::waitForWrites(30000));
+    QVERIFY(!QFileInfo::exists(root + QStringLiteral("/s.plist")));
+    // What the system opens at the spelled name.
+    const int fd = ::open(QFile::encodeName(spelled).constData(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    QFile file;
+    QVERIFY(file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    QSettings::SettingsMap stored;
+    QVERIFY(OrvPlistFormat::parse(file.readAll(), stored));
+    QCOMPARE(stored.value(QStringLiteral("a/b")).toInt(), 1);
+    QCOMPARE(stored.value(QStringLiteral("a/c")).toInt(), 2);
+    OrvStoreFiles::forgetWritten();
+    QCOMPARE(OrvStoreFiles::read(spelled).map.value(QStringLiteral("a/c")).toInt(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

@@ -37,6 +37,7 @@ private slots:
     void loginItemRefusesAnIdentifierThatIsNoName();
     void loginItemNotThroughALink_data();
     void loginItemNotThroughALink();
+    void loginItemWhereTheSystemOpensTheConfigurationFolder();
     void webDebugOffInANormalBuild();
     void installerPathQuoting_data();
     void installerPathQuoting();
@@ -205,6 +206,32 @@ void TestDesktop::loginItemNotThroughALink()
         QVERIFY(!QFileInfo(entry).isSymLink() && !QFileInfo::exists(entry));
         QVERIFY(QFileInfo::exists(own));
     }
+}
+
+// XDG_CONFIG_HOME spelled with a link and ".." after it: the entry goes
+// into the folder the system opens there (where the desktop looks for it),
+// not into the one the letters spell once cleaned, and is removed from there.
+void TestDesktop::loginItemWhereTheSystemOpensTheConfigurationFolder()
+{
+    const QString id = QStringLiteral("com.orvane.Orvane-Corvalen-Helper");
+    const QString root = QFileInfo(m_home.path()).canonicalFilePath();
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/real/inner")));
+    QVERIFY(QFile::link(root + QStringLiteral("/real/inner"), root + QStringLiteral("/cfglink")));
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    const auto restoring = qScopeGuard([&] {
+        qputenv("XDG_CONFIG_HOME", saved);
+        QFile::remove(root + QStringLiteral("/cfglink"));
+        QDir(root + QStringLiteral("/real")).removeRecursively();
+        QDir(root + QStringLiteral("/autostart")).removeRecursively();
+    });
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/cfglink/..")));
+    const QString entry = root + QStringLiteral("/real/autostart/") + id + QStringLiteral(".desktop");
+    QVERIFY(OrvLoginItem::setLoginItemEnabled(id, true, QStringLiteral("/bin/true")));
+    QVERIFY(!QFileInfo::exists(root + QStringLiteral("/autostart")));
+    QVERIFY(QFileInfo(entry).isFile());
+    QCOMPARE(OrvLoginItem::entryPath(id), entry);
+    QVERIFY(OrvLoginItem::setLoginItemEnabled(id, false));
+    QVERIFY(!QFileInfo::exists(entry));
 }
 
 void TestDesktop::webDebugOffInANormalBuild()

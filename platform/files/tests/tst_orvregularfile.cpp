@@ -6,11 +6,14 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(OrvRegularFile::Refusal)
 
@@ -33,6 +36,8 @@ private slots:
     void readsAFileChangedSinceItWasOpened_data();
     void readsAFileChangedSinceItWasOpened();
     void readsTheProgramsOwnResources();
+    void openedPathNamesWhatTheSystemOpens_data();
+    void openedPathNamesWhatTheSystemOpens();
 
 private:
     QTemporaryDir m_dir;
@@ -265,6 +270,61 @@ void TestOrvRegularFile::readsTheProgramsOwnResources()
     QCOMPARE(OrvRegularFile::readAll(copied), bytes);
     QVERIFY(!OrvRegularFile::copy(resource, copied)); // never over a file that is there
     QCOMPARE(OrvRegularFile::pathForSettings(resource), resource);
+}
+
+void TestOrvRegularFile::openedPathNamesWhatTheSystemOpens_data()
+{
+    // A name under the case's folder ("@" it; a relative one is taken from
+    // it), and what openedPath() spells (empty: the name itself, cleaned).
+    // The folder holds real/inner, real/plain, "link" (to real/inner),
+    // and real/inner/deeper (to real/plain).
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("plain") << "@/real/plain/f" << "";
+    QTest::newRow("// . and a trailing /") << "@//real/./plain/" << "@/real/plain";
+    QTest::newRow(".. after a plain folder") << "@/real/plain/../inner/f" << "@/real/inner/f";
+    QTest::newRow(".. after a link") << "@/link/../f" << "@/real/f";
+    QTest::newRow(".. after a link, alone") << "@/link/.." << "@/real";
+    QTest::newRow(".. after a link, with // . and a trailing /") << "@//link/./../" << "@/real";
+    QTest::newRow(".. after a link inside a link") << "@/link/deeper/../../f" << "@/f";
+    QTest::newRow(".. twice after a link") << "@/link/../../f" << "@/f";
+    QTest::newRow("relative, .. after a link") << "link/../plain/f" << "@/real/plain/f";
+    QTest::newRow("the last name a link stays one") << "@/link/../inner/deeper" << "@/real/inner/deeper";
+    QTest::newRow("a link without .. is not followed") << "@/link/f" << "@/link/f";
+}
+
+void TestOrvRegularFile::openedPathNamesWhatTheSystemOpens()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, opened);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/real/inner")) && QDir().mkpath(root + QStringLiteral("/real/plain")));
+    QVERIFY(QFile::link(root + QStringLiteral("/real/inner"), root + QStringLiteral("/link")));
+    QVERIFY(QFile::link(root + QStringLiteral("/real/plain"), root + QStringLiteral("/real/inner/deeper")));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(root));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+    given.replace(QLatin1Char('@'), root);
+    opened = opened.isEmpty() ? QDir::cleanPath(given) : opened.replace(QLatin1Char('@'), root);
+    QCOMPARE(OrvRegularFile::openedPath(given), opened);
+    // The system's own open of the name as given makes the file that the
+    // opened name (and a Qt reader, which cleans names by their letters) finds.
+    if (given.endsWith(QLatin1String("/f"))) {
+        const int fd = ::open(QFile::encodeName(given).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        struct stat made;
+        QCOMPARE(::stat(QFile::encodeName(given).constData(), &made), 0);
+        QVERIFY(QFileInfo(opened).isFile());
+        QCOMPARE(QFileInfo(opened).fileName(), QStringLiteral("f"));
+        struct stat found;
+        QCOMPARE(::stat(QFile::encodeName(opened).constData(), &found), 0);
+        QCOMPARE(found.st_ino, made.st_ino);
+        QVERIFY(OrvRegularFile::readAll(opened).isEmpty());
+    }
+    QVERIFY(OrvRegularFile::openedPath(QString()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestOrvRegularFile)

@@ -9,6 +9,8 @@
 
 #include <QtCore/QTimer>
 
+#include <utility>
+
 namespace OrvPluginOptivo {
 
 OptivoKnobFace::OptivoKnobFace(QWidget* parent) : OptivoCameraKeyFace(parent)
@@ -163,6 +165,8 @@ void OptivoKnobFace::knobTurned(int value, int from)
         writeKnobValue(value);
         return;
     }
+    if (!m_valueRead.waiting())
+        m_shownBeforeWait = m_knobValue;
     m_valueRead.turn(value - from);
     setKnobValue(value);
     qCDebug(lcOptivo).noquote() << QStringLiteral("[%1] %2: a turn by %3 waits for the camera's value")
@@ -176,6 +180,8 @@ void OptivoKnobFace::sliderMoved(int value)
         writeKnobValue(value);
         return;
     }
+    if (!m_valueRead.waiting())
+        m_shownBeforeWait = m_knobValue;
     m_valueRead.set(value);
     setKnobValue(value);
 }
@@ -198,14 +204,17 @@ void OptivoKnobFace::beginValueRead(bool anotherCamera)
         // The write waits for the value: no report of the engine can carry
         // it before it is sent.
         m_valueRead.set(m_knobValue);
+        m_shownBeforeWait.reset();
         m_sliderbarPending = false;
     }
     if (!m_valueRead.reading())
         m_valueRead.start(this, [this](bool dropped) {
-            if (dropped)
-                qCWarning(lcOptivo).noquote()
-                    << QStringLiteral("[%1] %2: a change not done (the camera's value was not read in time)")
-                           .arg(QLatin1String(metaObject()->className()), m_deviceId);
+            if (!dropped)
+                return;
+            qCWarning(lcOptivo).noquote()
+                << QStringLiteral("[%1] %2: a change not done (the camera's value was not read in time)")
+                       .arg(QLatin1String(metaObject()->className()), m_deviceId);
+            showCameraValueAgain();
         });
 }
 
@@ -219,18 +228,37 @@ void OptivoKnobFace::writeWaitedValue(int value)
     if (!canAct()) {
         qCWarning(lcOptivo).noquote() << QStringLiteral("[%1] %2: a change not done (the knob cannot act now)")
                                              .arg(QLatin1String(metaObject()->className()), m_deviceId);
+        showCameraValueAgain();
         return;
     }
     writeKnobValue(value);
     emit updateValue(m_knobValue);
 }
 
-void OptivoKnobFace::dropWaitedValue(const char* why)
+void OptivoKnobFace::dropWaitedValue(const char* why, bool showAgain)
 {
-    if (m_valueRead.drop())
-        qCWarning(lcOptivo).noquote() << QStringLiteral("[%1] %2: a change not done (%3)")
-                                             .arg(QLatin1String(metaObject()->className()), m_deviceId,
-                                                  QLatin1String(why));
+    if (!m_valueRead.drop())
+        return;
+    qCWarning(lcOptivo).noquote() << QStringLiteral("[%1] %2: a change not done (%3)")
+                                         .arg(QLatin1String(metaObject()->className()), m_deviceId,
+                                              QLatin1String(why));
+    if (showAgain)
+        showCameraValueAgain();
+    else
+        m_shownBeforeWait.reset();
+}
+
+void OptivoKnobFace::showCameraValueAgain()
+{
+    std::optional<int> shown = std::exchange(m_shownBeforeWait, std::nullopt);
+    if (m_cameraValue && m_cameraValue->camera == m_deviceId)
+        shown = m_cameraValue->value;
+    if (!shown || *shown == m_knobValue)
+        return;
+    m_knobValue = *shown;
+    if (m_ledState == LedOn)
+        showGaugeValue(m_knobValue);
+    emit updateValue(m_knobValue);
 }
 
 bool OptivoKnobFace::writeWaitsForRead(int value) const

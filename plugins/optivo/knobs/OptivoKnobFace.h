@@ -57,7 +57,7 @@ public:
     // The camera's value is being read: nothing is written before it comes.
     bool valueBeingRead() const { return m_changeDeviceProcess; }
     // The controller whose knob this is left: what waits is not done.
-    void controllerLeft() { dropWaitedValue("the controller left"); }
+    void controllerLeft() { dropWaitedValue("the controller left", false); }
     // Writes the knob's value: shown, kept until the engine reports it, and
     // sent once the face's write period has passed.
     virtual void setKnobValue(int value) = 0;
@@ -121,8 +121,18 @@ protected:
     // Writes what waited, once the change has ended and the run state is
     // known again.
     void writeWaitedValue(int value);
-    // Drops what waits, saying why in the log.
-    void dropWaitedValue(const char* why);
+    // Drops what waits, saying why in the log; the knob then shows the
+    // camera's value again (showCameraValueAgain), unless `showAgain` is
+    // false (the controller whose knob it is has left).
+    void dropWaitedValue(const char* why, bool showAgain = true);
+    // The camera's value (in the knob's units) as the face last read or
+    // wrote it.
+    void cameraHas(int value) { m_cameraValue = CameraValue{m_deviceId, value}; }
+    // A change of the user that is not done: the gauge, the panel and the
+    // host's knob show the value the face's camera has again, when it is
+    // known (else the value they showed before the changes that waited), so
+    // that the next turn moves from there.
+    void showCameraValueAgain();
     // Whether a change of the user waits for the camera's value; a read is
     // asked for when none is out.
     bool changeWaitsForRead();
@@ -163,6 +173,15 @@ private:
 
     // The read of the camera's value during a change and what waits for it.
     OptivoValueRead m_valueRead;
+    // What cameraHas() was last told, and of which camera.
+    struct CameraValue
+    {
+        QString camera;
+        int value = 0;
+    };
+    std::optional<CameraValue> m_cameraValue;
+    // The knob's value when the first of the changes that wait came.
+    std::optional<int> m_shownBeforeWait;
     QHash<int, int> m_readsInFlight; // every read not answered yet, by request
     QHash<int, int> m_oldCameraReads; // of those, the ones sent before the last switch
 

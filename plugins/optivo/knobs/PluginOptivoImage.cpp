@@ -190,7 +190,7 @@ void PluginOptivoImage::eventReceived(const QJsonObject& in, QJsonObject& out)
     // controller whose knob made it has left.
     if (in.value(QStringLiteral("event")).toObject().value(QStringLiteral("type"))
         == OrvKxPluginEventType::kDeviceDidDisconnectEvent)
-        dropWaitingChanges("the controller left");
+        dropWaitingChanges("the controller left", false);
     out.insert(QStringLiteral("success"), true);
 }
 

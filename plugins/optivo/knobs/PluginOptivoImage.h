@@ -179,9 +179,18 @@ private:
     bool changeWaitsForValue();
     // The value is void (another camera or property, the camera is gone,
     // the link closed), or its read ended without one: what the user
-    // changed meanwhile is not done, and the log says why.
-    void dropWaitingChanges(const char* why);
-    void noteChangesDropped(bool dropped, const char* why);
+    // changed meanwhile is not done, and the log says why; the knob then
+    // shows the camera's value again (showCameraValueAgain), unless
+    // `showAgain` is false (the controller whose knob it is has left).
+    void dropWaitingChanges(const char* why, bool showAgain = true);
+    void noteChangesDropped(bool dropped, const char* why, bool showAgain = true);
+    // The selected property's value on the camera as this action last heard
+    // of it (read, announced) or wrote it.
+    void cameraHas(int value);
+    // A change of the user that is not done: the knob, the face and the
+    // panel show the camera's value again (the host's knob with it, so that
+    // the next turn moves from the value the camera has), when it is known.
+    void showCameraValueAgain();
     void onValueReadRefused();
     void onValueReadExpired(bool dropped);
 
@@ -235,6 +244,15 @@ private:
     // camera or property is picked, until the value is read. Nothing is
     // written from a value that is not known.
     bool m_valueKnown = false;
+    // The value cameraHas() was last told, with the camera and the property
+    // it is of.
+    struct CameraValue
+    {
+        QString camera;
+        QString property;
+        int value = 0;
+    };
+    std::optional<CameraValue> m_cameraValue;
     // The reads of the selected property's value and what the user did
     // while they were out.
     OptivoValueRead m_valueRead;

@@ -207,6 +207,7 @@ void PluginOptivoImage::executeTask(PluginOptivoImage::Task task)
             break;
         }
         p->value = qBound(p->minimum, p->value, p->maximum);
+        cameraHas(p->value);
         sendRequest("setVideoProperty", 15,
                     {{QStringLiteral("name"), p->name}, {QStringLiteral("value"), p->value},
                      {QStringLiteral("auto"), p->isAuto}});
@@ -425,6 +426,7 @@ void PluginOptivoImage::onPropertyValue(const QJsonObject& reply)
             p->value = value;
             changed = true;
         }
+        cameraHas(value);
         if (automatic != p->isAuto) {
             p->isAuto = automatic;
             changed = true;
@@ -566,6 +568,7 @@ void PluginOptivoImage::onPropertyChangeEvent(const QJsonObject& event)
     if (m_valueRead.reading())
         return;
     m_valueKnown = true;
+    cameraHas(value);
     const bool automatic = event.value(QStringLiteral("auto")).toBool();
     bool changed = false;
     if (value != p->value) {
@@ -645,18 +648,36 @@ bool PluginOptivoImage::changeWaitsForValue()
     return true;
 }
 
-void PluginOptivoImage::noteChangesDropped(bool dropped, const char* why)
+void PluginOptivoImage::noteChangesDropped(bool dropped, const char* why, bool showAgain)
 {
     dropped = dropped || m_autoWaiting.has_value();
     m_autoWaiting.reset();
-    if (dropped)
-        qCWarning(lcOptivo).noquote()
-            << QStringLiteral("[PluginOptivoImage] %1: a change not done (%2)").arg(m_id, QLatin1String(why));
+    if (!dropped)
+        return;
+    qCWarning(lcOptivo).noquote()
+        << QStringLiteral("[PluginOptivoImage] %1: a change not done (%2)").arg(m_id, QLatin1String(why));
+    if (showAgain)
+        showCameraValueAgain();
 }
 
-void PluginOptivoImage::dropWaitingChanges(const char* why)
+void PluginOptivoImage::cameraHas(int value)
 {
-    noteChangesDropped(m_valueRead.drop(), why);
+    m_cameraValue = CameraValue{m_payload.deviceId, m_payload.propertyName, value};
+}
+
+void PluginOptivoImage::showCameraValueAgain()
+{
+    OptivoVideoProperty* p = selectedProperty();
+    if (!p || !m_cameraValue || m_cameraValue->camera != m_payload.deviceId
+        || m_cameraValue->property != m_payload.propertyName)
+        return;
+    p->value = m_cameraValue->value;
+    showSelectedProperty(false);
+}
+
+void PluginOptivoImage::dropWaitingChanges(const char* why, bool showAgain)
+{
+    noteChangesDropped(m_valueRead.drop(), why, showAgain);
 }
 
 void PluginOptivoImage::onValueReadRefused()

@@ -195,8 +195,9 @@ void WidgetIconKnobOptivoFocus::writeFocusValue()
     // Nothing is written before the camera's range and value are known.
     if (!rangeKnown() || writeWaitsForRead(m_knobValue))
         return;
-    request(QStringLiteral("setManualFocusValue"), kSetManualFocusValue,
-            QJsonObject{{QStringLiteral("value"), toEngine(m_knobValue)}});
+    if (request(QStringLiteral("setManualFocusValue"), kSetManualFocusValue,
+                QJsonObject{{QStringLiteral("value"), toEngine(m_knobValue)}}))
+        cameraHas(m_knobValue);
 }
 
 void WidgetIconKnobOptivoFocus::reportMode(int mode)
@@ -418,6 +419,7 @@ void WidgetIconKnobOptivoFocus::handleOwnReply(int local, const QJsonObject& rep
                 m_sliderbarPending = false;
             }
             read = true;
+            cameraHas(k);
             // What the user did while the value was read is applied to it.
             waited = m_changeDeviceProcess ? endValueRead(k) : std::nullopt;
             if (!waited && k != m_knobValue) {

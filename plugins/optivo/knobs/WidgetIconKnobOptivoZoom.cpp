@@ -137,8 +137,9 @@ void WidgetIconKnobOptivoZoom::sendZoom(int value)
 {
     if (writeWaitsForRead(value))
         return;
-    sendOptivoRequest(QStringLiteral("setZoomValue"), QString::number(kSetZoomValue),
-                      QJsonObject{{QStringLiteral("id"), m_deviceId}, {QStringLiteral("value"), limited(value)}});
+    if (sendOptivoRequest(QStringLiteral("setZoomValue"), QString::number(kSetZoomValue),
+                          QJsonObject{{QStringLiteral("id"), m_deviceId}, {QStringLiteral("value"), limited(value)}}))
+        cameraHas(limited(value));
 }
 
 void WidgetIconKnobOptivoZoom::getZoom()
@@ -236,6 +237,7 @@ void WidgetIconKnobOptivoZoom::handleOwnReply(int local, const QJsonObject& repl
                 break;
             m_sliderbarPending = false;
         }
+        cameraHas(v);
         // What the user did while the value was read is applied to it.
         const std::optional<int> waited = m_changeDeviceProcess ? endValueRead(v) : std::nullopt;
         if (!waited && v != m_knobValue) {

@@ -532,7 +532,9 @@ void TestOptivoImage::changesWhileTheValueIsRead_data()
     // "gone" / "listed" a camera list without / with the camera, "selected"
     // the engine's answer to the knob's camera selection handled (the knob
     // gives the selection back once its writes are answered). The writes
-    // the engine gets, in order.
+    // the engine gets, in order. A change that is dropped sends the host's
+    // knob back to the camera's value (100), so that a turn after it moves
+    // from there: to 115 is +15, and the camera lands on 115.
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QList<int>>("writes");
     QTest::newRow("a turn waits for the value") << QStringList{"list", "turn 60", "answer 100"} << QList<int>{60};
@@ -547,11 +549,11 @@ void TestOptivoImage::changesWhileTheValueIsRead_data()
     QTest::newRow("the last read's answer counts")
         << QStringList{"list", "turn 110", "list", "answer 80", "answer 90"} << QList<int>{100};
     QTest::newRow("a refused read drops the turn")
-        << QStringList{"list", "turn 110", "refuse", "turn 115", "answer 100"} << QList<int>{105};
+        << QStringList{"list", "turn 110", "refuse", "turn 115", "answer 100"} << QList<int>{115};
     QTest::newRow("an unanswered read drops the turn")
-        << QStringList{"list", "turn 110", "expire", "turn 115", "answer 100"} << QList<int>{105};
+        << QStringList{"list", "turn 110", "expire", "turn 115", "answer 100"} << QList<int>{115};
     QTest::newRow("the camera leaving drops the turn")
-        << QStringList{"list", "turn 110", "gone", "listed", "turn 115", "answer 100"} << QList<int>{105};
+        << QStringList{"list", "turn 110", "gone", "listed", "turn 115", "answer 100"} << QList<int>{115};
 }
 
 // While the property list is read again the camera's value is not known:

@@ -97,6 +97,57 @@ void engineUsable(OptivoKnobPanel& panel)
     panel.onSupportModeChanged(true);
 }
 
+// A zoom or a focus knob action "k1" on camera c1 (zoom 150, manual focus
+// 50 of 0 to 255) beside c2 (zoom 300, manual focus 204), c1 the engine's
+// current camera, and the host's command server its greeting reaches.
+struct CameraKnob
+{
+    explicit CameraKnob(bool focus) : focus(focus) {}
+
+    // The cameras, and the action made, once the server listens.
+    bool start(FakeOptivoEngine& engine)
+    {
+        FakeOptivoEngine::Camera c1 = camera("c1", "Cam One");
+        c1.focusMode = QStringLiteral("manual");
+        c1.zoom = 150;
+        FakeOptivoEngine::Camera c2 = camera("c2", "Cam Two");
+        c2.focusMode = QStringLiteral("manual");
+        c2.zoom = 300;
+        c2.focusValue = 204;
+        engine.setCameras({c1, c2});
+        engine.setCurrentCamera("c1");
+        if (!server.init())
+            return false;
+        if (focus)
+            focusKnob.init("k1", QJsonObject{{"payload", QJsonObject{{"titlelist", QJsonArray{"Fix", "Auto", "Focus"}},
+                                                                     {"DeviceId", "c1"}, {"DeviceName", "Cam One"},
+                                                                     {"function", 0}, {"value", 1}}}});
+        else
+            zoom.init("k1", QJsonObject{{"payload", zoomPayload("c1", 150)}});
+        return true;
+    }
+    OptivoKnobFace* face() { return focus ? static_cast<OptivoKnobFace*>(focusKnob.face()) : zoom.face(); }
+    OptivoKnobPanel* panel() { return focus ? static_cast<OptivoKnobPanel*>(focusKnob.panel()) : zoom.panel(); }
+    int knobValue() const { return focus ? focusKnob.knobValue() : zoom.knobValue(); }
+    void host(const QJsonObject& m)
+    {
+        if (focus)
+            focusKnob.onHostMessage(m);
+        else
+            zoom.onHostMessage(m);
+    }
+    // A camera's value in the knob's units (the focus's once its range is read).
+    int knobUnits(int engineValue) { return focus ? focusKnob.face()->toKnob(engineValue) : engineValue; }
+    int engineUnits(int knobValue) { return focus ? focusKnob.face()->toEngine(knobValue) : knobValue; }
+    QString readRequest() const { return focus ? "getManualFocusValue" : "getZoomValue"; }
+    QString writeRequest() const { return focus ? "setManualFocusValue" : "setZoomValue"; }
+
+    const bool focus;
+    RemoteCommandController server;
+    PluginKnobOptivoZoom zoom;
+    PluginKnobOptivoFocus focusKnob;
+};
+
 } // namespace
 
 class TestOptivoKnobs : public QObject
@@ -126,6 +177,8 @@ private slots:
     void focusPanelTitlesAndSupport();
     void turnWhileAnotherCameraIsRead_data();
     void turnWhileAnotherCameraIsRead();
+    void turnNotDoneShowsTheCameraValue_data();
+    void turnNotDoneShowsTheCameraValue();
     void knobFacesKeepTheConnector();
 
 private:
@@ -763,48 +816,22 @@ void TestOptivoKnobs::turnWhileAnotherCameraIsRead()
     QFETCH(bool, focus);
     QFETCH(QString, read);
     QFETCH(QString, write);
-    FakeOptivoEngine::Camera c1 = camera("c1", "Cam One");
-    c1.focusMode = QStringLiteral("manual");
-    c1.zoom = 150;
-    FakeOptivoEngine::Camera c2 = camera("c2", "Cam Two");
-    c2.focusMode = QStringLiteral("manual");
-    c2.zoom = 300;
-    c2.focusValue = 204;
-    m_engine->setCameras({c1, c2});
-    m_engine->setCurrentCamera("c1");
-    // The host's command server: the knob's greeting gives the host's knob its value.
-    RemoteCommandController server;
-    QVERIFY(server.init());
-    PluginKnobOptivoZoom zoom;
-    PluginKnobOptivoFocus focusKnob;
-    OptivoKnobFace* face = focus ? static_cast<OptivoKnobFace*>(focusKnob.face()) : zoom.face();
-    OptivoKnobPanel* panel = focus ? static_cast<OptivoKnobPanel*>(focusKnob.panel()) : zoom.panel();
-    const auto knobValue = [&] { return focus ? focusKnob.knobValue() : zoom.knobValue(); };
-    const auto host = [&](const QJsonObject& m) {
-        if (focus)
-            focusKnob.onHostMessage(m);
-        else
-            zoom.onHostMessage(m);
-    };
-    if (focus)
-        focusKnob.init("k1", QJsonObject{{"payload", QJsonObject{{"titlelist", QJsonArray{"Fix", "Auto", "Focus"}},
-                                                                 {"DeviceId", "c1"}, {"DeviceName", "Cam One"},
-                                                                 {"function", 0}, {"value", 1}}}});
-    else
-        zoom.init("k1", QJsonObject{{"payload", zoomPayload("c1", 150)}});
+    CameraKnob knob(focus);
+    QVERIFY(knob.start(*m_engine));
+    OptivoKnobFace* face = knob.face();
     QTRY_VERIFY_WITH_TIMEOUT(face->runState() == 4 && !face->valueBeingRead(), 8000);
-    const int first = focus ? focusKnob.face()->toKnob(50) : 150;
-    QTRY_COMPARE_WITH_TIMEOUT(knobValue(), first, 5000);
+    const int first = knob.knobUnits(focus ? 50 : 150);
+    QTRY_COMPARE_WITH_TIMEOUT(knob.knobValue(), first, 5000);
     QVERIFY(requests(write).isEmpty());
 
     m_engine->setAnswer(read, FakeOptivoEngine::Answer::Silent);
     const int reads = int(requests(read).size());
-    panel->deviceBox()->setCurrentIndex(1);
+    knob.panel()->deviceBox()->setCurrentIndex(1);
     QCOMPARE(face->deviceId(), QStringLiteral("c2"));
     QVERIFY(face->valueBeingRead());
     // Two turns of +10 and +5 while c2's value is read.
-    host(turn("k1", first + 10));
-    host(turn("k1", first + 15));
+    knob.host(turn("k1", first + 10));
+    knob.host(turn("k1", first + 15));
     QTRY_VERIFY_WITH_TIMEOUT(requests(read).size() > reads, 5000);
     QCOMPARE(requests(read).last().object.value("id"), QJsonValue("c2"));
     QTest::qWait(300); // longer than the knob's write period
@@ -813,14 +840,77 @@ void TestOptivoKnobs::turnWhileAnotherCameraIsRead()
     const int engineValue = focus ? 204 : 300;
     reply(face, focus ? int(WidgetIconKnobOptivoFocus::kGetManualFocusValue) : int(WidgetIconKnobOptivoZoom::kGetZoomValue),
           {{"value", engineValue}});
-    const int read2 = focus ? focusKnob.face()->toKnob(engineValue) : engineValue;
+    const int read2 = knob.knobUnits(engineValue);
     QTRY_COMPARE_WITH_TIMEOUT(requests(write).size(), 1, 5000);
     const QJsonObject written = requests(write).first().object;
     QCOMPARE(written.value("id"), QJsonValue("c2"));
-    const int expected = focus ? focusKnob.face()->toEngine(read2 + 15) : read2 + 15;
-    QCOMPARE(written.value("value").toInt(), expected);
-    QCOMPARE(knobValue(), read2 + 15);
+    QCOMPARE(written.value("value").toInt(), knob.engineUnits(read2 + 15));
+    QCOMPARE(knob.knobValue(), read2 + 15);
     QVERIFY(!face->valueBeingRead());
+}
+
+void TestOptivoKnobs::turnNotDoneShowsTheCameraValue_data()
+{
+    QTest::addColumn<bool>("focus");
+    QTest::addColumn<bool>("refused"); // the read refused, else never answered
+    for (const bool focus : {false, true})
+        for (const bool refused : {true, false})
+            QTest::addRow("%s, the read %s", focus ? "focus" : "zoom", refused ? "refused" : "not answered in time")
+                << focus << refused;
+}
+
+// Another camera picked in the chooser, and a turn made while its value is
+// read, which is refused or not answered in time: the turn is not done, and
+// the knob (the host's knob, the gauge, the panel's slider) shows again what
+// it showed before it. The next turn, once the value is read, is applied to
+// that value, and the knob shows where the camera landed.
+void TestOptivoKnobs::turnNotDoneShowsTheCameraValue()
+{
+    QFETCH(bool, focus);
+    QFETCH(bool, refused);
+    CameraKnob knob(focus);
+    // What the host's knob is given (its ring).
+    QList<int> ring;
+    connect(&knob.server, &RemoteCommandController::eventDidDispatch, this, [&](QWebSocket*, const QJsonObject& m) {
+        if (m.value("task") == KxRemoteCommands::kUpdateKnobPluginValue
+            || m.value("task") == KxRemoteCommands::kUpdateKnobPluginIntrinsicData)
+            ring.append(paramsOf(m).value("value").toInt());
+    });
+    QVERIFY(knob.start(*m_engine));
+    OptivoKnobFace* face = knob.face();
+    QTRY_VERIFY_WITH_TIMEOUT(face->runState() == 4 && !face->valueBeingRead(), 8000);
+    const int first = knob.knobUnits(focus ? 50 : 150);
+    QTRY_COMPARE_WITH_TIMEOUT(knob.knobValue(), first, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ring.isEmpty() && ring.last() == first, 5000);
+
+    const QString read = knob.readRequest();
+    m_engine->setAnswer(read, refused ? FakeOptivoEngine::Answer::Error : FakeOptivoEngine::Answer::Silent);
+    const int reads = int(requests(read).size());
+    knob.panel()->deviceBox()->setCurrentIndex(1);
+    QCOMPARE(face->deviceId(), QStringLiteral("c2"));
+    QVERIFY(face->valueBeingRead());
+    const qsizetype ringBefore = ring.size();
+    knob.host(turn("k1", first + 10));
+    QCOMPARE(knob.knobValue(), first + 10);
+    QTRY_VERIFY_WITH_TIMEOUT(requests(read).size() > reads, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(ring.size() > ringBefore && ring.last() == first, 5000);
+    QCOMPARE(knob.knobValue(), first);
+    QCOMPARE(face->knobValue(), first);
+    QCOMPARE(face->shownValue(), first);
+    QCOMPARE(knob.panel()->slider()->value(), first);
+    const QString write = knob.writeRequest();
+    QVERIFY(requests(write).isEmpty());
+
+    // The engine answers again: a turn by +5 is applied to c2's value, and
+    // the knob shows the value written.
+    m_engine->setAnswer(read, FakeOptivoEngine::Answer::Ok);
+    knob.host(turn("k1", first + 5));
+    QTRY_COMPARE_WITH_TIMEOUT(requests(write).size(), 1, 5000);
+    const int landed = knob.knobUnits(focus ? 204 : 300) + 5;
+    QCOMPARE(requests(write).first().object.value("value").toInt(), knob.engineUnits(landed));
+    QCOMPARE(requests(write).first().object.value("id"), QJsonValue("c2"));
+    QTRY_VERIFY_WITH_TIMEOUT(!ring.isEmpty() && ring.last() == landed, 5000);
+    QCOMPARE(knob.knobValue(), landed);
 }
 
 void TestOptivoKnobs::focusPanelModes()
