@@ -204,6 +204,10 @@ void MainController::initKxProfile()
         // takes the other model's key and cell events too, would run them
         // on it.
         d->device->releaseProfileController(d->flow.profile.data());
+        // Its stores' last content is handed on before the new controller
+        // reads them; it goes later (its plug-in system with it) and writes
+        // no store over what the new one stores in between.
+        d->flow.profile->close();
         d->flow.profile->deleteLater();
         d->flow.profile = nullptr;
     }

@@ -266,6 +266,11 @@ void writeStore(const QString& path, const QString& recentId,
 
 bool DspProfileController::Impl::mayWrite(const QString& path)
 {
+    if (closed) {
+        qCDebug(lcProfiles).noquote() << "[DspProfileController][saveAllProfiles] refused: the store" << path
+                                      << "is closed";
+        return false;
+    }
     if (storeFileLocked || StoreFiles::unreadablePath(path)) {
         storeFileLocked = true;
         qCCritical(lcProfiles).noquote() << "[DspProfileController][saveAllProfiles] refused: the store" << path
@@ -313,6 +318,15 @@ void DspProfileController::saveAllProfiles()
     if (!d->mayWrite(path))
         return;
     writeStore(path, d->recentId, d->profiles);
+}
+
+void DspProfileController::close()
+{
+    if (d->closed)
+        return;
+    if (d->savePending)
+        saveAllProfiles();
+    d->closed = true;
 }
 
 bool DspProfileController::exist(const QString& id) const

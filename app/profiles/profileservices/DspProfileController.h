@@ -42,6 +42,10 @@ public:
     // Writes the store file now (on this thread), with the updates not yet
     // written; waits for a write still running first.
     void saveAllProfiles();
+    // Writes an update not yet written now and closes the store: nothing
+    // writes the file afterwards (the quiet timer, the destructor). For a
+    // store that another one reads next; a second call does nothing.
+    void close();
 
     bool exist(const QString& id) const;
     DspProfilePrivate::DspProfileInfo* find(const QString& id) const;

@@ -50,4 +50,6 @@ public:
     QTimer* saveTimer = nullptr;
     QElapsedTimer unsavedSince;
     bool savePending = false;
+    // Set by close(): the store's file is another store's from then on.
+    bool closed = false;
 };

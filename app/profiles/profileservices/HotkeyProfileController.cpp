@@ -4,6 +4,7 @@
 #include "profiles/profileservices/ProfilesLog.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QMutexLocker>
 
 HotkeyProfileController::HotkeyProfileController(QObject* parent)
     : QObject(parent), d(std::make_unique<Impl>(this))
@@ -42,6 +43,17 @@ bool HotkeyProfileController::saveAllProfiles()
 {
     d->saveProfiles();
     return true;
+}
+
+void HotkeyProfileController::close()
+{
+    if (d->m_closed)
+        return;
+    // Refused (and said) for a store not loaded yet.
+    d->saveProfiles();
+    // A save on another thread reads the flag under the same lock.
+    QMutexLocker lock(&d->m_mutex);
+    d->m_closed = true;
 }
 
 QString HotkeyProfileController::getCurrentProfileId() const

@@ -43,6 +43,11 @@ public:
     bool loadAllProfiles();
     // Writes every profile to the store file.
     bool saveAllProfiles();
+    // Writes every profile one last time and closes the store: no later save
+    // (the settings an action of a plug-in system on its way out reports,
+    // an archive job's end) writes the file. For a store that another one
+    // reads next; a second call does nothing.
+    void close();
     // Places the current profile on the device (falling back to the default
     // profile, then to the first one, when the current id names none). A
     // store without profiles makes and restores the default profile, saves,

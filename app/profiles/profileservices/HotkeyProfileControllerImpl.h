@@ -159,6 +159,8 @@ public:
     // Set by the first load: until then the memory holds nothing of the file,
     // and a save would replace the user's profiles with nothing.
     bool m_loaded = false;
+    // Set by close(): the store's file is another store's from then on.
+    bool m_closed = false;
     // An archive export or import, or the import of the additional profiles,
     // is running (one at a time).
     std::atomic_bool m_busy{false};

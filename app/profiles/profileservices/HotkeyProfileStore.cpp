@@ -124,6 +124,11 @@ bool HotkeyProfileController::Impl::saveProfiles()
 {
     QMutexLocker lock(&m_mutex);
     const QString path = storeFilePath();
+    if (m_closed) {
+        qCDebug(lcProfiles).noquote() << "[HotkeyProfileController][saveProfiles] refused: the store" << path
+                                      << "is closed";
+        return false;
+    }
     if (!m_loaded) {
         qCWarning(lcProfiles).noquote() << "[HotkeyProfileController][saveProfiles] refused: the store" << path
                                         << "has not been loaded yet";

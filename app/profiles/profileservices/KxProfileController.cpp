@@ -57,13 +57,22 @@ KxProfileController::~KxProfileController()
     // The plug-in system may keep the service longer than this controller.
     if (const auto service = d->infoService.lock())
         service->detachSource(this);
-    if (d->hotkey)
-        d->hotkey->saveAllProfiles();
+    close();
     d->routines.clear();
     d->dsp.reset();
     d->mixer.reset();
     d->hotkey.reset();
     d->pluginSystem.reset();
+}
+
+void KxProfileController::close()
+{
+    if (d->hotkey)
+        d->hotkey->close();
+    if (d->dsp)
+        d->dsp->close();
+    if (d->mixer)
+        d->mixer->close();
 }
 
 bool KxProfileController::init(std::shared_ptr<KxInterfacePluginSystem> pluginSystem, KxDeviceType type)

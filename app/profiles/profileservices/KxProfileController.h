@@ -33,8 +33,15 @@ class KxProfileController : public QObject, public IProfileTaskRunner, public IP
 
 public:
     explicit KxProfileController(QObject* parent = nullptr);
-    // Saves the hot-key profiles before the stores go.
+    // Closes the stores (close()) before they go.
     ~KxProfileController() override;
+
+    // Hands the stores' last content on (the hot-key profiles, a DSP update
+    // not yet written) and closes them: nothing this controller holds, nor
+    // the plug-in system it keeps until it goes, writes a store afterwards.
+    // Called before another controller that reads the same stores is made
+    // in its place; the destructor calls it too.
+    void close();
 
     // Creates and wires the stores and hands the plug-in system its
     // information service; once per controller, with a plug-in system.

@@ -252,6 +252,11 @@ void MixerProfileController::onLoadProfiles()
 void MixerProfileController::onSaveProfiles()
 {
     const QString path = storeFilePath();
+    if (m_closed) {
+        qCDebug(lcProfiles).noquote() << "[MixerProfileController][onSaveProfiles] refused: the store" << path
+                                      << "is closed";
+        return;
+    }
     StoreFiles::StoreContent content;
     if (storeContent(path, content))
         content.commitLater(path, kWriteFailed);

@@ -51,6 +51,9 @@ public:
     // Makes the profiles the store's newest content and hands the file's
     // write to the store writer; a later change written first replaces it.
     void onSaveProfiles();
+    // Closes the store (each change is handed on as it is made): nothing
+    // writes the file afterwards. For a store that another one reads next.
+    void close() { m_closed = true; }
     std::unique_ptr<OrvSettings> getSettings() const;
     MixerProfileInfo* getProfileInfo(const QString& id) const;
 
@@ -109,4 +112,6 @@ private:
     QString m_archiveTask;  // task name carried by the running operation's report
     // The file could not be read in this run: it is never written.
     bool m_storeFileLocked = false;
+    // Set by close(): the store's file is another store's from then on.
+    bool m_closed = false;
 };

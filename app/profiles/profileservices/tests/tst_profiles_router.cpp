@@ -64,6 +64,7 @@ private slots:
     void movesAndQueries();
     void storeReportsAreRelayedInOrder();
     void destructionSavesProfiles();
+    void replacedControllerWritesNothingAfterIt();
     void storesWrittenOnlyWhenChanged();
     void failedWriteKeepsTheOldFile();
 };
@@ -270,6 +271,59 @@ void TestProfilesRouter::destructionSavesProfiles()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("saveProfiles\\] refused: .* not been loaded"));
     early.reset();
     QCOMPARE(storeBytes(), before);
+}
+
+// A change of model: the controller that served the first model is closed,
+// a new one reads the stores and is changed, and the old one goes later (as
+// a deferred delete does). The new one reads what the old one had not yet
+// written (a DSP update waiting for its quiet time), and what it stores is
+// still in every file after the old one has gone.
+void TestProfilesRouter::replacedControllerWritesNothingAfterIt()
+{
+    Setup setup;
+    writeStoreFile(103, "p1", {{"p1", "One", "widgets", {}}, {"p2", "Two", "widgets", {}}});
+    auto old = std::make_unique<KxProfileController>();
+    QVERIFY(old->init(std::make_shared<RecordingPluginSystem>(), DEVICE_ZD77));
+    old->loadActiveHotkeyProfile();
+    const auto runOnOld = [&old](const QString& task, const QJsonObject& param = {}) {
+        QJsonObject result;
+        old->executeTask(QJsonObject{{QStringLiteral("task"), task}, {QStringLiteral("param"), param}}, result);
+        return result;
+    };
+    const QJsonObject voice = runOnOld(KxProfileTasks::kCreateDsp, {{"title", "Voice"}}).value("success").toObject();
+    const QString dspId = voice.value("id").toString();
+    QVERIFY(!dspId.isEmpty());
+    QJsonObject updated = voice;
+    updated.insert(QStringLiteral("title"), QStringLiteral("Voice 2"));
+    QVERIFY(runOnOld(KxProfileTasks::kUpdateDsp, {{"payload", updated}}).contains("success"));
+
+    old->close();
+    setup.startActive(DEVICE_ZD44);
+    QCOMPARE(setup.run(KxProfileTasks::kQueryDspContent, {{"id", dspId}})
+                 .value("success").toObject().value("title").toString(),
+             QStringLiteral("Voice 2"));
+    QVERIFY(
+        setup.run(KxProfileTasks::kUpdateHotkeyProfileTitle, {{"id", "p1"}, {"title", "Renamed"}}).contains("success"));
+    QVERIFY(setup.run(KxProfileTasks::kSwitchHotkeyProfile, {{"id", "p2"}}).contains("success"));
+    const QString mixerId = setup.run(KxProfileTasks::kQueryMixerProfiles)
+                                .value("success").toArray().first().toObject().value("id").toString();
+    const QJsonObject mixed = setup.run(KxProfileTasks::kUpdateMixerProfileTitle, {{"id", mixerId}, {"title", "Mixed"}});
+    QVERIFY2(mixed.contains("success"), QJsonDocument(mixed).toJson().constData());
+    updated.insert(QStringLiteral("title"), QStringLiteral("Voice 3"));
+    QVERIFY(setup.run(KxProfileTasks::kUpdateDsp, {{"payload", updated}}).contains("success"));
+    setup.controller->close();
+
+    // The old controller goes: its stores and its plug-in system write nothing.
+    old.reset();
+    QVERIFY(waitForStores());
+    QCOMPARE(storedValue("ProfileGroup/ProfileArray/1/title").toString(), QStringLiteral("Renamed"));
+    QCOMPARE(storedValue("ProfileGroup/ProfileArray/2/title").toString(), QStringLiteral("Two"));
+    QCOMPARE(storedValue("App Info/RecentUsedHotkeyProfileId").toString(), QStringLiteral("p2"));
+    const auto storedText = [](const QString& file) {
+        return QJsonDocument(QJsonObject::fromVariantMap(storedMap(file))).toJson();
+    };
+    QVERIFY2(storedText(storeFiles()[1]).contains("\"Mixed\""), storedText(storeFiles()[1]).constData());
+    QVERIFY2(storedText(storeFiles()[2]).contains("\"Voice 3\""), storedText(storeFiles()[2]).constData());
 }
 
 void TestProfilesRouter::storesWrittenOnlyWhenChanged()
