@@ -383,7 +383,9 @@ void TestDeviceManager::releaseEndsTheNoticeThreads()
     // handed on.
     QTRY_VERIFY_WITH_TIMEOUT(arrived.count() >= 1, 5000);
     KxDeviceManager::release();
-    QCOMPARE(noticeThreads(), before - 3);
+    // Joined: each has finished; the system lets go of a thread's entry a
+    // moment after its end.
+    QTRY_COMPARE_WITH_TIMEOUT(noticeThreads(), before - 3, 5000);
     QVERIFY(!KxDeviceManager::getInstance());
     KxDeviceManager::release();
     QVERIFY(!KxDeviceManager::getInstance());
