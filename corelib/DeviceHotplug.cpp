@@ -55,7 +55,12 @@ DeviceHotplugLinux::~DeviceHotplugLinux()
         Qt::BlockingQueuedConnection);
     m_context = nullptr;
     m_thread.quit();
-    m_thread.wait();
+    // Its event loop ends at once; past the bound it says so and waits on,
+    // since a running thread cannot be deleted.
+    if (!m_thread.wait(QDeadlineTimer(kStopWaitMs))) {
+        qCWarning(lcCore).noquote() << QStringLiteral("[SDK] hot-plug watcher still running after %1 ms").arg(kStopWaitMs);
+        m_thread.wait();
+    }
 }
 
 void DeviceHotplugLinux::getDeviceId(unsigned short vendorId, unsigned short productId, const QString& serial,

@@ -57,6 +57,9 @@ public:
                             QString& deviceId);
 
 private:
+    // How long the end waits for the watcher's thread before it says so.
+    static constexpr int kStopWaitMs = 30000;
+
     void onNotice(const OrvPlatform::HidHotplugNotice& notice);
 
     // The thread the notices come on; the context lives in it, and the

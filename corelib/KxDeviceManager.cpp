@@ -1,18 +1,41 @@
 #include "KxDeviceManager.h"
 
+#include "KxCoreCommon.h"
 #include "KxDeviceManagerHidapi.h"
+
+#include <QtCore/QDebug>
+
+#include <utility>
 
 namespace KxSdk {
 
 KxDeviceManager* KxDeviceManager::m_pDeviceManager = nullptr;
+bool KxDeviceManager::m_released = false;
 QMutex KxDeviceManager::m_managerMutex;
 
 KxDeviceManager* KxDeviceManager::getInstance()
 {
     QMutexLocker l(&m_managerMutex);
-    if (!m_pDeviceManager)
+    if (!m_pDeviceManager && !m_released)
         m_pDeviceManager = new KxDeviceManager;
     return m_pDeviceManager;
+}
+
+void KxDeviceManager::release()
+{
+    KxDeviceManager* ended = nullptr;
+    {
+        QMutexLocker l(&m_managerMutex);
+        if (m_released)
+            return;
+        m_released = true;
+        ended = std::exchange(m_pDeviceManager, nullptr);
+    }
+    if (!ended)
+        return;
+    // Outside the lock: a hand-off thread may be inside a call that takes it.
+    delete ended;
+    qCInfo(lcCore).noquote() << QStringLiteral("[SDK] device manager ended");
 }
 
 KxDeviceManager::KxDeviceManager()

@@ -272,10 +272,11 @@ void KxDeviceManagerHidapi::deviceArrivedHandler()
     int misses = 0;
     for (int attempt = 0; attempt < kEnumerateAttempts; ++attempt) {
         // A controller whose leave is noticed already is not waited for (it
-        // would hold its own leave up): one look at the bus tells.
-        if (attempt > 0 && leaveNoticed(deviceId))
+        // would hold its own leave up): one look at the bus tells. Nor is
+        // one while the manager ends.
+        if (attempt > 0 && (leaveNoticed(deviceId) || m_arrivalThread->isStopping()))
             break;
-        OrvClock::sleepMs(kEnumeratePauseMs);
+        m_arrivalThread->sleepUnlessStopped(OrvClock::scaled(kEnumeratePauseMs));
         getDeviceList(m_cache);
         name = getDeviceNameById(deviceId);
         if (!name.isEmpty())
@@ -292,7 +293,7 @@ void KxDeviceManagerHidapi::deviceArrivedHandler()
     m_announced.insert(deviceId);
     emit deviceArrived(name, deviceId);
     m_handlingLock.unlock();
-    OrvClock::sleepMs(kAfterNoticeMs);
+    m_arrivalThread->sleepUnlessStopped(OrvClock::scaled(kAfterNoticeMs));
 }
 
 void KxDeviceManagerHidapi::deviceLeftHandler()
@@ -327,7 +328,7 @@ void KxDeviceManagerHidapi::deviceLeftHandler()
     qCInfo(lcCore).noquote() << QStringLiteral("[SDK] Device left: %1").arg(KxSdk::LogSafe::deviceId(deviceId));
     emit deviceLeft(deviceId);
     m_handlingLock.unlock();
-    OrvClock::sleepMs(kAfterNoticeMs);
+    m_removalThread->sleepUnlessStopped(OrvClock::scaled(kAfterNoticeMs));
 }
 
 } // namespace KxSdk

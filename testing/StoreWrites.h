@@ -7,8 +7,15 @@
 //
 //   store()->setValue(...);
 //   QCOMPARE(StoreWrites::fileBytes(path), expected);
+//   QCOMPARE(StoreWrites::entries(folder), expectedNames);
+//   QVERIFY(StoreWrites::fileAbsent(removedFile));
 //   QVERIFY(StoreWrites::removeFolder(configFolder));   // in init()/cleanup()
+//   QVERIFY(StoreWrites::done());                        // before any other look at the disk
 //   StoreWrites::HeldWriter held;                        // a slow disk until held.release()
+//
+// Whatever a test does with a stored file or a folder the stores write to
+// (reads it, lists it, checks that it is or is not there, replaces or removes
+// it, opens it through QSettings) comes after one of these.
 //
 // Needs the store writer's library (orvstorewriter) linked.
 
@@ -17,10 +24,12 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSemaphore>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <memory>
 
@@ -66,6 +75,62 @@ inline QByteArray fileBytes(const QString& path, bool* ok = nullptr)
 inline bool fileExists(const QString& path)
 {
     return done() && QFileInfo::exists(path);
+}
+
+// Whether no file stands at `path` (as QFileInfo::exists tells it: a link
+// to nothing is none) once the writes handed on are done; false when the
+// writer did not finish (a removal still waiting is no absence).
+inline bool fileAbsent(const QString& path)
+{
+    return done() && !QFileInfo::exists(path);
+}
+
+// The names in `folder` once the writes handed on are done, as
+// QDir(folder).entryList(nameFilters, filters) gives them; empty when the
+// writer did not finish.
+inline QStringList entries(const QString& folder, const QStringList& nameFilters = {},
+                           QDir::Filters filters = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+{
+    if (!done())
+        return {};
+    return QDir(folder).entryList(nameFilters, filters);
+}
+
+// Every path under `folder` (relative to it, folders too, sorted) once the
+// writes handed on are done; empty when the writer did not finish.
+inline QStringList tree(const QString& folder)
+{
+    if (!done())
+        return {};
+    QStringList paths;
+    const QDir root(folder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << root.relativeFilePath(it.next());
+    paths.sort();
+    return paths;
+}
+
+// Removes the file at `path` once the writes handed on are done; true when
+// nothing stands there any more.
+inline bool removeFile(const QString& path)
+{
+    if (!done())
+        return false;
+    const QFileInfo info(path);
+    return (!info.exists() && !info.isSymLink()) || QFile::remove(path);
+}
+
+// Puts `bytes` at `path` as another program (or an earlier run) would, once
+// the writes handed on are done, so that no write still waiting lands over
+// it; true when the file holds them.
+inline bool putFile(const QString& path, const QByteArray& bytes)
+{
+    if (!done())
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 // Removes the folder and everything in it once the writes handed on are

@@ -350,8 +350,11 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     if (!app->macOSPrivacyCheck()) {
         qCDebug(lcHub) << "Invalid Privacy";
         // The process ends without its teardown: what was handed to the
-        // store writer (the login item) is written first, so that the
-        // writer's job never runs into the statics exit() destroys.
+        // store writer (the login item) is written first, and the device
+        // manager's threads end, so that neither runs into the statics
+        // exit() destroys.
+        KxSdk::KxDeviceManager::release();
+        HostAudio::System::instance().endNotifications();
         waitForTheStores();
         std::exit(0);
     }
@@ -380,7 +383,6 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
 
     OrvProcessActivity::end();
     HostAudio::System::instance().detachServerPlugIn();
-    manager->deleteLater();
     qCInfo(lcHub) << "Corvalen int main() last line";
 
     widgetStore->setWindow(nullptr);
@@ -391,6 +393,9 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     // stays open through the teardown (the plug-in services stop there) and
     // closes before a restarted program rotates it.
     app.reset();
+    // Its listeners are gone with the hub: the host audio's notification
+    // thread ends before the statics go.
+    HostAudio::System::instance().endNotifications();
     waitForTheStores();
     OrvLogger::close();
     if (restart && !MainController::startRestartedInstance(program))

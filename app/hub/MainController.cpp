@@ -23,6 +23,7 @@
 #include "ui/shell/WidgetTrayIcon.h"
 
 #include "CloudServiceUrlManager.h"
+#include "KxDeviceManager.h"
 #include "OrvClock.h"
 #include "records/OrvVersion.h"
 #include "records/AnalyticsNames.h"
@@ -194,6 +195,11 @@ MainController::~MainController()
     }
 
     d->device.reset();
+    // No thread of the device core outlives the application object: the
+    // hot-plug notices' threads end here, once the device controller that
+    // used the manager is gone, while the application object (the watcher
+    // is a widget) and the statics are whole.
+    KxSdk::KxDeviceManager::release();
 
     // The next instance may start as soon as the lock is free; the rollback
     // keeps its own lock, which a starting instance waits for.

@@ -63,6 +63,8 @@ void MainController::installDeviceRoutes()
         auto* manager = qobject_cast<KxSdk::KxDeviceManager*>(sender);
         if (!manager)
             manager = KxSdk::KxDeviceManager::getInstance();
+        if (!manager)
+            return; // the program is ending
         d->device->setDeviceManager(manager);
         connect(manager, &KxSdk::KxDeviceManager::deviceArrived, this, &MainController::onDeviceArrived,
                 Qt::UniqueConnection);

@@ -92,6 +92,10 @@ const QString kMutePressTaken = QStringLiteral("Check Master Mix mic volume if d
 // a thread object gone while its thread runs).
 const QStringList kTornDown = {QStringLiteral("QMutex: destroying locked mutex"),
                                QStringLiteral("QThread: Destroyed while thread is still running")};
+// The device core's line once its hot-plug notices' threads have ended (before
+// main returns), and the start of every line those threads log.
+const QString kDeviceManagerEnded = QStringLiteral("[SDK] device manager ended");
+const QString kDeviceNotice = QStringLiteral("[SDK] Device");
 
 // The bytes of a transfer line of the exit report ("<kind> <serial> <result> <hex>").
 QString bytesOf(const QString& line)
@@ -725,7 +729,8 @@ void TestRunningAppQuitSoon::quitDuringTheFirstOpenAttempt_data()
 }
 
 // SIGTERM while the first attempt to open the controller runs: the program
-// ends with status 0, and nothing that attempt holds is torn down under it.
+// ends with status 0, nothing that attempt holds is torn down under it, and
+// the device core's threads end before main returns.
 void TestRunningAppQuitSoon::quitDuringTheFirstOpenAttempt()
 {
     QFETCH(int, afterMs);
@@ -751,6 +756,15 @@ void TestRunningAppQuitSoon::quitDuringTheFirstOpenAttempt()
         if (output.contains(fault) || log.contains(fault))
             qInfo().noquote() << output << "\n" << m_run.logTail(12000);
         QVERIFY2(!output.contains(fault) && !log.contains(fault), qPrintable(fault));
+    }
+    // The hot-plug notices' threads end before main returns, while the
+    // statics are whole: their end is logged, and no notice of theirs
+    // (an arrival still being handed on) comes after it.
+    QVERIFY2(log.contains(kDeviceManagerEnded), qPrintable(m_run.logTail()));
+    for (const QString& text : {log, output}) {
+        const qsizetype ended = text.lastIndexOf(kDeviceManagerEnded);
+        if (ended >= 0)
+            QVERIFY2(!text.mid(ended).contains(kDeviceNotice), qPrintable(text.mid(ended)));
     }
 }
 

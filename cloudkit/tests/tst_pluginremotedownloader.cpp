@@ -46,8 +46,16 @@ void writeFile(const QString& path, const QByteArray& data)
 
 QString recordedVersion(const QString& scriptName)
 {
-    QSettings s(PlugInRemoteAPI::getVersionStorageFilePath(), QSettings::IniFormat);
-    return s.value(scriptName).toString();
+    // The file as the store writer left it, read from a copy of its own: a
+    // QSettings object keeps what it read of a path for the whole process.
+    QTemporaryDir copy;
+    const QString path = copy.filePath(QStringLiteral("versions.ini"));
+    QFile file(path);
+    if (!copy.isValid() || !file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(StoreWrites::fileBytes(PlugInRemoteAPI::getVersionStorageFilePath()));
+    file.close();
+    return QSettings(path, QSettings::IniFormat).value(scriptName).toString();
 }
 
 QString scriptPath(TargetDependency t)
@@ -490,7 +498,7 @@ void TestPlugInRemoteDownloader::untrustedScriptAddress()
     QVERIFY(!results.first().success);
     QVERIFY(results.first().filePath.isEmpty());
     QCOMPARE(m_http->requests().size(), 1);  // the table only
-    QVERIFY(!QFileInfo::exists(scriptPath(PlugInRemote::TwitchChatScript)));
+    QVERIFY(StoreWrites::fileAbsent(scriptPath(PlugInRemote::TwitchChatScript)));
 }
 
 void TestPlugInRemoteDownloader::versionRule_data()
@@ -579,7 +587,7 @@ void TestPlugInRemoteDownloader::versionRecorder()
 {
     PlugInRemoteVersionRecorder recorder;
     QVERIFY(recorder.getVersion(PlugInRemote::TwitchChatScript).isEmpty());
-    QVERIFY(!QFileInfo::exists(PlugInRemoteAPI::getVersionStorageFilePath()));
+    QVERIFY(StoreWrites::fileAbsent(PlugInRemoteAPI::getVersionStorageFilePath()));
     recorder.setVersion(PlugInRemote::TwitchChatScript, "1.2.3");
     recorder.setVersion(PlugInRemote::YouTubeChatScript, "4");
     QCOMPARE(recorder.getVersion(PlugInRemote::TwitchChatScript), QStringLiteral("1.2.3"));

@@ -21,6 +21,13 @@ class ZD77CORE_EXPORT KxDeviceManager : public QObject
     Q_OBJECT
 public:
     static KxDeviceManager* getInstance();
+    // Ends the process's device manager before the program ends: the hot-plug
+    // watcher's thread and the two threads that hand its notices on stop and
+    // are joined (each bounded, Thread::stopAndJoin), so that none of them
+    // still runs (holding the enumeration lock, logging an arrival) while
+    // the process's statics go. getInstance() gives nullptr from then on;
+    // a second call does nothing.
+    static void release();
 
     int getDeviceList(QMap<QString, QString>& devices);
     int openDevice(QString& deviceId, KxSdk::KxCore* core, bool flag);
@@ -36,6 +43,7 @@ private:
 
     KxDeviceManagerPrivate* d = nullptr;
     static KxDeviceManager* m_pDeviceManager;
+    static bool m_released; // release() ran; guarded by m_managerMutex
     static QMutex m_managerMutex;
 };
 

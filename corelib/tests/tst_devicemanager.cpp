@@ -38,6 +38,8 @@ private slots:
     void leaveReleasesAThreadWaitingForTheController();
     void leaveWhileAnotherControllerArrives();
     void leaveClosesOnlyTheCoresOpenedBeforeIt();
+    // Last: the manager is gone afterwards.
+    void releaseEndsTheNoticeThreads();
 
 private:
     KxDeviceManager* m_manager = nullptr;
@@ -48,6 +50,29 @@ namespace {
 // same units. A tenth of real time keeps the pauses apart from the loop's work.
 constexpr double kScale = 0.1;
 qint64 scaled(qint64 ms) { return OrvClock::scaled(ms); }
+
+// The names of this process's threads.
+QStringList threadNames()
+{
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task) + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly))
+            names << QString::fromUtf8(comm.readAll().trimmed());
+    }
+    return names;
+}
+// The hot-plug watcher's thread (its name as the system keeps it, 15
+// bytes) and the two that hand its notices on (named by their class).
+const QStringList kNoticeThreads = {QStringLiteral("hot-plug watche"), QStringLiteral("Thread")};
+int noticeThreads()
+{
+    int count = 0;
+    for (const QString& name : threadNames())
+        count += kNoticeThreads.contains(name);
+    return count;
+}
 } // namespace
 
 void TestDeviceManager::initTestCase()
@@ -340,6 +365,30 @@ void TestDeviceManager::leaveClosesOnlyTheCoresOpenedBeforeIt()
     KxSdk::KxCorePrivate::beginClosingOf(id, leftAt);
     QVERIFY(before.isClosing());
     QVERIFY(!after.isClosing());
+}
+
+// The program's end: release() stops and joins the hot-plug watcher's thread
+// and the hand-off threads, also right after an arrival (the second
+// interface's may still be handed on, its look at the bus holding the
+// enumeration lock), so that none of them runs while the statics go;
+// afterwards there is no manager to ask for, and a second release does
+// nothing.
+void TestDeviceManager::releaseEndsTheNoticeThreads()
+{
+    const int before = noticeThreads();
+    QVERIFY(before >= 3);
+    QSignalSpy arrived(m_manager, &KxDeviceManager::deviceArrived);
+    Bus::instance().plug(ZdSim::Model::ZD77, QStringLiteral("END"), QStringLiteral("ZD77"), 2);
+    // The first interface announced: the second's arrival may still be
+    // handed on.
+    QTRY_VERIFY_WITH_TIMEOUT(arrived.count() >= 1, 5000);
+    KxDeviceManager::release();
+    // Joined: each has finished; the system lets go of a thread's entry a
+    // moment after its end.
+    QTRY_COMPARE_WITH_TIMEOUT(noticeThreads(), before - 3, 5000);
+    QVERIFY(!KxDeviceManager::getInstance());
+    KxDeviceManager::release();
+    QVERIFY(!KxDeviceManager::getInstance());
 }
 
 QTEST_MAIN(TestDeviceManager)

@@ -212,6 +212,10 @@ public:
     int useOwnNotificationThread();
     // Waits (bounded) until every queued notification has been delivered.
     bool waitForNotifications(int timeoutMs = 5000);
+    // The program's end, before main returns: the notification thread ends
+    // (bounded; a listener call in progress finishes first) while the
+    // listeners' statics are whole; what is posted afterwards is dropped.
+    void endNotifications();
 
     // ---- capture-device notices (delivered on the application's main thread)
     int addCaptureObserver(CaptureEvent event, CaptureObserver observer);

@@ -6,6 +6,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QDebug>
 #include <QtCore/QHash>
 #include <QtCore/QMap>
 #include <QtCore/QMetaObject>
@@ -23,6 +24,12 @@
 #include <type_traits>
 
 namespace HostAudio {
+
+namespace {
+// How long the end waits for the notification thread (a listener call in
+// progress) before it says so.
+constexpr int kNotifierEndMs = 5000;
+} // namespace
 
 StreamFormat StreamFormat::pcm24In32(double rate, quint32 channels)
 {
@@ -232,6 +239,8 @@ struct System::Impl
     void post(ObjectId object, Property property)
     {
         QMutexLocker l(&queueMutex);
+        if (quitting)
+            return; // the notification thread has ended
         queue.push_back({object, property, {}});
         queueCond.wakeAll();
     }
@@ -239,6 +248,8 @@ struct System::Impl
     void postJob(std::function<void()> job)
     {
         QMutexLocker l(&queueMutex);
+        if (quitting)
+            return; // the notification thread has ended
         queue.push_back({0, Property::Devices, std::move(job)});
         queueCond.wakeAll();
     }
@@ -308,14 +319,25 @@ System::System() : d(new Impl)
 System::~System()
 {
     stopClock();
+    endNotifications();
+    // A thread still running past the bound keeps its object (deleting it
+    // would abort the process).
+    if (d->notifier->isFinished())
+        delete d->notifier;
+    delete d;
+}
+
+void System::endNotifications()
+{
     {
         QMutexLocker l(&d->queueMutex);
         d->quitting = true;
+        d->queue.clear();
         d->queueCond.wakeAll();
+        d->idleCond.wakeAll();
     }
-    d->notifier->wait(5000);
-    delete d->notifier;
-    delete d;
+    if (!d->notifier->wait(QDeadlineTimer(kNotifierEndMs)))
+        qWarning().noquote() << "[HostAudio] the notification thread still runs after" << kNotifierEndMs << "ms";
 }
 
 // ---------------------------------------------------------------- device list

@@ -10,6 +10,7 @@
 #include "OrvClock.h"
 #include "OrvPaths.h"
 #include "ZdSimFirmware.h"
+#include "StoreWrites.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QDirIterator>
@@ -141,7 +142,7 @@ void TestDeviceFirmware::cleanup()
     delete KxDeviceInterface::getInstance(DEVICE_ZD77);
     if (auto side = FirmwareSide::of(kSerial))
         side->setCorruptMainPage(-1);
-    QDir(OrvPaths::path(OrvPaths::Data)).removeRecursively();
+    QVERIFY(StoreWrites::removeFolder(OrvPaths::path(OrvPaths::Data)));
     KxDeviceInterface::stopFwUpgrade();
 }
 

@@ -29,7 +29,9 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonArray>
+#include <QtCore/QHash>
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QMutex>
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
@@ -278,6 +280,15 @@ private:
         timer->stop();
     }
     RecordingPage* page(int id) { return dynamic_cast<RecordingPage*>(m_app.getWidgetById(id)); }
+    // Whether the device manager's last word on `deviceId` is not an arrival:
+    // after an unplug, its threads have then announced the leave, closed
+    // what was open of the controller and dropped it from their list (a
+    // second interface's leave finds nothing more to do).
+    bool managerDoneWith(const QString& deviceId)
+    {
+        QMutexLocker locker(&m_announcedLock);
+        return !m_present.value(deviceId.toUpper());
+    }
 
     MainController& m_app;
     RaisedEvents m_raised;
@@ -285,6 +296,10 @@ private:
     UiRecordingPopups m_popups;
     QPointer<QTimer> m_heldTimer;
     int m_heldInterval = 0;
+    // The device manager's last announcement by device id (true: arrived),
+    // taken on its threads.
+    QMutex m_announcedLock; // guards m_present
+    QHash<QString, bool> m_present;
 };
 
 void TestHubConnect::initTestCase()
@@ -303,7 +318,22 @@ void TestHubConnect::initTestCase()
     QVERIFY(m_app.uiController());
     ZdSim::Bus::instance().reset();
     // Opened by id: the test decides when a controller is opened.
-    m_app.deviceController()->setDeviceManager(KxSdk::KxDeviceManager::getInstance());
+    KxSdk::KxDeviceManager* manager = KxSdk::KxDeviceManager::getInstance();
+    m_app.deviceController()->setDeviceManager(manager);
+    connect(
+        manager, &KxSdk::KxDeviceManager::deviceArrived, this,
+        [this](const QString&, const QString& id) {
+            QMutexLocker locker(&m_announcedLock);
+            m_present.insert(id.toUpper(), true);
+        },
+        Qt::DirectConnection);
+    connect(
+        manager, &KxSdk::KxDeviceManager::deviceLeft, this,
+        [this](const QString& id) {
+            QMutexLocker locker(&m_announcedLock);
+            m_present.insert(id.toUpper(), false);
+        },
+        Qt::DirectConnection);
 
     // Without a profile service the DSP set-up makes its facade and stops.
     QVERIFY(!m_app.profileController());
@@ -318,6 +348,11 @@ void TestHubConnect::plugAndWait(int vendor, int touch, bool zd44)
     g_log.clear();
     const ZdSim::Model model = zd44 ? ZdSim::Model::ZD77L : ZdSim::Model::ZD77;
     const QString serial = zd44 ? kSerial44 : kSerial;
+    // The device manager is done with an earlier unplug of this controller
+    // (the test hands the hub its leave at once; the manager's threads take
+    // theirs later): a leave it took after this plug would close the new
+    // connection of the same controller.
+    QTRY_VERIFY_WITH_TIMEOUT(managerDoneWith(TestSupport::deviceIdOf(model, serial)), 20000);
     setTargets(ZdSim::Bus::instance().plug(model, serial, zd44 ? QStringLiteral("ZD77L") : QStringLiteral("ZD77")),
                vendor, touch, zd44);
     const QString id = TestSupport::deviceIdOf(model, serial);

@@ -20,6 +20,7 @@
 #include "ui/testsupport/DialogTestSupport.h"
 
 #include "OrvClock.h"
+#include "StoreWrites.h"
 #include "OrvLoginItem.h"
 #include "OrvPrivacyAccess.h"
 #include "OrvProcessActivity.h"
@@ -178,7 +179,7 @@ int runChild(const QByteArray& mode, int argc, char** argv)
                 .arg(g_styles.join(QLatin1Char('/'))));
         if (mode == "settings") {
             say(QStringLiteral("autostart=%1 version=%2 webdebug=%3 activity=%4 tipdelay=%5")
-                    .arg(QFile::exists(OrvLoginItem::entryPath(QString::fromLatin1(AppEntry::kLoginHelperId))))
+                    .arg(StoreWrites::fileExists(OrvLoginItem::entryPath(QString::fromLatin1(AppEntry::kLoginHelperId))))
                     .arg(CommonSettingController::getInstance()->getVersion())
                     .arg(qEnvironmentVariableIsSet(OrvWebDebug::kEnvironmentVariable))
                     .arg(OrvProcessActivity::options(), 0, 16)

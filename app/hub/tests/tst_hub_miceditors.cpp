@@ -28,6 +28,7 @@
 
 #include "KxCommandServerAccess.h"
 #include "OrvClock.h"
+#include "StoredSettings.h"
 #include "ZdSim.h"
 #include "ZdSimSettings.h"
 
@@ -185,23 +186,21 @@ QVariantMap TestHubMicEditors::stored(const QString& key, const QString& array, 
 
 QVariantMap TestHubMicEditors::storedIn(const QString& key, const QList<QPair<QString, int>>& arrays)
 {
-    QSettings file(DspProfileController::storeFilePath(), OrvPlistFormat::format());
-    file.beginGroup(QStringLiteral("ProfileInfo"));
-    const int profiles = file.beginReadArray(QStringLiteral("ArrayProfile"));
+    // The file as the store writer left it (QSettings keys: an array's
+    // entries are numbered from 1).
+    const QSettings::SettingsMap file = StoredSettings::read(DspProfileController::storeFilePath());
+    const QString profiles = QStringLiteral("ProfileInfo/ArrayProfile/");
+    const int count = file.value(profiles + QStringLiteral("size")).toInt();
     QVariantMap value;
-    for (int p = 0; p < profiles; ++p) {
-        file.setArrayIndex(p);
-        if (file.value(QStringLiteral("ProfileId")).toString() != m_profile)
+    for (int p = 1; p <= count; ++p) {
+        const QString profile = profiles + QString::number(p) + QLatin1Char('/');
+        if (file.value(profile + QStringLiteral("ProfileId")).toString() != m_profile)
             continue;
-        for (const auto& [array, index] : arrays) {
-            file.beginReadArray(array);
-            file.setArrayIndex(index);
-        }
-        value = file.value(key).toMap();
-        for (qsizetype i = 0; i < arrays.size(); ++i)
-            file.endArray();
+        QString path = profile;
+        for (const auto& [array, index] : arrays)
+            path += array + QLatin1Char('/') + QString::number(index + 1) + QLatin1Char('/');
+        value = file.value(path + key).toMap();
     }
-    file.endArray();
     return value;
 }
 

@@ -29,6 +29,7 @@
 #include "KxDeviceManager.h"
 #include "OrvClock.h"
 #include "OrvPaths.h"
+#include "StoreWrites.h"
 #include "ZdSim.h"
 #include "ZdSimTestSupport.h"
 
@@ -826,7 +827,7 @@ void TestHubStore::importSdkV2Package()
 
     // Validated, installed under the packages folder, launched and registered.
     const QString installed = OrvPaths::path(OrvPaths::Packages) + QLatin1Char('/') + uuid;
-    QVERIFY(QFileInfo::exists(installed + QStringLiteral("/PackageConfig.json")));
+    QVERIFY(StoreWrites::fileExists(installed + QStringLiteral("/PackageConfig.json")));
     QVERIFY(QFile(record).exists());
     std::shared_ptr<KxVantorPluginSystem> plugins = m_app.pluginSystem();
     QVERIFY(plugins);
@@ -851,7 +852,7 @@ void TestHubStore::importSdkV2Package()
     plugins->uninstallPackage(uuid, [&result](int code) { result = code; });
     OrvClock::setScale(scale);
     QTRY_COMPARE(result, 201);
-    QVERIFY(!QFileInfo::exists(installed));
+    QVERIFY(StoreWrites::fileAbsent(installed));
 }
 
 void TestHubStore::autoInstallCheck()

@@ -331,7 +331,7 @@ void TestHubStoreFlow::installEndToEnd()
     QCOMPARE(m_analytics.events.last().first, QStringLiteral("StorePackageInstall"));
     QCOMPARE(m_analytics.events.last().second.value(QStringLiteral("Result")), QStringLiteral("Widget Stroe"));
     QVERIFY(m_plugins->isPackageExisting(kFixture, nullptr));
-    QVERIFY(QFileInfo::exists(OrvPaths::path(OrvPaths::Packages) + QLatin1Char('/') + kFixture));
+    QVERIFY(StoreWrites::fileExists(OrvPaths::path(OrvPaths::Packages) + QLatin1Char('/') + kFixture));
     // Booked as the store's delivery (a package from a local file is not).
     bool read = false;
     const QByteArray repo = StoreWrites::fileBytes(OrvPaths::path(OrvPaths::Packages) + QStringLiteral("/packages.repo"), &read);
@@ -424,7 +424,7 @@ void TestHubStoreFlow::removalAnswers201()
     QCOMPARE(m_analytics.names().count(QStringLiteral("StorePackageUninstall")), 1);
     QCOMPARE(m_analytics.events.last().second.value(QStringLiteral("Name")), QStringLiteral("Fixture"));
     QVERIFY(!m_plugins->isPackageExisting(kFixture, nullptr));
-    QVERIFY(!QFileInfo::exists(OrvPaths::path(OrvPaths::Packages) + QLatin1Char('/') + kFixture));
+    QVERIFY(StoreWrites::fileAbsent(OrvPaths::path(OrvPaths::Packages) + QLatin1Char('/') + kFixture));
 }
 
 // A hot-key profile from the store: two requests within 100 ms raise 83

@@ -16,6 +16,7 @@
 #include "KxPluginLibrary.h"
 #include "OrvPaths.h"
 #include "OrvStoreWriter.h"
+#include "StoreWrites.h"
 #include "TestHome.h"
 
 #include <QtCore/QDir>
@@ -74,20 +75,17 @@ void writeFile(const QString& path, const QByteArray& content)
 // The records on the disk, once the store writer has written them.
 QJsonObject installRecord()
 {
-    OrvStoreWriter::waitForWrites(30000);
-    QFile file(dllsFile(QLatin1String(InstalledLibraries::kRecordFileName)));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
+    return QJsonDocument::fromJson(StoreWrites::fileBytes(dllsFile(QLatin1String(InstalledLibraries::kRecordFileName))))
+        .object();
 }
 
 bool storedEnabled(const QString& category)
 {
-    OrvStoreWriter::waitForWrites(30000);
-    QFile file(dllsFile(QStringLiteral("package.repo")));
-    if (!file.open(QIODevice::ReadOnly))
+    bool read = false;
+    const QByteArray bytes = StoreWrites::fileBytes(dllsFile(QStringLiteral("package.repo")), &read);
+    if (!read)
         return false;
-    for (const QJsonValue& element : QJsonDocument::fromJson(file.readAll()).array()) {
+    for (const QJsonValue& element : QJsonDocument::fromJson(bytes).array()) {
         if (element.toObject().value(QStringLiteral("category")).toString() == category)
             return element.toObject().value(QStringLiteral("enabled")).toBool(true);
     }
@@ -541,7 +539,7 @@ void TestPluginsBuiltin::refusedInstall()
     // Nothing was closed, copied or recorded.
     QCOMPARE(messageCount(QStringLiteral("debug \\[BuiltInPluginSystem::install\\] unload old .*")), 0);
     QCOMPARE(callsNamed(QStringLiteral("stopService")), QStringList());
-    QCOMPARE(QDir(OrvPaths::path(OrvPaths::Dlls)).entryList({QStringLiteral("lib*")}, QDir::AllEntries), QStringList());
+    QCOMPARE(StoreWrites::entries(OrvPaths::path(OrvPaths::Dlls), {QStringLiteral("lib*")}, QDir::AllEntries), QStringList());
     QVERIFY(installRecord().isEmpty());
     QCOMPARE(system->getPackageVersion(QStringLiteral("com.orvane.spotify")), QStringLiteral("1.0.25"));
     QCOMPARE(system->getPackageVersion(QStringLiteral("com.orvane.twitch")), QStringLiteral("1.0.13"));
@@ -586,7 +584,7 @@ void TestPluginsBuiltin::installOverOpenLibrary()
              InstalledLibraries::sha256Of(dllsFile(file)));
     QCOMPARE(InstalledLibraries::sha256Of(dllsFile(file)),
              InstalledLibraries::sha256Of(kFixtures + QStringLiteral("/twitch-newer/") + file));
-    QCOMPARE(QDir(OrvPaths::path(OrvPaths::Dlls)).entryList({QStringLiteral("lib*")}, QDir::AllEntries),
+    QCOMPARE(StoreWrites::entries(OrvPaths::path(OrvPaths::Dlls), {QStringLiteral("lib*")}, QDir::AllEntries),
              QStringList{file});
     QVERIFY(storedEnabled(twitch));
 }
@@ -643,7 +641,7 @@ void TestPluginsBuiltin::failedCopyKeepsLibrary()
     QCOMPARE(messageCount(QStringLiteral("debug \\[BuiltInPluginSystem::install\\] unload old .*")), 0);
     QCOMPARE(callsNamed(QStringLiteral("stopService")), QStringList());
     QCOMPARE(system->getPackageVersion(QStringLiteral("com.orvane.spotify")), QStringLiteral("1.0.25"));
-    QVERIFY(!QFile::exists(dllsFile(libraryFile(QStringLiteral("BridgeSpotify")))));
+    QVERIFY(StoreWrites::fileAbsent(dllsFile(libraryFile(QStringLiteral("BridgeSpotify")))));
     QVERIFY(installRecord().isEmpty());
 }
 
@@ -668,7 +666,7 @@ void TestPluginsBuiltin::failedOpenRestoresPrevious()
     QCOMPARE(installRecord().value(file).toObject().value(QStringLiteral("sha256")).toString().toLatin1(), installed);
     QCOMPARE(system->getPackageVersion(twitch), QStringLiteral("1.0.30"));
     QCOMPARE(callsNamed(QStringLiteral("startService")), QStringList{"fx_twitch_newer startService {}"});
-    QCOMPARE(QDir(OrvPaths::path(OrvPaths::Dlls)).entryList({QStringLiteral("lib*")}, QDir::AllEntries),
+    QCOMPARE(StoreWrites::entries(OrvPaths::path(OrvPaths::Dlls), {QStringLiteral("lib*")}, QDir::AllEntries),
              QStringList{file});
 }
 
@@ -680,13 +678,13 @@ void TestPluginsBuiltin::uninstall()
     QCOMPARE(install(*system, spotify,
                      package(QStringLiteral("fx_spotify"), QStringLiteral("shipped"), QStringLiteral("BridgeSpotify"))),
              200);
-    QVERIFY(QFile::exists(dllsFile(file)));
+    QVERIFY(StoreWrites::fileExists(dllsFile(file)));
 
     QList<int> codes;
     system->uninstall(spotify, [&codes](int code) { codes.append(code); });
     QCOMPARE(codes, QList<int>{201});
     QCOMPARE(messageCount(QStringLiteral("debug \\[BuiltInPluginSystem::uninstall\\] update false")), 1);
-    QVERIFY(!QFile::exists(dllsFile(file)));
+    QVERIFY(StoreWrites::fileAbsent(dllsFile(file)));
     QVERIFY(!installRecord().contains(file));
     QVERIFY(!system->isBuiltInPackage(spotify));
     QVERIFY(!storedEnabled(spotify));

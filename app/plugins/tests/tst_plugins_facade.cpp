@@ -21,6 +21,8 @@
 #include "KXPlugin.h"
 #include "OrvPaths.h"
 #include "OrvStoreWriter.h"
+#include "StoreWrites.h"
+#include "StoredSettings.h"
 #include "TestHome.h"
 #include "constants/OrvKxPluginEventType.h"
 #include "widgets/PropertyLostDelegates.h"
@@ -999,6 +1001,8 @@ void TestPluginsFacade::endToEnd()
 {
     // The current profile p1 holds the fixture library's action k1.
     OrvPaths::ensure(OrvPaths::Config);
+    // Written over what the stores of the cases before handed on.
+    QVERIFY(StoreWrites::done());
     {
         QSettings s(OrvPaths::filePath(OrvPaths::Config, "KxHotkeyProfiles.plist"), OrvPlistFormat::format());
         s.setValue("App Info/RecentUsedHotkeyProfileId", "p1");
@@ -1042,9 +1046,9 @@ void TestPluginsFacade::endToEnd()
     controller.executeTask(PluginTaskCommand().keyDownEvent("k1"), result);
     QCOMPARE(result.value("success"), QJsonValue(true));
 
-    QVERIFY(OrvStoreWriter::waitForWrites(30000));
-    QSettings s(OrvPaths::filePath(OrvPaths::Config, "KxHotkeyProfiles.plist"), OrvPlistFormat::format());
-    const QByteArray payload = s.value("ProfileGroup/ProfileArray/1/plugins/1/payload").toByteArray();
+    const QByteArray payload = StoredSettings::value(OrvPaths::filePath(OrvPaths::Config, "KxHotkeyProfiles.plist"),
+                                                     "ProfileGroup/ProfileArray/1/plugins/1/payload")
+                                   .toByteArray();
     QCOMPARE(QJsonDocument::fromJson(payload).object(), (QJsonObject{{"keyDown", 1}}));
 }
 

@@ -17,6 +17,7 @@
 #include "KxPluginLibrary.h"
 #include "OrvPaths.h"
 #include "OrvStoreWriter.h"
+#include "StoreWrites.h"
 #include "TestHome.h"
 
 #include <QtCore/QDir>
@@ -260,10 +261,9 @@ void TestPluginsInteractor::streamlabsForm()
     QCOMPARE(tasks(), (QStringList{QStringLiteral(R"(fx_streamlabs {"payload":%1,"task":"reconnect"})").arg(payload),
                                    QStringLiteral(R"(fx_streamlabs {"payload":%1,"task":"connect"})").arg(payload)}));
     // The settings file keeps no token.
-    QVERIFY(OrvStoreWriter::waitForWrites(30000));
-    QFile settings(CommonSettingController::commonSettingsFilePath());
-    QVERIFY(settings.open(QIODevice::ReadOnly));
-    QVERIFY(!settings.readAll().contains(token.toUtf8()));
+    bool read = false;
+    QVERIFY(!StoreWrites::fileBytes(CommonSettingController::commonSettingsFilePath(), &read).contains(token.toUtf8()));
+    QVERIFY(read);
 }
 
 // No OBS library is delivered: the task changes nothing but the data stays stored.

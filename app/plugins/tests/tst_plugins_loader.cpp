@@ -18,6 +18,7 @@
 #include "KxPluginLibrary.h"
 #include "OrvPaths.h"
 #include "OrvStoreWriter.h"
+#include "StoreWrites.h"
 #include "TestHome.h"
 #include "constants/KxConstants.h"
 
@@ -68,7 +69,8 @@ void putIntoDlls(const QString& folder, const QString& source, bool recorded, QS
     const QString dlls = OrvPaths::ensure(OrvPaths::Dlls);
     if (fileName.isEmpty())
         fileName = KxPluginLibrary::libraryFileName(source);
-    QFile::remove(dlls + QLatin1Char('/') + fileName);
+    // No record handed on before lands over the one written here.
+    QVERIFY(StoreWrites::removeFile(dlls + QLatin1Char('/') + fileName));
     QVERIFY(QFile::copy(fixtureFile(folder, source), dlls + QLatin1Char('/') + fileName));
     if (!recorded)
         return;
@@ -76,19 +78,18 @@ void putIntoDlls(const QString& folder, const QString& source, bool recorded, QS
         {fileName,
          QJsonObject{{QStringLiteral("sha256"),
                       QString::fromLatin1(InstalledLibraries::sha256Of(fixtureFile(folder, source)))}}}};
-    QFile file(OrvPaths::filePath(OrvPaths::Dlls, QLatin1String(InstalledLibraries::kRecordFileName)));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QJsonDocument(record).toJson());
+    QVERIFY(StoreWrites::putFile(OrvPaths::filePath(OrvPaths::Dlls, QLatin1String(InstalledLibraries::kRecordFileName)),
+                                 QJsonDocument(record).toJson()));
 }
 
 // The record on the disk, once the store writer has written it.
 QJsonObject storedPackage(const QString& category)
 {
-    OrvStoreWriter::waitForWrites(30000);
-    QFile file(OrvPaths::filePath(OrvPaths::Dlls, QStringLiteral("package.repo")));
-    if (!file.open(QIODevice::ReadOnly))
+    bool read = false;
+    const QByteArray bytes = StoreWrites::fileBytes(OrvPaths::filePath(OrvPaths::Dlls, QStringLiteral("package.repo")), &read);
+    if (!read)
         return {};
-    for (const QJsonValue& element : QJsonDocument::fromJson(file.readAll()).array()) {
+    for (const QJsonValue& element : QJsonDocument::fromJson(bytes).array()) {
         if (element.toObject().value(QStringLiteral("category")).toString() == category)
             return element.toObject();
     }
@@ -580,10 +581,9 @@ void TestPluginsLoader::dllsCopies()
 void TestPluginsLoader::disabledPackageNotOpened()
 {
     QDir().mkpath(OrvPaths::path(OrvPaths::Dlls));
-    QFile stored(OrvPaths::filePath(OrvPaths::Dlls, QStringLiteral("package.repo")));
-    QVERIFY(stored.open(QIODevice::WriteOnly));
-    stored.write(R"([{"category": "com.orvane.twitch", "enabled": false, "library": {"source": "BridgeTwitch"}}])");
-    stored.close();
+    QVERIFY(StoreWrites::putFile(
+        OrvPaths::filePath(OrvPaths::Dlls, QStringLiteral("package.repo")),
+        R"([{"category": "com.orvane.twitch", "enabled": false, "library": {"source": "BridgeTwitch"}}])"));
 
     BuiltInPluginSystem system;
     system.init();
@@ -600,18 +600,11 @@ void TestPluginsLoader::savedWhenNothingOpens()
     OrvPaths::setShippedPluginsPath(m_home->filePath(QStringLiteral("no-plugins")));
     BuiltInPluginSystem system;
     const QString repo = OrvPaths::filePath(OrvPaths::Dlls, QStringLiteral("package.repo"));
-    QVERIFY(OrvStoreWriter::waitForWrites(30000));
-    QVERIFY(QFile::remove(repo));
+    QVERIFY(StoreWrites::fileExists(repo));
+    QVERIFY(StoreWrites::removeFile(repo));
     system.init();
-    QVERIFY(OrvStoreWriter::waitForWrites(30000));
     QCOMPARE(messagesMatching(QStringLiteral("^warning Unable to support")).size(), 8);
-    QCOMPARE(QJsonDocument::fromJson([&] {
-                 QFile file(repo);
-                 return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-             }())
-                 .array()
-                 .size(),
-             11);
+    QCOMPARE(QJsonDocument::fromJson(StoreWrites::fileBytes(repo)).array().size(), 11);
 }
 
 void TestPluginsLoader::legacySizes_data()

@@ -6,6 +6,7 @@
 
 #include "OrvPaths.h"
 #include "OrvStoreWriter.h"
+#include "StoreWrites.h"
 #include "TestHome.h"
 
 #include <QtCore/QDir>
@@ -57,7 +58,7 @@ QString repoPath()
 // The list on the disk, once the store writer has written what it was given.
 QJsonArray storedList()
 {
-    OrvStoreWriter::waitForWrites(30000);
+    StoreWrites::done();
     QFile file(repoPath());
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -67,7 +68,7 @@ QJsonArray storedList()
 // Written as another program would, after the program's own writes.
 void writeStored(const QByteArray& text)
 {
-    OrvStoreWriter::waitForWrites(30000);
+    StoreWrites::done();
     QDir().mkpath(OrvPaths::path(OrvPaths::Dlls));
     QFile file(repoPath());
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -129,7 +130,7 @@ void TestPluginsRecords::initTestCase()
 void TestPluginsRecords::init()
 {
     // No write of the case before lands in this one's folder.
-    QVERIFY(OrvStoreWriter::waitForWrites(30000));
+    QVERIFY(StoreWrites::done());
     QDir(OrvPaths::path(OrvPaths::Dlls)).removeRecursively();
 }
 
@@ -306,7 +307,7 @@ void TestPluginsRecords::firstStart()
     QTest::ignoreMessage(QtDebugMsg, "Use repo package list.");
     BuiltInPackageRepository repository;
 
-    QVERIFY(OrvStoreWriter::waitForWrites(30000));
+    QVERIFY(StoreWrites::done());
     QFile file(repoPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
@@ -470,7 +471,7 @@ void TestPluginsRecords::unwritableStoredList()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\\[OrvStoreWriter\\] cannot write"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\\[BuiltInPackageRepository::save\\] cannot write"));
     repository.enable("com.orvane.twitch", false);
-    QVERIFY(OrvStoreWriter::waitForWrites(30000));
+    QVERIFY(StoreWrites::done());
     QVERIFY(!repository.query("com.orvane.twitch").enabled);
     QVERIFY(QFileInfo(repoPath()).isDir());
 }
@@ -480,15 +481,15 @@ void TestPluginsRecords::changes()
     BuiltInPackageRepository repository;
 
     // Unknown categories change nothing and write nothing.
-    QVERIFY(OrvStoreWriter::waitForWrites(30000));
+    QVERIFY(StoreWrites::done());
     QVERIFY(QFile::remove(repoPath()));
     PackageInfo unknown;
     unknown.category = "com.orvane.unknown";
     repository.update(unknown);
     repository.remove("com.orvane.unknown");
     repository.enable("com.orvane.unknown", false);
-    QVERIFY(OrvStoreWriter::waitForWrites(30000));
-    QVERIFY(!QFile::exists(repoPath()));
+    QVERIFY(StoreWrites::done());
+    QVERIFY(StoreWrites::fileAbsent(repoPath()));
     QVERIFY(!repository.contains("com.orvane.unknown"));
     const PackageInfo fresh = repository.query("com.orvane.unknown");
     QVERIFY(fresh.category.isEmpty());

@@ -8,6 +8,7 @@
 
 #include "OrvPaths.h"
 #include "OrvStoreWriter.h"
+#include "StoreWrites.h"
 #include "base/OrvCredentialStore.h"
 #include "profiles/BackupKxSettings.h"
 #include "profiles/CellBackupInfo.h"
@@ -36,12 +37,12 @@
 namespace {
 
 // Waits until the store writer has written what was handed on so far; a
-// writer still busy after 10 s fails the test.
+// writer still busy after StoreWrites' bound fails the test.
 bool writesDone()
 {
-    if (OrvStoreWriter::waitForWrites(10000))
+    if (StoreWrites::done())
         return true;
-    QTest::qFail("the store writer did not finish its writes within 10 s", __FILE__, __LINE__);
+    QTest::qFail("the store writer did not finish its writes", __FILE__, __LINE__);
     return false;
 }
 
@@ -98,7 +99,7 @@ QMap<QString, QByteArray> tree(const QString& folder)
 // A configuration folder with items, look-alikes and other files.
 void fillConfig()
 {
-    QDir(config()).removeRecursively();
+    QVERIFY(StoreWrites::removeFolder(config()));
     const QString c = config() + QLatin1Char('/');
     for (const char* name : {"KxHotkeyProfiles.plist", "KxMixerProfiles.plist", "CommonSetting.plist",
                              "VANTOR_Configuration.plist", "SpotifyConfiguration.plist", "KxDspProfiles.plist",
@@ -261,7 +262,7 @@ private slots:
         BackupKxSettings backup;
         QVERIFY(!backup.backupInSlot(5));
         QVERIFY(!backup.backupInSlot(-1));
-        QVERIFY(!QFileInfo::exists(root() + QStringLiteral("/05")));
+        QVERIFY(StoreWrites::fileAbsent(root() + QStringLiteral("/05")));
         QVERIFY(backup.backupInSlot(1));
         const QMap<QString, QByteArray> before = tree(root());
 
@@ -323,7 +324,7 @@ private slots:
     void backupsCarryNoSecret()
     {
         const QString secret = QStringLiteral("s3cr3t-streamlabs-token");
-        QFile::remove(config() + QStringLiteral("/CommonSetting.plist"));
+        QVERIFY(StoreWrites::removeFile(config() + QStringLiteral("/CommonSetting.plist")));
         CommonSettingController* settings = CommonSettingController::getInstance();
         QVERIFY(settings->init());
         settings->setStreamlabsToken(secret, 59650);
@@ -335,7 +336,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(backedUp.has_value(), 10000);
         QVERIFY(*backedUp);
         QCOMPARE(m_credentials.entries.values().count(secret), 1);
-        QVERIFY(QFileInfo::exists(config() + QStringLiteral("/CommonSetting.plist")));
+        QVERIFY(StoreWrites::fileExists(config() + QStringLiteral("/CommonSetting.plist")));
         const QMap<QString, QByteArray> slot = tree(root() + QStringLiteral("/00"));
         QVERIFY(slot.contains(QStringLiteral("CommonSetting.plist")));
         for (auto it = slot.cbegin(); it != slot.cend(); ++it)
@@ -361,7 +362,7 @@ private slots:
         QCOMPARE(rollback.needToRollback(), 1);
         QCOMPARE(RollbackKxSettings::waitForPendingRollback(50), RollbackKxSettings::WaitResult::TimedOut);
         QVERIFY(rollback.cleanCurrentProfiles());
-        QVERIFY(!QFileInfo::exists(c + QStringLiteral("CommonSetting.plist")));
+        QVERIFY(StoreWrites::fileAbsent(c + QStringLiteral("CommonSetting.plist")));
         QVERIFY(rollback.rollbackFromSlot(1));
 
         const QMap<QString, QByteArray> after = tree(config());
@@ -374,7 +375,7 @@ private slots:
         QCOMPARE(after.value(QStringLiteral("other.plist")), QByteArray("not an item other.plist"));
         QVERIFY(after.contains(QStringLiteral("unrelated/back_ground_3.png")));
         // Only the slots and the history are left in the backup root, and the lock is free.
-        QCOMPARE(QDir(root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QCOMPARE(StoreWrites::entries(root()),
                  QStringList({QStringLiteral("01"), QStringLiteral("kxBackupHistory.json")}));
         QCOMPARE(RollbackKxSettings::waitForPendingRollback(50), RollbackKxSettings::WaitResult::Free);
     }
@@ -407,7 +408,7 @@ private slots:
         QVERIFY(writesDone());
         QCOMPARE(written, std::optional<bool>(true));
         QCOMPARE(tree(config()).value(QStringLiteral("dlls/package.repo")), QByteArray("repo"));
-        QCOMPARE(QDir(root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QCOMPARE(StoreWrites::entries(root()),
                  QStringList({QStringLiteral("01"), QStringLiteral("kxBackupHistory.json")}));
     }
 
@@ -442,7 +443,7 @@ private slots:
         QVERIFY(!rollback.rollbackFromSlot(1));
         QCOMPARE(tree(config()), configBefore);
         QCOMPARE(tree(slot), slotBefore);
-        QCOMPARE(QDir(root()).entryList({QStringLiteral(".rollback*")}, QDir::AllEntries | QDir::Hidden),
+        QCOMPARE(StoreWrites::entries(root(), {QStringLiteral(".rollback*")}, QDir::AllEntries | QDir::Hidden),
                  QStringList());
         QCOMPARE(RollbackKxSettings::waitForPendingRollback(50), RollbackKxSettings::WaitResult::Free);
     }
@@ -451,7 +452,7 @@ private slots:
     // the bound while a live process holds it.
     void waitForPendingRollback()
     {
-        QVERIFY(QDir(OrvPaths::path(OrvPaths::Data)).removeRecursively());
+        QVERIFY(StoreWrites::removeFolder(OrvPaths::path(OrvPaths::Data)));
         QCOMPARE(RollbackKxSettings::waitForPendingRollback(20000), RollbackKxSettings::WaitResult::Free);
 
         QProcess shortHolder;
@@ -483,7 +484,7 @@ private slots:
         QVERIFY(!button(panel, "btnBackup")->isEnabled());
         QVERIFY(!button(panel, "btnRestore")->isEnabled());
         QVERIFY(writesDone());
-        QVERIFY(QFileInfo::exists(root() + QStringLiteral("/kxBackupHistory.json")));
+        QVERIFY(StoreWrites::fileExists(root() + QStringLiteral("/kxBackupHistory.json")));
     }
 
     void backupAndRestoreFromThePage()
@@ -506,7 +507,7 @@ private slots:
         QTest::mouseClick(button(panel, "btnBackup"), Qt::LeftButton);
         QCOMPARE(host.questions.size(), 1);
         QVERIFY(writesDone());
-        QVERIFY(!QFileInfo::exists(root() + QStringLiteral("/01")));
+        QVERIFY(StoreWrites::fileAbsent(root() + QStringLiteral("/01")));
         QCOMPARE(panel->row(1)->dateText(), QStringLiteral("No Date"));
         QCOMPARE(host.backupEvents, 0);
 
@@ -551,7 +552,7 @@ private slots:
 
     void failedBackupIsShown()
     {
-        QDir(root()).removeRecursively();
+        QVERIFY(StoreWrites::removeFolder(root()));
         writeFile(root(), "a file where the backup root belongs");
         RecordingHost host;
         WidgetSettingProfiles page;

@@ -88,7 +88,7 @@ void TestMarkersConsent::installTimeConsent()
         writeData(QStringLiteral("ga.ini"), content);
     QCOMPARE(store()->getInstallUserGa(), installed);
     QCOMPARE(store()->getUserGa(), consent);
-    QVERIFY(!QFile::exists(ga));
+    QVERIFY(StoreWrites::fileAbsent(ga));
     if (installed == -1)
         QVERIFY(!StoreWrites::fileExists(CommonSettingController::commonSettingsFilePath())); // nothing written
 }

@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include "TestHome.h"
+#include "StoreWrites.h"
 
 #include <functional>
 
@@ -388,7 +389,8 @@ void TestSettingsStore::unreadableFileStartsFromDefaults()
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("unreadable settings file")));
     store()->init();
     const QStringList aside =
-        QDir(OrvPaths::path(OrvPaths::Config)).entryList({QStringLiteral("CommonSetting.plist.unreadable-*")});
+        StoreWrites::entries(OrvPaths::path(OrvPaths::Config), {QStringLiteral("CommonSetting.plist.unreadable-*")},
+                             QDir::AllEntries);
     QCOMPARE(aside.size(), 1);
     QFile kept(OrvPaths::filePath(OrvPaths::Config, aside.first()));
     QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -598,7 +600,7 @@ void TestSettingsStore::failedWritesAreReported()
 {
     wipeConfig();
     const QString folder = QDir::cleanPath(CommonSettingController::settingsFolder());
-    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(StoreWrites::removeFolder(folder));
     QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
     {
         QFile blocker(folder);

@@ -15,6 +15,7 @@
 #include "CloudServiceUrlManager.h"
 #include "OrvClock.h"
 #include "OrvPaths.h"
+#include "StoreWrites.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -178,7 +179,7 @@ void TestOptivoEngine::init()
 void TestOptivoEngine::cleanup()
 {
     m_engine.reset();
-    QDir(dataFolder() + QStringLiteral("/optivo_eptz")).removeRecursively();
+    QVERIFY(StoreWrites::removeFolder(dataFolder() + QStringLiteral("/optivo_eptz")));
 }
 
 std::unique_ptr<COptivoConnector> TestOptivoEngine::linked(int* fromFrame)
@@ -1074,8 +1075,8 @@ void TestOptivoEngine::saveImageRefuses()
     QCOMPARE(savedImage(helper, base64, "cam", 1), QString());
     QCOMPARE(QImage(path).size(), QSize(5, 5));
     QCOMPARE(savedImage(helper, base64, "cam", 2), QString());
-    QVERIFY(!QFile::exists(OptivoEptzImageHelper::folderOf("cam") + "/2.png"));
-    QCOMPARE(QDir(OptivoEptzImageHelper::folderOf("cam")).entryList(QDir::Files), QStringList{"1.png"});
+    QVERIFY(StoreWrites::fileAbsent(OptivoEptzImageHelper::folderOf("cam") + "/2.png"));
+    QCOMPARE(StoreWrites::entries(OptivoEptzImageHelper::folderOf("cam"), {}, QDir::Files), QStringList{"1.png"});
 }
 
 void TestOptivoEngine::resizedPixmap_data()

@@ -17,6 +17,7 @@
 #include "CloudServiceUrlManager.h"
 #include "KxVantorProxy.h"
 #include "OrvClock.h"
+#include "StoreWrites.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -354,7 +355,7 @@ void TestOptivoEptz::imagesArePaced()
         QVERIFY2(gets[i].atMs - start >= 19 * i, qPrintable(QString::number(gets[i].atMs - start)));
     const QJsonObject first = images.first().first().toJsonObject();
     QCOMPARE(first.value("presetIndex").toInt(), 1);
-    QVERIFY(QFile::exists(first.value("storedPath").toString()));
+    QVERIFY(StoreWrites::fileExists(first.value("storedPath").toString()));
     QCOMPARE(client->stateManager()->getStoredImagePath("c1", 1), first.value("storedPath").toString());
 }
 

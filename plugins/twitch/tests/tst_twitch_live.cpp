@@ -19,6 +19,7 @@
 #include "live/TwitchLiveServices.h"
 #include "remote/RemoteCommandController.h"
 #include "twitch/FakeTwitchChatPages.h"
+#include "StoreWrites.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QJsonArray>
@@ -534,8 +535,8 @@ void TstTwitchLive::scriptFromTable()
     if (sha256 != QLatin1String("404"))
         m_cloud.setRemoteScripts(tablePath, {{"twitch", "chat", "9.0.0", remote, sha256}});
     // A fresh download folder: no copy of an earlier case.
-    QDir(PlugInRemoteAPI::getRemoteDownloadDir()).removeRecursively();
-    QFile::remove(PlugInRemoteAPI::getVersionStorageFilePath());
+    QVERIFY(StoreWrites::removeFolder(PlugInRemoteAPI::getRemoteDownloadDir()));
+    QVERIFY(StoreWrites::removeFile(PlugInRemoteAPI::getVersionStorageFilePath()));
     auto action = connectedAction();
     QVERIFY(action);
     using Line = FakeTwitchChatPages::Line;

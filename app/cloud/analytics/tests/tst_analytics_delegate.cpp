@@ -12,6 +12,7 @@
 #include "OrvClock.h"
 #include "OrvPaths.h"
 #include "TestHome.h"
+#include "StoreWrites.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDate>
@@ -103,8 +104,9 @@ void TestAnalyticsDelegate::initTestCase()
 
 void TestAnalyticsDelegate::init()
 {
-    QDir(OrvPaths::path(OrvPaths::Config)).removeRecursively();
-    QDir(OrvPaths::path(OrvPaths::Data)).removeRecursively();
+    // No write of the case before lands in this one's folders.
+    QVERIFY(StoreWrites::removeFolder(OrvPaths::path(OrvPaths::Config)));
+    QVERIFY(StoreWrites::removeFolder(OrvPaths::path(OrvPaths::Data)));
     store()->setAnalyticsUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.port()));
     m_server.clearRequests();
 }

@@ -422,7 +422,7 @@ void TestDiagnosticsFeedback::noSecretLeavesTheMachine()
     collector.cleanDestFolder();
     collector.collectCommonSetting();
     collector.collectProfiles();
-    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/CommonSetting.plist")));
+    QVERIFY(StoreWrites::fileExists(folder + QStringLiteral("/CommonSetting.plist")));
 
     QByteArray everything;
     QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);

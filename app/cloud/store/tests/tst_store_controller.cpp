@@ -19,6 +19,7 @@
 #include "records/AppEventIds.h"
 #include "plugins/KxVantorPluginSystem.h"
 #include "plugins/PluginSystemParts.h"
+#include "StoreWrites.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QJsonArray>
@@ -119,7 +120,8 @@ void TestStoreController::init()
     m_cloud.clearRequests();
     m_events.clear();
     m_window = RecordingWindow();
-    QDir(OrvPaths::path(OrvPaths::Downloads)).removeRecursively();
+    // No download of the case before is written into this one's folder.
+    QVERIFY(StoreWrites::removeFolder(OrvPaths::path(OrvPaths::Downloads)));
     QDir(OrvPaths::path(OrvPaths::Temp)).removeRecursively();
     m_store = std::make_unique<WidgetStoreController>();
     m_store->setWindow(&m_window);
@@ -250,7 +252,7 @@ void TestStoreController::installEndToEnd()
         valid += entry.isValid() ? 1 : 0;
     QCOMPARE(valid, 3);
     QCOMPARE(m_window.progress.last().value("progress").toInt(), 100);
-    QVERIFY(QFile::exists(folder + "/PackageConfig.json"));
+    QVERIFY(StoreWrites::fileExists(folder + "/PackageConfig.json"));
     QVERIFY(m_window.cancels.isEmpty());
 }
 
@@ -294,7 +296,7 @@ void TestStoreController::profileDownloads()
     m_store->doHotkeyProfileDownload(b);
     QVERIFY(LogCapture::waitFor(QStringLiteral("hotkeyProfileDownloadDealer is processing")));
     m_store->doHotkeyProfileFileRemove(stored);
-    QVERIFY(!QFile::exists(stored));
+    QVERIFY(StoreWrites::fileAbsent(stored));
     m_store->doHotkeyProfileDownload(b);
     QVERIFY(QTest::qWaitFor([&] { return ids().count(349) == 1 && m_cloud.hitCount("/profiles/B.orvProfile") == 1; },
                             10000));

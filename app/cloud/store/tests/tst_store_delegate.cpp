@@ -16,6 +16,7 @@
 #include "OrvPaths.h"
 #include "TestHome.h"
 #include "ZipPy.h"
+#include "StoreWrites.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -164,7 +165,8 @@ void TestStoreDelegate::init()
 {
     LogCapture::clear();
     m_cloud.clearRequests();
-    QDir(downloads()).removeRecursively();
+    // No download of the case before is written into this one's folder.
+    QVERIFY(StoreWrites::removeFolder(downloads()));
     QDir(OrvPaths::path(OrvPaths::Temp)).removeRecursively();
     m_delegate = std::make_unique<WidgetStoreCloudServiceDelegate>();
     m_delegate->setBearerAccessToken(kToken);
@@ -578,7 +580,8 @@ void TestStoreDelegate::hotkeyProfiles()
     QVERIFY(QTest::qWaitFor([&] { return posted.size() == 2; }, 10000));
     QCOMPARE(m_cloud.hitCount(QStringLiteral("/profiles/B.orvProfile")), 1);
     // A path in the set whose file is already gone: dropped, dealer freed.
-    QVERIFY(QFile::remove(downloads() + QStringLiteral("/B.orvProfile")));
+    QVERIFY(StoreWrites::fileExists(downloads() + QStringLiteral("/B.orvProfile")));
+    QVERIFY(StoreWrites::removeFile(downloads() + QStringLiteral("/B.orvProfile")));
     m_delegate->hotkeyProfileFileRemove(downloads() + QStringLiteral("/B.orvProfile"));
     QCOMPARE(LogCapture::count(QStringLiteral("[hotkeyProfileFileRemove][remove result]")), 1);
     m_delegate->hotkeyProfileDownload(a);

@@ -19,6 +19,7 @@
 #include "plugins/packagesystem/PackageSecretDataManager.h"
 
 #include "OrvStoreWriter.h"
+#include "StoreWrites.h"
 
 #include "OrvClock.h"
 #include "OrvPaths.h"
@@ -80,7 +81,7 @@ QJsonObject manifest(const QString& uuid, const QString& type, const QString& ta
 // The file on the disk, once the store writer has written what it was given.
 QByteArray readFile(const QString& path)
 {
-    OrvStoreWriter::waitForWrites(30000);
+    StoreWrites::done();
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -166,8 +167,7 @@ void TestPackagesFacade::init()
 {
     OrvClock::setScale(1.0);
     // No write of the case before lands in this one's folder.
-    QVERIFY(OrvStoreWriter::waitForWrites(30000));
-    QDir(packagesFolder()).removeRecursively();
+    QVERIFY(StoreWrites::removeFolder(packagesFolder()));
     m_keychain.entries.clear();
     m_control.clear();
     makeSystem();
@@ -472,7 +472,7 @@ void TestPackagesFacade::installs()
     QList<int> results;
     m_system->installPackage(kUuid, source, false, [&results](int result) { results.append(result); });
     QCOMPARE(results, QList<int>{200});
-    QVERIFY(QFileInfo::exists(packagesFolder() + QStringLiteral("/") + kUuid + QStringLiteral("/PackageConfig.json")));
+    QVERIFY(StoreWrites::fileExists(packagesFolder() + QStringLiteral("/") + kUuid + QStringLiteral("/PackageConfig.json")));
     QVERIFY(readFile(packagesFolder() + QStringLiteral("/packages.repo")).contains(kUuid.toUtf8()));
     QVERIFY(m_system->findPackageById(kUuid));
     QCOMPARE(m_system->queryPackageVersion(kUuid), QStringLiteral("1.0"));
@@ -486,7 +486,7 @@ void TestPackagesFacade::failedInstallLeavesNothing()
     QList<int> results;
     m_system->installPackage(kUuid, source, false, [&results](int result) { results.append(result); });
     QCOMPARE(results, QList<int>{404});
-    QVERIFY(!QFileInfo::exists(packagesFolder() + QStringLiteral("/") + kUuid));
+    QVERIFY(StoreWrites::fileAbsent(packagesFolder() + QStringLiteral("/") + kUuid));
     QVERIFY(!m_system->findPackageById(kUuid));
     QCOMPARE(readFile(packagesFolder() + QStringLiteral("/packages.repo")), repoBefore);
     QVERIFY(PackageLogCapture::logged(QStringLiteral("debug [launchPackage] retry launch package 2")));
@@ -535,7 +535,7 @@ void TestPackagesFacade::uninstallRemovesEverything()
         QVERIFY(!m_system->isWidgetContained(context));
     }
     // Its folder, record, entry in packages.repo and settings are gone.
-    QVERIFY(!QFileInfo::exists(packagesFolder() + QStringLiteral("/") + kUuid));
+    QVERIFY(StoreWrites::fileAbsent(packagesFolder() + QStringLiteral("/") + kUuid));
     QVERIFY(!m_system->findPackageById(kUuid));
     QVERIFY(!readFile(packagesFolder() + QStringLiteral("/packages.repo")).contains(kUuid.toUtf8()));
     QVERIFY(m_keychain.entries.isEmpty());

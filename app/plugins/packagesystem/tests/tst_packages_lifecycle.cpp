@@ -170,7 +170,8 @@ void TestPackagesLifecycle::cleanupTestCase()
 void TestPackagesLifecycle::init()
 {
     OrvClock::setScale(1.0);
-    QDir(OrvPaths::path(OrvPaths::Packages)).removeRecursively();
+    // No write of the case before lands in this one's folder.
+    QVERIFY(StoreWrites::removeFolder(OrvPaths::path(OrvPaths::Packages)));
     QDir().mkpath(OrvPaths::path(OrvPaths::Packages));
     m_control.clear();
     m_placed.infos.clear();
@@ -563,8 +564,7 @@ void TestPackagesLifecycle::throughThePluginSystem()
     install(kFirst);
     // The current profile holds one action of the package's widget.
     OrvPaths::ensure(OrvPaths::Config);
-    QVERIFY(StoreWrites::done());
-    QFile::remove(OrvPaths::filePath(OrvPaths::Config, QStringLiteral("KxHotkeyProfiles.plist")));
+    QVERIFY(StoreWrites::removeFile(OrvPaths::filePath(OrvPaths::Config, QStringLiteral("KxHotkeyProfiles.plist"))));
     {
         QSettings s(OrvPaths::filePath(OrvPaths::Config, QStringLiteral("KxHotkeyProfiles.plist")), OrvPlistFormat::format());
         s.setValue(QStringLiteral("App Info/RecentUsedHotkeyProfileId"), QStringLiteral("p1"));

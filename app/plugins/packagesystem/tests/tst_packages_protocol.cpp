@@ -24,6 +24,7 @@
 #include "OrvClock.h"
 #include "OrvPaths.h"
 #include "TestHome.h"
+#include "StoreWrites.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
@@ -189,7 +190,8 @@ void TestPackagesProtocol::cleanupTestCase()
 
 void TestPackagesProtocol::init()
 {
-    QDir(OrvPaths::path(OrvPaths::Packages)).removeRecursively();
+    // No write of the case before lands in this one's folder.
+    QVERIFY(StoreWrites::removeFolder(OrvPaths::path(OrvPaths::Packages)));
     m_control.clear();
     m_infos.infos.clear();
     m_system = std::make_unique<KxPackageSystem>(nullptr, []() {

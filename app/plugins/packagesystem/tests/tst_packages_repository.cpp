@@ -9,6 +9,7 @@
 #include "plugins/packagesystem/PackageJsonFile.h"
 
 #include "OrvStoreWriter.h"
+#include "StoreWrites.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -25,7 +26,7 @@ using PackageLogCapture::logged;
 // Written as another program would, after the program's own writes.
 void writeFile(const QString& path, const QByteArray& bytes)
 {
-    OrvStoreWriter::waitForWrites(30000);
+    StoreWrites::done();
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -35,7 +36,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 // The file on the disk, once the store writer has written what it was given.
 QByteArray readFile(const QString& path)
 {
-    OrvStoreWriter::waitForWrites(30000);
+    StoreWrites::done();
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -196,7 +197,7 @@ void TestPackagesRepository::init()
 
 void TestPackagesRepository::cleanup()
 {
-    QVERIFY(OrvStoreWriter::waitForWrites(30000));
+    QVERIFY(StoreWrites::done());
     m_repo.reset();
     m_dir.reset();
 }
@@ -809,20 +810,20 @@ void TestPackagesRepository::saveToAMissingFolderFails()
                                     [] { return std::make_unique<RecordingSecretStore>(); });
     QVERIFY(repo.parsePackageConfigInfo(m_folder + QStringLiteral("/A"), QStringLiteral("UA"), QStringLiteral("en")));
     repo.allConfigSave();
-    QVERIFY(OrvStoreWriter::waitForWrites(30000));
+    QVERIFY(StoreWrites::done());
     QVERIFY(logged(
         QStringLiteral("critical void PackageAggregateRepository::allConfigSave() packages.repo Failed to write ")));
-    QVERIFY(!QFileInfo::exists(m_folder + QStringLiteral("/missing")));
+    QVERIFY(StoreWrites::fileAbsent(m_folder + QStringLiteral("/missing")));
     // A load finds no file: it hands on an empty one (which fails again) and
     // reads that; nothing of the failed save comes back.
     PackageLogCapture::lines().clear();
     repo.allConfigLoad(QStringLiteral("en"));
-    QVERIFY(OrvStoreWriter::waitForWrites(30000));
+    QVERIFY(StoreWrites::done());
     QVERIFY(logged(QStringLiteral("debug No existed packages.repo. Given a default one.")));
     QVERIFY(logged(
         QStringLiteral("critical void PackageAggregateRepository::allConfigSave() packages.repo Failed to write ")));
     QCOMPARE(repo.queryInstalledPackageCount(), 0);
-    QVERIFY(!QFileInfo::exists(m_folder + QStringLiteral("/missing")));
+    QVERIFY(StoreWrites::fileAbsent(m_folder + QStringLiteral("/missing")));
 
     // A manifest that is not JSON still makes a record, with empty texts.
     writeFile(m_folder + QStringLiteral("/C/PackageConfig.json"), "{ broken");

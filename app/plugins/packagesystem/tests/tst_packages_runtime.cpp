@@ -13,6 +13,7 @@
 #include "OrvClock.h"
 #include "OrvPaths.h"
 #include "OrvStoreWriter.h"
+#include "StoreWrites.h"
 #include "OrvWebModule.h"
 #include "TestHome.h"
 
@@ -493,10 +494,11 @@ void TestPackagesRuntime::stoppingEndsWhatTheProgramStarted()
     // Its own group, booked while it runs.
     const qint64 pid = container.processId(kUuid);
     QCOMPARE(qint64(::getpgid(pid_t(pid))), pid);
-    QVERIFY(QFile::exists(OrvPaths::filePath(OrvPaths::Data, QStringLiteral("package-programs.json"))));
+    const QString book = OrvPaths::filePath(OrvPaths::Data, QStringLiteral("package-programs.json"));
+    QVERIFY(StoreWrites::fileExists(book));
     QVERIFY(container.terminatePackage(kUuid));
     QTRY_VERIFY(!processAlive(child));
-    QVERIFY(!QFile::exists(OrvPaths::filePath(OrvPaths::Data, QStringLiteral("package-programs.json"))));
+    QVERIFY(StoreWrites::fileAbsent(book));
 }
 
 // A run that was killed leaves its programs' groups booked; the next run
@@ -519,7 +521,7 @@ void TestPackagesRuntime::programsLeftByAnEarlierRunEnd()
     const QString bootId = QString::fromLatin1(boot.readAll().trimmed());
     QVERIFY(!OrvPaths::ensure(OrvPaths::Data).isEmpty());
     // Written as the killed run left it, after this run's own writes.
-    QVERIFY(OrvStoreWriter::waitForWrites(30000));
+    QVERIFY(StoreWrites::done());
     QFile book(OrvPaths::filePath(OrvPaths::Data, QStringLiteral("package-programs.json")));
     QVERIFY(book.open(QIODevice::WriteOnly));
     // Owner 999999: an application process that is gone.
@@ -537,15 +539,14 @@ void TestPackagesRuntime::programsLeftByAnEarlierRunEnd()
     QVERIFY(PackageLogCapture::logged(QStringLiteral("warning [KxPackageRuntimeContainer] ended a package program left by an earlier run")));
     // The entry of the running owner stays, the others are gone (once the
     // store writer has written the book).
-    QVERIFY(OrvStoreWriter::waitForWrites(30000));
-    QVERIFY(book.open(QIODevice::ReadOnly));
-    const QJsonArray rest = QJsonDocument::fromJson(book.readAll()).array();
-    book.close();
+    bool read = false;
+    const QJsonArray rest = QJsonDocument::fromJson(StoreWrites::fileBytes(book.fileName(), &read)).array();
+    QVERIFY(read);
     QCOMPARE(rest.size(), 1);
     QCOMPARE(rest.first().toObject().value("group").toInteger(), keptGroup);
     kept.kill();
     kept.waitForFinished(5000);
-    QFile::remove(book.fileName());
+    QVERIFY(StoreWrites::removeFile(book.fileName()));
 }
 
 ORV_WEBENGINE_TEST_MAIN(TestPackagesRuntime)

@@ -7,6 +7,7 @@
 #include "plugins/widgetpackage/WidgetPackageRepository.h"
 
 #include "OrvStoreWriter.h"
+#include "StoreWrites.h"
 #include "TestHome.h"
 
 #include <QtCore/QDir>
@@ -36,7 +37,7 @@ QStringList messagesMatching(const QString& pattern)
 // Written as another program would, after the program's own writes.
 void writeFile(const QString& path, const QByteArray& bytes)
 {
-    OrvStoreWriter::waitForWrites(30000);
+    QVERIFY(StoreWrites::done());
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
@@ -46,7 +47,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 // The file on the disk, once the store writer has written what it was given.
 QByteArray readFile(const QString& path)
 {
-    OrvStoreWriter::waitForWrites(30000);
+    StoreWrites::done();
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -73,9 +74,12 @@ QStringList ids(const QList<WidgetPackage>& packages)
     return result;
 }
 
-// Every path below `folder`, hidden ones and links included.
+// Every path below `folder`, hidden ones and links included, once the store
+// writer wrote what was handed on.
 QStringList tree(const QString& folder)
 {
+    if (!StoreWrites::done())
+        return {QStringLiteral("the store writer did not finish")};
     QStringList paths;
     QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
@@ -179,7 +183,7 @@ void TestWidgetPackageDisk::init()
 
 void TestWidgetPackageDisk::cleanup()
 {
-    QVERIFY(OrvStoreWriter::waitForWrites(30000));
+    QVERIFY(StoreWrites::done());
     m_dir.reset();
 }
 
@@ -339,8 +343,7 @@ void TestWidgetPackageDisk::repositoryFirstStart()
     const QString missing = m_dir->path() + "/no-such-folder";
     WidgetPackageRepository orphan(missing);
     QVERIFY(orphan.packages().isEmpty());
-    QVERIFY(OrvStoreWriter::waitForWrites(30000));
-    QVERIFY(!QFileInfo::exists(missing));
+    QVERIFY(StoreWrites::fileAbsent(missing));
     QCOMPARE(messagesMatching("^critical void WidgetPackageRepository::saveRepository\\(\\) Widget Package "
                               "Failed to write "
                               + QRegularExpression::escape(missing + "/widgetpackages.repo") + "$")
@@ -367,9 +370,9 @@ void TestWidgetPackageDisk::repositoryRecords()
     QCOMPARE(messagesMatching("^debug Widget Part ").size(), 2);
 
     // A widget whose manifest disappeared stays in memory but leaves the file.
-    QFile::remove(root() + "/pkg/w2/WidgetConfig.json");
+    QVERIFY(StoreWrites::removeFile(root() + "/pkg/w2/WidgetConfig.json"));
     repository.saveRepository();
-    QVERIFY(OrvStoreWriter::waitForWrites(10000));
+    QVERIFY(StoreWrites::done());
     QCOMPARE(repository.widgetCategories(), (QStringList{"cat.one", "cat.two"}));
     const QByteArray expected =
         R"({"build":7,"packages":[{"id":"gone","status":0,"title":"Gone","version":"0.1","widgets":[]},)"
@@ -479,11 +482,11 @@ void TestWidgetPackageDisk::repositoryUnwritableFile()
 
     // The file's place is taken by a folder: nothing can be written there.
     // The writer says so; the caller that asks is told it was not written.
-    QVERIFY(QFile::remove(repoFile()));
+    QVERIFY(StoreWrites::removeFile(repoFile()));
     writeFile(repoFile() + "/keep", "x");
     messages.clear();
     QCOMPARE(repository.updateWidgetPackage(repository.collectPackageInfoFromFolder(root() + "/q")), 0);
-    QVERIFY(OrvStoreWriter::waitForWrites(10000));
+    QVERIFY(StoreWrites::done());
     QCOMPARE(messagesMatching("^critical void WidgetPackageRepository::saveRepository\\(\\) Widget Package "
                               "Failed to write "
                               + QRegularExpression::escape(repoFile()))
@@ -491,7 +494,7 @@ void TestWidgetPackageDisk::repositoryUnwritableFile()
              1);
     std::atomic<int> written{-1};
     QCOMPARE(repository.syncCloudItem({"p", "New", "2"}, [&written](bool ok) { written = ok ? 1 : 0; }), 200);
-    QVERIFY(OrvStoreWriter::waitForWrites(10000));
+    QVERIFY(StoreWrites::done());
     QCOMPARE(written.load(), 0);
     QCOMPARE(readFile(repoFile() + "/keep"), QByteArray("x"));
 
@@ -616,7 +619,7 @@ void TestWidgetPackageDisk::installNested()
     QVERIFY(tree(root() + "/bare").isEmpty());
 
     QVERIFY(installer.uninstall("pkg"));
-    QVERIFY(!QFileInfo::exists(r));
+    QVERIFY(StoreWrites::fileAbsent(r));
     QVERIFY(!installer.uninstall("pkg"));
 }
 

@@ -20,6 +20,7 @@
 #include "settings/CommonSettingController.h"
 
 #include "OrvStoreWriter.h"
+#include "StoreWrites.h"
 
 #include "FileDialogAnswer.h"
 #include "HostAudioFixture.h"
@@ -33,7 +34,6 @@
 #include "constants/KxWidgetProtocol.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -75,15 +75,11 @@ void writeWidget(const QString& folder, const QString& category, QJsonObject man
     QVERIFY(writeFile(folder + QStringLiteral("/WidgetConfig.json"), QJsonDocument(manifest).toJson()));
 }
 
-// Every path below `folder`.
+// Every path below `folder`, once the store writer wrote what was handed on
+// (the repository file lies in the widgets folder).
 QStringList tree(const QString& folder)
 {
-    QStringList paths;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        paths.append(it.next());
-    paths.sort();
-    return paths;
+    return StoreWrites::tree(folder);
 }
 
 QJsonObject request(const QString& method, const QJsonValue& params = QJsonValue::Undefined)
@@ -234,7 +230,7 @@ void TestWidgetPackageSystem::initTestCase()
 void TestWidgetPackageSystem::init()
 {
     // No write of the case before lands in this one's folder or log.
-    QVERIFY(OrvStoreWriter::waitForWrites(30000));
+    QVERIFY(StoreWrites::done());
     g_log.clear();
     m_root = std::make_unique<QTemporaryDir>();
     QVERIFY(m_root->isValid());
@@ -244,7 +240,7 @@ void TestWidgetPackageSystem::init()
 
 void TestWidgetPackageSystem::cleanup()
 {
-    QVERIFY(OrvStoreWriter::waitForWrites(30000));
+    QVERIFY(StoreWrites::done());
     OrvClock::setScale(1.0);
     DeleteConfirmDialog::setMaker({});
     m_root.reset();
@@ -343,7 +339,7 @@ void TestWidgetPackageSystem::installRefusals()
     system.installPackage(QStringLiteral("pkg.b"), source("b", {"com.test.b"}),
                           CloudPackageValueObject{"pkg.other", "Other", "9"}, unknownItem.callback());
     QCOMPARE(unknownItem.codes, QList<int>{400});
-    QVERIFY(QFileInfo::exists(widgets() + "/pkg.b/com.test.b/WidgetConfig.json"));
+    QVERIFY(StoreWrites::fileExists(widgets() + "/pkg.b/com.test.b/WidgetConfig.json"));
     QVERIFY(system.isPackageExisting(QStringLiteral("pkg.b")));
     QVERIFY(system.isSupported(QStringLiteral("com.test.b")));
     QVERIFY(!system.isPackageExisting(QStringLiteral("pkg.other")));
@@ -351,11 +347,10 @@ void TestWidgetPackageSystem::installRefusals()
     // Ids that cannot name a package folder: nothing written.
     const QString other = source("c", {"com.test.c"});
     const QStringList before = tree(widgets());
-    const QByteArray repository = [&] {
-        OrvStoreWriter::waitForWrites(30000);
-        QFile file(widgets() + QStringLiteral("/widgetpackages.repo"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
+    QVERIFY(!before.isEmpty());
+    bool read = false;
+    const QByteArray repository = StoreWrites::fileBytes(widgets() + QStringLiteral("/widgetpackages.repo"), &read);
+    QVERIFY(read);
     for (const QString& id : {QString(), QStringLiteral(".."), QStringLiteral("a/b"), QStringLiteral("../pkg.b")}) {
         Codes install;
         system.installPackage(id, other, CloudPackageValueObject{id, "T", "1"}, install.callback());
@@ -364,11 +359,9 @@ void TestWidgetPackageSystem::installRefusals()
         system.uninstallPackage(id, remove.callback());
         QCOMPARE(remove.codes, QList<int>{404});
     }
-    QVERIFY(OrvStoreWriter::waitForWrites(30000));
     QCOMPARE(tree(widgets()), before);
-    QFile file(widgets() + QStringLiteral("/widgetpackages.repo"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), repository);
+    QCOMPARE(StoreWrites::fileBytes(widgets() + QStringLiteral("/widgetpackages.repo"), &read), repository);
+    QVERIFY(read);
     QVERIFY(!system.isSupported(QStringLiteral("com.test.c")));
     QVERIFY(system.isPackageExisting(QStringLiteral("pkg.b")));
 }
@@ -392,13 +385,13 @@ void TestWidgetPackageSystem::uninstall()
     const qint64 elapsed = timer.elapsed();
     QCOMPARE(remove.codes, QList<int>{200});
     QVERIFY2(elapsed >= 50 && elapsed < 1000, qPrintable(QString::number(elapsed)));
-    QVERIFY(!QFileInfo::exists(widgets() + "/pkg.a"));
+    QVERIFY(StoreWrites::fileAbsent(widgets() + "/pkg.a"));
     QVERIFY(!system.isPackageExisting(QStringLiteral("pkg.a")));
     QVERIFY(!system.isSupported(QStringLiteral("com.test.a")));
     QVERIFY(!logMatching(QStringLiteral("debug wait 1 sec")).isEmpty());
 
     // A folder gone from under the record: 404 once, the record stays.
-    QVERIFY(QDir(widgets() + "/pkg.b").removeRecursively());
+    QVERIFY(StoreWrites::removeFolder(widgets() + "/pkg.b"));
     g_log.clear();
     Codes missing;
     system.uninstallPackage(QStringLiteral("pkg.b"), missing.callback());
@@ -418,6 +411,8 @@ void TestWidgetPackageSystem::uninstallKeepsTheRecordOfAFolderThatStays()
     // A folder that cannot be removed: a read-only parent, or for the
     // super-user (whom permissions do not stop) a file marked immutable.
     const QString locked = widgets() + QStringLiteral("/pkg.a/com.test.a/WidgetConfig.json");
+    // The install's record is written before the folder is locked.
+    QVERIFY(StoreWrites::done());
     const QFile::Permissions permissions = QFileInfo(widgets()).permissions();
     bool immutable = false;
     if (::geteuid() == 0)
@@ -437,7 +432,7 @@ void TestWidgetPackageSystem::uninstallKeepsTheRecordOfAFolderThatStays()
     system.uninstallPackage(QStringLiteral("pkg.a"), remove.callback());
     QCOMPARE(remove.codes, QList<int>{500});
     QCOMPARE(logMatching(QStringLiteral("critical [WidgetPackageSystem::uninstallPackage] Result is invalid")).size(), 1);
-    QVERIFY(QFileInfo::exists(widgets() + "/pkg.a"));
+    QVERIFY(StoreWrites::fileExists(widgets() + "/pkg.a"));
     QVERIFY(system.isPackageExisting(QStringLiteral("pkg.a")));
     QVERIFY(system.isSupported(QStringLiteral("com.test.a")));
 }

@@ -9,6 +9,7 @@
 // before its temporary home goes.
 
 #include "OrvPaths.h"
+#include "StoreWrites.h"
 #include "profiles/profileservices/PackHelper.h"
 #include "settings/OrvPlistFormat.h"
 #include "settings/OrvStoreFiles.h"
@@ -58,13 +59,13 @@ inline QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Waits until the store writer has written everything handed on so far; a
-// writer still busy after 10 s fails the test.
+// Waits until the store writer has written everything handed on so far
+// (StoreWrites); a writer still busy after its bound fails the test.
 inline bool waitForStores()
 {
-    if (OrvStoreFiles::waitForWrites(10000))
+    if (StoreWrites::done())
         return true;
-    QTest::qFail("the store writer did not finish its writes within 10 s", __FILE__, __LINE__);
+    QTest::qFail("the store writer did not finish its writes", __FILE__, __LINE__);
     return false;
 }
 
@@ -139,6 +140,7 @@ inline PackHelper::Setup hotkeySetup(int version = 103)
 // The packer folders that are left in the temporary folder.
 inline QStringList leftoverWorkFolders()
 {
+    waitForStores();
     return QDir(OrvPaths::path(OrvPaths::Temp)).entryList({QStringLiteral("cv_*")}, QDir::AllEntries | QDir::Hidden);
 }
 

@@ -7,6 +7,7 @@
 #include "constants/KxProfileTasks.h"
 #include "profiles/profileservices/HotkeyProfileControllerImpl.h"
 #include "tasks/PluginTaskCommand.h"
+#include "StoreWrites.h"
 
 #include <QtCore/QJsonArray>
 #include <QtTest/QtTest>
@@ -294,12 +295,12 @@ void TestProfilesActions::removal()
     // unused pictures go all the same.
     QVERIFY(removeWrittenFile(storePath()));
     const QString picture = unusedPicture();
-    QVERIFY(QFile::exists(picture));
+    QVERIFY(StoreWrites::fileExists(picture));
     QTest::ignoreMessage(QtCriticalMsg, "delete failed f1");
     QCOMPARE(setup.run(kDeletePlugin, {{"id", "f1"}}),
              (QJsonObject{{"error", "No such widget"}, {"task", kDeletePlugin}}));
     QCOMPARE(storedActionIds(0), QStringList({"m1", "f1"}));
-    QVERIFY(!QFile::exists(picture));
+    QVERIFY(StoreWrites::fileAbsent(picture));
 }
 
 void TestProfilesActions::settings()
@@ -432,13 +433,13 @@ void TestProfilesActions::deletingGroupContent()
     // An unknown profile answers 404 and still saves and cleans pictures.
     QVERIFY(removeWrittenFile(storePath()));
     const QString picture = unusedPicture();
-    QVERIFY(QFile::exists(picture));
+    QVERIFY(StoreWrites::fileExists(picture));
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("InvalidProfileId.*zz"));
     QTest::ignoreMessage(QtWarningMsg, "No such profile zz");
     QCOMPARE(setup.run(kDeleteGroup, {{"profileId", "zz"}, {"groupId", "G"}}),
              (QJsonObject{{"error", 404}, {"task", kDeleteGroup}}));
     QVERIFY(writtenFileExists(storePath()));
-    QVERIFY(!QFile::exists(picture));
+    QVERIFY(StoreWrites::fileAbsent(picture));
 }
 
 void TestProfilesActions::deletingLoopedGroups()

@@ -8,6 +8,7 @@
 #include "OrvPaths.h"
 #include "constants/KxProfileTasks.h"
 #include "profiles/profileservices/DspProfileController.h"
+#include "StoreWrites.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QRegularExpression>
@@ -410,20 +411,20 @@ void TestDspStore::deviceIcons()
     QVERIFY(image.endsWith(QStringLiteral(".png")) && !image.contains(QLatin1Char('/')));
     const QString first = iconFolder() + QLatin1Char('/') + image;
     QCOMPARE(store.find(a)->deviceIcon, first);
-    QVERIFY(QFileInfo::exists(first));
+    QVERIFY(StoreWrites::fileExists(first));
 
     // A copy shares the icon: a new icon of the source keeps the file.
     QString b;
     QVERIFY(store.copy(a, b, {}));
     QString second = root + QStringLiteral("two.svg");
     QVERIFY(store.setProfileDeviceIcon(a, second));
-    QVERIFY(QFileInfo::exists(first));
+    QVERIFY(StoreWrites::fileExists(first));
     // Names are made to the second: a third suffix keeps them apart.
     QVERIFY(ArchiveTestSupport::writeFile(root + QStringLiteral("three.jpg"), "jpg"));
     QString third = root + QStringLiteral("three.jpg");
     QVERIFY(store.setProfileDeviceIcon(b, third));
-    QVERIFY(!QFileInfo::exists(first));
-    QVERIFY(QFileInfo::exists(iconFolder() + QStringLiteral("/notes.txt")));
+    QVERIFY(StoreWrites::fileAbsent(first));
+    QVERIFY(StoreWrites::fileExists(iconFolder() + QStringLiteral("/notes.txt")));
 
     QString missing = root + QStringLiteral("none.png");
     QVERIFY(!store.setProfileDeviceIcon(a, missing));
@@ -543,7 +544,7 @@ void TestDspStore::restoreKeepsIdAndTitle()
     QCOMPARE(info->deviceName, QStringLiteral("Orvane ZM55"));
     QCOMPARE(info->deviceIcon, QStringLiteral(":/images/img_dsp_default_zm55.png"));
     QCOMPARE(info->mic.xlrGain, 45);
-    QVERIFY(!QFileInfo::exists(iconFolder() + QLatin1Char('/') + image));
+    QVERIFY(StoreWrites::fileAbsent(iconFolder() + QLatin1Char('/') + image));
     QVERIFY(!store.restore(QStringLiteral("x")));
 }
 
@@ -568,7 +569,7 @@ void TestDspStore::archives()
     QCOMPARE(reports.at(0).at(0).value<QJsonObject>(),
              QJsonObject({{QStringLiteral("task"), kExportDspProfile}, {QStringLiteral("success"), archive}}));
     QVERIFY(ArchiveTestSupport::readFile(archive).startsWith("PK"));
-    QVERIFY(!QFileInfo::exists(root + QStringLiteral("othercorvalenAppDsp")));
+    QVERIFY(StoreWrites::fileAbsent(root + QStringLiteral("othercorvalenAppDsp")));
 
     setup.run(kImportDspProfile, {{QStringLiteral("path"), archive}});
     QVERIFY(QTest::qWaitFor([&] { return reports.size() == 2; }, 30000));
@@ -628,7 +629,7 @@ void TestDspStore::archiveFailures()
     setup.run(kExportDspProfile, {{QStringLiteral("id"), id}, {QStringLiteral("path"), root + QStringLiteral("no/such/x")}});
     QVERIFY(QTest::qWaitFor([&] { return reports.size() == seen + 1; }, 30000));
     QCOMPARE(reports.last().at(0).value<QJsonObject>().value(QStringLiteral("error")).toInt(), 500);
-    QVERIFY(!QFileInfo::exists(root + QStringLiteral("no")));
+    QVERIFY(StoreWrites::fileAbsent(root + QStringLiteral("no")));
 }
 
 void TestDspStore::unreadableStore()
@@ -660,7 +661,7 @@ void TestDspStore::iconTravelsToAnotherHome()
         setup.run(kExportDspProfile, {{QStringLiteral("id"), id}, {QStringLiteral("path"), shared.path() + QStringLiteral("/face")}});
         QVERIFY(reports.wait(30000));
         archive = reports.at(0).at(0).value<QJsonObject>().value(QStringLiteral("success")).toString();
-        QVERIFY(QFileInfo::exists(archive));
+        QVERIFY(StoreWrites::fileExists(archive));
     }
     HotkeyStoreFixture::Setup other;
     other.start();

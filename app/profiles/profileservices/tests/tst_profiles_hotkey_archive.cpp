@@ -77,6 +77,8 @@ QJsonObject content(Setup& setup, const QString& id)
 // Every file below the temporary folder.
 QStringList temporaryFiles()
 {
+    // The export's copy and the packer's end run on the store writer.
+    StoreWrites::done();
     QStringList files;
     QDirIterator it(OrvPaths::path(OrvPaths::Temp), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -188,7 +190,7 @@ void TestHotkeyArchive::exportOfUnknownProfile()
     const QString target = setup.home.filePath("x.corvalenAppHotkeys");
     QCOMPARE(runAndReport(setup, kExportHotkeyProfile, {{"id", "nope"}, {"path", target}}),
              (QJsonObject{{"error", "No such file"}, {"task", kExportHotkeyProfile}}));
-    QVERIFY(!QFileInfo::exists(target));
+    QVERIFY(StoreWrites::fileAbsent(target));
     QCOMPARE(temporaryFiles(), QStringList());
     QVERIFY(leftoverWorkFolders().isEmpty());
     // A destination that cannot be written, or a relative one, is a failure.
@@ -196,7 +198,7 @@ void TestHotkeyArchive::exportOfUnknownProfile()
         QCOMPARE(runAndReport(setup, kExportHotkeyProfile, {{"id", "p1"}, {"path", path}}),
                  (QJsonObject{{"error", "No such file"}, {"task", kExportHotkeyProfile}}));
     }
-    QVERIFY(!QFileInfo::exists(QStringLiteral("xcorvalenAppHotkeys")));
+    QVERIFY(StoreWrites::fileAbsent(QStringLiteral("xcorvalenAppHotkeys")));
 }
 
 void TestHotkeyArchive::importTwice()
@@ -310,7 +312,7 @@ void TestHotkeyArchive::importFailures()
              (QJsonObject{{"error", error}, {"task", kImportHotkeyProfile}}));
     QCOMPARE(profileList(setup).size(), 2);
     QCOMPARE(storeBytes(), before);
-    QVERIFY(!QFileInfo::exists(setup.home.filePath("escaped")));
+    QVERIFY(StoreWrites::fileAbsent(setup.home.filePath("escaped")));
     QCOMPARE(temporaryFiles(), QStringList());
     // The store takes the next job.
     QVERIFY(runAndReport(setup, kExportHotkeyProfile, {{"id", "p2"}, {"path", setup.home.filePath("p2")}})
@@ -346,7 +348,7 @@ void TestHotkeyArchive::oneJobAtATime()
     QCOMPARE(reports.size(), 1);
     QVERIFY(reads > 0);
     QCOMPARE(reportThread, QThread::currentThread());
-    QVERIFY(!QFileInfo::exists(setup.home.filePath("secondcorvalenAppHotkeys")));
+    QVERIFY(StoreWrites::fileAbsent(setup.home.filePath("secondcorvalenAppHotkeys")));
     QCOMPARE(profileList(setup).size(), 3);
 
     // A store that goes while its job runs waits for the job and leaves nothing.

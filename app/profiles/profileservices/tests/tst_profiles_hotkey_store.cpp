@@ -7,6 +7,7 @@
 #include "constants/KxProfileTasks.h"
 #include "profiles/profileservices/HotkeyProfileControllerImpl.h"
 #include "profiles/profileservices/JsonTextSearch.h"
+#include "StoreWrites.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QJsonArray>
@@ -169,7 +170,7 @@ void TestHotkeyStore::garbageFileIsKeptAside()
                                                            "\\.plist\\.unreadable-"));
     setup.start();
     const QStringList aside =
-        QDir(OrvPaths::path(OrvPaths::Config)).entryList({QStringLiteral("KxHotkeyProfiles.plist.unreadable-*")});
+        StoreWrites::entries(OrvPaths::path(OrvPaths::Config), {QStringLiteral("KxHotkeyProfiles.plist.unreadable-*")}, QDir::AllEntries);
     QCOMPARE(aside.size(), 1);
     QFile kept(OrvPaths::filePath(OrvPaths::Config, aside.first()));
     QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -225,7 +226,7 @@ void TestHotkeyStore::folderInPlaceIsNeverReplaced()
     setup.controller.reset();
     QVERIFY(waitForStores());
     QVERIFY(QFileInfo(storePath()).isDir());
-    QCOMPARE(QDir(storePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"inside.txt"}));
+    QCOMPARE(StoreWrites::entries(storePath(), {}, QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"inside.txt"}));
 }
 
 void TestHotkeyStore::listingAndContent()
@@ -407,7 +408,7 @@ void TestHotkeyStore::deleting()
     writeFile(OrvPaths::filePath(OrvPaths::ConfigIcons, "old.gif"), "gif");
     QCOMPARE(setup.run(kDeleteWidgetProfile, {{"id", "zz"}}).value("error").toString(), QStringLiteral("No such profile"));
     QVERIFY(writtenFileExists(storePath()));
-    QVERIFY(!QFile::exists(OrvPaths::filePath(OrvPaths::ConfigIcons, "old.gif")));
+    QVERIFY(StoreWrites::fileAbsent(OrvPaths::filePath(OrvPaths::ConfigIcons, "old.gif")));
 }
 
 void TestHotkeyStore::restoring()
@@ -477,16 +478,16 @@ void TestHotkeyStore::unusedImagesAreRemoved()
     setup.start();
 
     setup.run(kDeleteWidgetProfile, {{"id", "zz"}});
-    QStringList left = QDir(icons).entryList(QDir::Files);
+    QStringList left = StoreWrites::entries(icons, {}, QDir::Files);
     left.sort();
     QCOMPARE(left, QStringList({"a.png", "b.png", "keep.txt"}));
-    QVERIFY(QFile::exists(icons + "/sub/d.png"));
-    QVERIFY(QFile::exists(config + "/outside.gif"));
+    QVERIFY(StoreWrites::fileExists(icons + "/sub/d.png"));
+    QVERIFY(StoreWrites::fileExists(config + "/outside.gif"));
 
     // Once the profile naming a.png is gone, a.png goes too.
     setup.run(kDeleteWidgetProfile, {{"id", "p1"}});
-    QVERIFY(!QFile::exists(icons + "/a.png"));
-    QVERIFY(QFile::exists(icons + "/b.png"));
+    QVERIFY(StoreWrites::fileAbsent(icons + "/a.png"));
+    QVERIFY(StoreWrites::fileExists(icons + "/b.png"));
 }
 
 void TestHotkeyStore::textsWithPrefix()

@@ -10,6 +10,7 @@
 #include "profiles/profileservices/KnobController.h"
 #include "profiles/profileservices/KnobProfileSystem.h"
 #include "OrvStoreWriter.h"
+#include "StoreWrites.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QJsonArray>
@@ -229,7 +230,7 @@ private slots:
             const QString path = it.next();
             QVERIFY2(path.startsWith(folder()), qPrintable(path));
         }
-        QVERIFY(!QFileInfo::exists(m_config + QStringLiteral("/escape.plist")));
+        QVERIFY(StoreWrites::fileAbsent(m_config + QStringLiteral("/escape.plist")));
         // The list file is still the list file.
         QCOMPARE(listValue(QStringLiteral("Profile ID List/Profile Id/size")).toInt(), 2);
     }
@@ -246,7 +247,7 @@ private slots:
         store.dispathTask({{"method", "knob.create.knob"}, {"params", QJsonObject{{"id", "k"}}}}, reply);
         QVERIFY(reply.contains("result"));
         QVERIFY(ArchiveTestSupport::waitForStores());
-        QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QCOMPARE(StoreWrites::entries(folder(), {}, QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList({QStringLiteral("knobprofilelist.plist")}));
         QVERIFY(QFileInfo(folder() + QStringLiteral("knobprofilelist.plist/inside")).isDir());
     }
@@ -263,7 +264,7 @@ private slots:
         QCOMPARE(store.profileList().size(), 1);
         QVERIFY(isNewId(store.defaultProfileId()));
         QCOMPARE(store.recentProfileId(), store.defaultProfileId());
-        const QStringList aside = QDir(folder()).entryList({QStringLiteral("knobprofilelist.plist.unreadable-*")});
+        const QStringList aside = StoreWrites::entries(folder(), {QStringLiteral("knobprofilelist.plist.unreadable-*")}, QDir::AllEntries);
         QCOMPARE(aside.size(), 1);
         QFile kept(folder() + aside.first());
         QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -449,6 +450,7 @@ private slots:
                        .value("result").toObject().value("id").toString();
             ask(store, QStringLiteral("knob.delete.profile"), {{"id", gone}});
         }
+        // Still held: nothing is on the disk yet.
         QVERIFY(!QFileInfo::exists(folder() + QStringLiteral("knobprofilelist.plist")));
 
         KnobProfileSystem again(m_config);
@@ -466,7 +468,7 @@ private slots:
         QCOMPARE(listValue(QStringLiteral("Profile ID List/Profile Id/1/profile_id")).toString(), first);
         QCOMPARE(listValue(QStringLiteral("Common/default_profile_id")).toString(), first);
         QCOMPARE(contentValue(first, QStringLiteral("Content/1/id")).toString(), QStringLiteral("k1"));
-        QVERIFY(!QFileInfo::exists(folder() + gone + QStringLiteral(".plist")));
+        QVERIFY(StoreWrites::fileAbsent(folder() + gone + QStringLiteral(".plist")));
     }
 
     // A list without profiles: the requests that need one answer 404 and

@@ -382,8 +382,8 @@ void TestMixerStore::unreadableStore()
         QVERIFY(store.init());
         QCOMPARE(store.profileCount(), 1);
     }
-    const QStringList aside = QDir(OrvPaths::path(OrvPaths::Config))
-                                  .entryList({QStringLiteral("KxMixerProfiles.plist.unreadable-*")}, QDir::Files);
+    const QStringList aside = StoreWrites::entries(OrvPaths::path(OrvPaths::Config),
+                                                   {QStringLiteral("KxMixerProfiles.plist.unreadable-*")}, QDir::Files);
     QCOMPARE(aside.size(), 1);
     QCOMPARE(ArchiveTestSupport::readFile(OrvPaths::filePath(OrvPaths::Config, aside.at(0))),
              QByteArray("<plist><dict><key>broken"));
@@ -528,8 +528,7 @@ void TestMixerStore::valueSavesLeaveTheDiskToTheWriter()
         QJsonObject created;
         store.createProfileFromScratch({}, created);
         id = success(created).value(QStringLiteral("id")).toString();
-        OrvStoreFiles::waitForWrites();
-        const QByteArray before = ArchiveTestSupport::readFile(mixerStorePath());
+        const QByteArray before = ArchiveTestSupport::writtenBytes(mixerStorePath());
         QVERIFY(!before.isEmpty());
 
         QSemaphore held;
@@ -570,8 +569,7 @@ void TestMixerStore::valueSavesLeaveTheDiskToTheWriter()
         FileSizeLimit limit(256);
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("onSaveProfiles\\] could not write"));
         store.updateKnobParam({{"id", id}, {"deck", 0}, {"category", 2}, {"volume", 9}}, r);
-        OrvStoreFiles::waitForWrites();
-        QCOMPARE(ArchiveTestSupport::readFile(mixerStorePath()), saved);
+        QCOMPARE(ArchiveTestSupport::writtenBytes(mixerStorePath()), saved);
     }
     MixerProfileController again;
     QVERIFY(again.init());

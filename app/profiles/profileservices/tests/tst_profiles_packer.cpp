@@ -9,6 +9,7 @@
 
 #include "OrvPaths.h"
 #include "profiles/profileservices/PackHelper.h"
+#include "StoreWrites.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -113,7 +114,7 @@ void TestPacker::exportWithoutPictures()
                      .hasMatch(),
                  qPrintable(history));
     }
-    QVERIFY(!QFileInfo::exists(working)); // the folder goes with the packer
+    QVERIFY(StoreWrites::fileAbsent(working)); // the folder goes with the packer
 }
 
 void TestPacker::archiveNames_data()
@@ -200,7 +201,7 @@ void TestPacker::importIntoAnotherHome()
     QCOMPARE(readFile(configPath("icon/a-1.png")), QByteArray("picture a"));
     QCOMPARE(readFile(configPath("icon/logo-1.png")), QByteArray("picture logo"));
     QCOMPARE(readFile(configPath("icon/a.png")), QByteArray("theirs"));
-    QCOMPARE(QDir(configPath("icon")).entryList(QDir::Files).size(), 4);
+    QCOMPARE(StoreWrites::entries(configPath("icon"), {}, QDir::Files).size(), 4);
     QVERIFY(leftoverWorkFolders().isEmpty());
 }
 
@@ -212,7 +213,7 @@ void TestPacker::importOfMissingPath()
     QVERIFY(!packer.busy());
     QVERIFY(done.wait());
     QCOMPARE(*done.value, QString());
-    QVERIFY(!QFileInfo::exists(packer.workFilePath("1")));
+    QVERIFY(StoreWrites::fileAbsent(packer.workFilePath("1")));
 }
 
 void TestPacker::importOfNoRegularFile_data()
@@ -248,7 +249,7 @@ void TestPacker::importOfNoRegularFile()
     QVERIFY(done.wait());
     QCOMPARE(*done.value, QString());
     QVERIFY2(watch.opened().isEmpty(), "the packer opened the fifo");
-    QCOMPARE(QDir(packer.workingFolder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+    QCOMPARE(StoreWrites::entries(packer.workingFolder(), {}, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
              QStringList());
 }
 
@@ -270,14 +271,14 @@ void TestPacker::refusedArchives()
         QVERIFY(writeFile(archive, "PK but not really a zip archive"));
     else
         QVERIFY(ZipPy::make(archive, entries));
-    const QStringList before = QDir(m_home->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList before = StoreWrites::entries(m_home->path(), {}, QDir::AllEntries | QDir::NoDotAndDotDot);
 
     QString unpacked;
     QCOMPARE(importProfile(archive, hotkeySetup(0), "icon", &unpacked), QJsonObject());
-    QVERIFY(!QFileInfo::exists(unpacked));
-    QCOMPARE(QDir(m_home->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-    QVERIFY(!QFileInfo::exists("/tmp/escaped.txt"));
-    QVERIFY(QDir(configPath("icon")).entryList(QDir::Files).isEmpty());
+    QVERIFY(StoreWrites::fileAbsent(unpacked));
+    QCOMPARE(StoreWrites::entries(m_home->path(), {}, QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QVERIFY(StoreWrites::fileAbsent("/tmp/escaped.txt"));
+    QVERIFY(StoreWrites::entries(configPath("icon"), {}, QDir::Files).isEmpty());
 }
 
 void TestPacker::pictureListLinesOutsideAreSkipped()
@@ -297,9 +298,9 @@ void TestPacker::pictureListLinesOutsideAreSkipped()
     QCOMPARE(imported.value("a").toString(), configPath("dlls/libsystem.so"));
     QCOMPARE(imported.value("b").toString(), configPath("icon/ok.png"));
     QCOMPARE(readFile(configPath("icon/ok.png")), QByteArray("fine"));
-    QCOMPARE(QDir(OrvPaths::path(OrvPaths::Config)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+    QCOMPARE(StoreWrites::entries(OrvPaths::path(OrvPaths::Config), {}, QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList({"icon"}));
-    QCOMPARE(QDir(configPath("icon")).entryList(QDir::Files), QStringList({"ok.png"}));
+    QCOMPARE(StoreWrites::entries(configPath("icon"), {}, QDir::Files), QStringList({"ok.png"}));
 }
 
 void TestPacker::resourceCopies()

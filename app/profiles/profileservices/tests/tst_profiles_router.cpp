@@ -389,8 +389,8 @@ void TestProfilesRouter::failedWriteKeepsTheOldFile()
         setup.run(KxProfileTasks::kQueryRecentUsedMixerProfile).value("success").toObject().value("id").toString();
     const QList<QByteArray> before{writtenBytes(storeFiles()[0]), writtenBytes(storeFiles()[1])};
     QVERIFY(!before[0].isEmpty() && !before[1].isEmpty());
-    const QDir config(OrvPaths::path(OrvPaths::Config));
-    const QStringList files = config.entryList(QDir::Files | QDir::Hidden);
+    const QString config = OrvPaths::path(OrvPaths::Config);
+    const QStringList files = StoreWrites::entries(config, {}, QDir::Files | QDir::Hidden);
     {
         // Titles longer than any file may grow: each store's write breaks off.
         const QString longTitle(64 * 1024, QLatin1Char('t'));
@@ -404,7 +404,7 @@ void TestProfilesRouter::failedWriteKeepsTheOldFile()
         QCOMPARE(writtenBytes(storeFiles()[0]), before[0]);
         QCOMPARE(writtenBytes(storeFiles()[1]), before[1]);
         // Nothing half-written stays beside them.
-        QCOMPARE(config.entryList(QDir::Files | QDir::Hidden), files);
+        QCOMPARE(StoreWrites::entries(config, {}, QDir::Files | QDir::Hidden), files);
     }
     // The next save, with room, writes the change.
     QVERIFY(

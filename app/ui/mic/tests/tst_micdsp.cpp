@@ -16,6 +16,7 @@
 #include "ui/testsupport/UiRecordingPopups.h"
 
 #include "OrvPaths.h"
+#include "StoreWrites.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -119,8 +120,8 @@ private slots:
     {
         m_spy.reset();
         m_page.reset();
-        QDir(OrvPaths::path(OrvPaths::ConfigIcons)).removeRecursively();
-        QFile::remove(OrvPaths::path(OrvPaths::ConfigIcons));
+        QVERIFY(StoreWrites::removeFolder(OrvPaths::path(OrvPaths::ConfigIcons)));
+        QVERIFY(StoreWrites::removeFile(OrvPaths::path(OrvPaths::ConfigIcons)));
     }
 
     void formTexts()
@@ -397,11 +398,10 @@ private slots:
             QCOMPARE(readAll(names.last()), readAll(file(pick)));
         }
         QVERIFY(names.at(0) != names.at(1));
-        QDir icons(OrvPaths::path(OrvPaths::ConfigIcons));
-        QCOMPARE(icons.entryList(QDir::Files).size(), 2);
+        QCOMPARE(StoreWrites::entries(OrvPaths::path(OrvPaths::ConfigIcons), {}, QDir::Files).size(), 2);
 
         // A folder that cannot be made: 0, no path, nothing written.
-        QVERIFY(icons.removeRecursively());
+        QVERIFY(StoreWrites::removeFolder(OrvPaths::path(OrvPaths::ConfigIcons)));
         QFile blocker(OrvPaths::path(OrvPaths::ConfigIcons));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();

@@ -16,6 +16,7 @@
 #include "ui/multiaction/SelectionList.h"
 
 #include "constants/KxConstants.h"
+#include "StoreWrites.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QDir>
@@ -151,7 +152,7 @@ private:
 
 QStringList emptyIconFolderEntries()
 {
-    return QDir(KxConstants::getConfigDir() + QStringLiteral("/icon")).entryList(QDir::Files);
+    return StoreWrites::entries(KxConstants::getConfigDir() + QStringLiteral("/icon"), {}, QDir::Files);
 }
 
 } // namespace

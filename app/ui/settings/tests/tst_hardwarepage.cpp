@@ -12,6 +12,7 @@
 #include "device/LedSetting.h"
 
 #include "OrvPaths.h"
+#include "StoreWrites.h"
 
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -329,7 +330,7 @@ void TestHardwarePage::addPicture()
     answerFileDialog(photo);
     click("btnAddBg");
     const QString stored = config(QStringLiteral("back_ground_4.jpeg"));
-    QVERIFY(QFile::exists(stored));
+    QVERIFY(StoreWrites::fileExists(stored));
     QVERIFY(!w<QLabel>("imgBg_04")->pixmap().isNull());
     QCOMPARE(ids(), (QList<int>{319, 320}));
     QCOMPARE(payload(0).toStringList().value(3), stored);

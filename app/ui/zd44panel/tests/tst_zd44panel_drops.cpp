@@ -12,6 +12,7 @@
 #include "TestHome.h"
 #include "ZipPy.h"
 #include "widgets/OrvDragDropStatic.h"
+#include "StoreWrites.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -92,7 +93,7 @@ struct DropEditor : Editor
 
 QStringList pictureFolderFiles()
 {
-    return QDir(OrvDragDropStatic::pictureFolder()).entryList(QDir::Files | QDir::Hidden);
+    return StoreWrites::entries(OrvDragDropStatic::pictureFolder(), {}, QDir::Files | QDir::Hidden);
 }
 
 } // namespace
@@ -128,7 +129,7 @@ private slots:
         // The key image was built from the icon, outside the picture folder,
         // and the intermediate picture is gone.
         const QString icon = create.at(46).toString();
-        QVERIFY(QFile::exists(icon));
+        QVERIFY(StoreWrites::fileExists(icon));
         QVERIFY(!icon.startsWith(OrvDragDropStatic::pictureFolder()));
         QCOMPARE(pictureFolderFiles(), QStringList());
         QVERIFY(QDir(bundle).entryList(QDir::Files).isEmpty());
@@ -280,7 +281,7 @@ private slots:
         QVERIFY(!QFile::exists(folder + QStringLiteral("/ok.txt")));
         QVERIFY(!QFile::exists(QDir::tempPath() + QStringLiteral("/escaped.txt")));
         QVERIFY(!QFile::exists(OrvPaths::path(OrvPaths::Temp) + QStringLiteral("/../escaped.txt")));
-        QVERIFY(QFile::exists(chosen));
+        QVERIFY(StoreWrites::fileExists(chosen));
 
         // A cancelled dialog raises nothing.
         spy.clear();

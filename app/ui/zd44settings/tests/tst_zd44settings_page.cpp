@@ -14,6 +14,7 @@
 #include "FileDialogAnswer.h"
 #include "OrvPaths.h"
 #include "TestHome.h"
+#include "StoreWrites.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
@@ -470,7 +471,7 @@ void TestZd44SettingsPage::addPicture()
     TestSupport::answerFileDialog(photo, &startFolder);
     click("btnAddBg");
     const QString stored = config(QStringLiteral("back_ground_3.jpg"));
-    QVERIFY(QFile::exists(stored));
+    QVERIFY(StoreWrites::fileExists(stored));
     QCOMPARE(ids(), (QList<int>{319, 320}));
     QCOMPARE(payload(0).toStringList(), (QStringList{config("back_ground_1.png"), config("back_ground_2.png"), stored,
                                                      QString(), QString()}));
@@ -507,7 +508,7 @@ void TestZd44SettingsPage::addPictureRefused()
     click("btnAddBg");
     QVERIFY(m_spy->isEmpty());
     QCOMPARE(w<QLabel>("imgBg_01")->pixmap().toImage(), before);
-    QVERIFY(!QFile::exists(config(QStringLiteral("back_ground_1.png.broken"))));
+    QVERIFY(StoreWrites::fileAbsent(config(QStringLiteral("back_ground_1.png.broken"))));
     click("btnBg_01");
     QCOMPARE(background(0).getImagePath(), config("back_ground_1.png"));
 }

@@ -25,6 +25,7 @@
 #include "OrvPaths.h"
 
 #include "constants/OrvPluginCategories.h"
+#include "StoreWrites.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QEventLoop>
@@ -1065,7 +1066,7 @@ private slots:
     {
         // A file where the icon folder should be: the builder gives no path.
         const QString icons = OrvPaths::path(OrvPaths::ConfigIcons);
-        QDir(icons).removeRecursively();
+        QVERIFY(StoreWrites::removeFolder(icons));
         QVERIFY(QDir().mkpath(QFileInfo(icons).path()));
         QFile blocker(icons);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
