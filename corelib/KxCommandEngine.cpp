@@ -5,6 +5,7 @@
 #include "KxCommandEngine.h"
 
 #include "KxUserCommands.h"
+#include "KxWaitCheck.h"
 #include "OrvUserMark.h"
 #include "UsbHidDriverHidapi.h"
 
@@ -349,6 +350,11 @@ int KxCommandEngine::commandTransaction(unsigned char* data, qint64 length, bool
 {
     if (!data || length < 0 || length > kFeatureSize)
         return KxResult::BadArgument;
+    if (!noWait) {
+        FeatureData report{};
+        memcpy(report.data(), data, size_t(length));
+        KxWaitCheck::beforeWaiting(report);
+    }
 
     QMutexLocker lock(&m_mutex);
     // Nothing executes the queue after teardown began or on an unknown model,

@@ -14,6 +14,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QSemaphore>
+#include <QtCore/QThread>
 #include <QtTest/QTest>
 
 #include <array>
@@ -29,13 +30,20 @@ struct Device
 };
 
 // Plugs a controller and opens a core object on it through the core's own
-// initialisation; the transfer log starts empty afterwards.
+// initialisation, on a worker as the program's open attempt does (its reads
+// wait for the controller; the main thread never does); the transfer log
+// starts empty afterwards.
 inline Device openDevice(ZdSim::Model model, const QString& serial, const QString& product = QString())
 {
     Device d;
     d.controller = ZdSim::Bus::instance().plug(model, serial, product);
     d.core = std::make_unique<KxSdk::KxCore>();
-    const int r = d.core->init(TestSupport::deviceIdOf(model, serial), TestSupport::openHandle(serial), false);
+    int r = -1;
+    std::unique_ptr<QThread> opener(QThread::create([&] {
+        r = d.core->init(TestSupport::deviceIdOf(model, serial), TestSupport::openHandle(serial), false);
+    }));
+    opener->start();
+    opener->wait();
     if (r != 0)
         d.core.reset();
     ZdSim::Bus::instance().clearLog();
