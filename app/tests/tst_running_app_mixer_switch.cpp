@@ -6,10 +6,10 @@
 // mixer mode, monitor, volumes, mutes and headphone source go behind them.
 // The main thread never waits for those: a function key, a page switch and a
 // volume cell pressed in turn for 10 s from the switch on each reach the wire
-// at once, timed from the press to its command (or, for the page, its first
-// panel frame) on the virtual controller's log; and the re-sync's writes all
-// go out, the headphone source of the new deck and the knobs enabled again
-// among them.
+// at once (a volume within its hold and pacing), timed from the press to its
+// command (or, for the page, its first panel frame) on the virtual
+// controller's log; and the re-sync's writes all go out, the headphone source
+// of the new deck and the knobs enabled again among them.
 
 #include "PressTiming.h"
 
@@ -20,6 +20,8 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QSettings>
 #include <QtTest/QTest>
+
+#include <limits>
 
 using namespace PanelPicture;
 using namespace PressTiming;
@@ -151,7 +153,8 @@ void TestRunningAppMixerSwitch::pressesBehindAMixerProfileSwitch()
 
     // The DSP switch 2.5 s after the first page, the mixer switch 0.4 s later.
     QTest::qWait(kDspSwitchAfterMs);
-    QVERIFY(touchCell(run, kSerial, 0) >= 0);
+    const qint64 dspSwitchNs = touchCell(run, kSerial, 0);
+    QVERIFY(dspSwitchNs >= 0);
     QTest::qWait(kMixerSwitchAfterDspMs);
     const qint64 mixerSwitchNs = touchCell(run, kSerial, 1);
     QVERIFY(mixerSwitchNs >= 0);
@@ -198,8 +201,22 @@ void TestRunningAppMixerSwitch::pressesBehindAMixerProfileSwitch()
                  },
                  30000),
              qPrintable(commandsAround(timed, presses.last().ns) + QLatin1Char('\n') + run.logTail()));
+    // What the presses went behind: the DSP switch's effect frames, and the
+    // re-sync, begun while the presses went on.
+    QVERIFY2(!writesFrom(timed, QStringLiteral("fe00"), dspSwitchNs).isEmpty(), qPrintable(run.logTail()));
+    const qint64 resyncNs = writesFrom(timed, kHeadphoneSourceDeck1, mixerSwitchNs).first();
+    QVERIFY2(resyncNs < presses.last().ns,
+             qPrintable(QStringLiteral("the re-sync's headphone source came %1 ms after the mixer switch, after the "
+                                       "last press")
+                            .arg((resyncNs - mixerSwitchNs) / 1000000)));
     static const char* const kNames[] = {"key", "page", "volume"};
+    // How late a press is past its bound: a key and a page at once; a volume
+    // after its hold and pre-delay, and behind the switch's own writes of
+    // the mix's volumes when one of them was queued during its hold (the
+    // register's writes keep their order).
+    const auto boundOf = [](Kind kind) { return atOnceNow(kind == Volume ? kBesideAPacedMuteMs : kAtOnceMs); };
     qint64 worstMs = -1;
+    qint64 worstPastMs = std::numeric_limits<qint64>::min();
     int worst = 0;
     for (int i = 0; i < presses.size(); ++i) {
         const qint64 at = answer(presses.at(i));
@@ -208,19 +225,22 @@ void TestRunningAppMixerSwitch::pressesBehindAMixerProfileSwitch()
                                          .arg(i)
                                          .arg(commandsAround(timed, presses.at(i).ns))));
         const qint64 tookMs = (at - presses.at(i).ns) / 1000000;
-        if (tookMs > worstMs) {
+        if (tookMs - boundOf(presses.at(i).kind) > worstPastMs) {
+            worstPastMs = tookMs - boundOf(presses.at(i).kind);
             worstMs = tookMs;
             worst = i;
         }
     }
     const Press& slowest = presses.at(worst);
-    qInfo().noquote() << QStringLiteral("%1 presses from the mixer switch on, the slowest (a %2 press %3 ms after the "
-                                        "switch) on the wire after %4 ms")
+    qInfo().noquote() << QStringLiteral("%1 presses from the mixer switch on (its re-sync %5 ms after it), the "
+                                        "nearest its bound (a %2 press %3 ms after the switch) on the wire after %4 ms")
                              .arg(presses.size())
                              .arg(QLatin1String(kNames[slowest.kind]))
                              .arg((slowest.ns - mixerSwitchNs) / 1000000)
-                             .arg(worstMs);
-    QVERIFY2(worstMs <= atOnceNow(),
+                             .arg(worstMs)
+                             .arg((resyncNs - mixerSwitchNs) / 1000000);
+    qInfo().noquote() << commandsAround(timed, slowest.ns).section(QLatin1Char('\n'), 0, 24);
+    QVERIFY2(worstPastMs <= 0,
              qPrintable(QStringLiteral("a %1 press %2 ms after the mixer switch (%3 ms after the first page) reached "
                                        "the wire after %4 ms:\n%5")
                             .arg(QLatin1String(kNames[slowest.kind]))
@@ -230,14 +250,13 @@ void TestRunningAppMixerSwitch::pressesBehindAMixerProfileSwitch()
                             .arg(commandsAround(timed, slowest.ns))));
     // The re-sync went out whole: the second deck's headphone source, and the
     // knobs enabled again after it.
-    const qint64 sourceNs = writesFrom(timed, kHeadphoneSourceDeck1, mixerSwitchNs).first();
     QVERIFY2(LoadWait::until(
                  [&] {
                      transfers.take();
-                     return !writesFrom(timed, kKnobsEnabled, sourceNs).isEmpty();
+                     return !writesFrom(timed, kKnobsEnabled, resyncNs).isEmpty();
                  },
                  10000),
-             qPrintable(commandsAround(timed, sourceNs)));
+             qPrintable(commandsAround(timed, resyncNs)));
     QCOMPARE(registersNow(run, kSerial, 0x15, 1), QStringLiteral("01"));
     int exitCode = -1;
     QVERIFY(run.stop(m_app, &exitCode));
