@@ -50,6 +50,32 @@ inline Device openDevice(ZdSim::Model model, const QString& serial, const QStrin
     return d;
 }
 
+// Runs `f` on a worker and returns its result: a read that waits for the
+// controller, which the program makes on a worker (the main thread never
+// waits for the controller).
+template <typename F>
+auto onWorker(F f) -> decltype(f())
+{
+    decltype(f()) result{};
+    std::unique_ptr<QThread> worker(QThread::create([&] { result = f(); }));
+    worker->start();
+    worker->wait();
+    return result;
+}
+
+// Opens the controller again in a new core object (on a worker, as an open
+// attempt does), so that it reads the controller's identity (versions,
+// serial number, back light) as the controller now gives it; 0 on success.
+inline int reopen(Device& d, ZdSim::Model model, const QString& serial)
+{
+    d.core.reset();
+    d.core = std::make_unique<KxSdk::KxCore>();
+    const int r = onWorker(
+        [&] { return d.core->init(TestSupport::deviceIdOf(model, serial), TestSupport::openHandle(serial), false); });
+    ZdSim::Bus::instance().clearLog();
+    return r;
+}
+
 // Sets the versions the controller reports: main processor, MCU, audio
 // processor and project (four numbers each), touch version and touch vendor.
 inline void setVersions(const ZdSim::ControllerPtr& c, std::array<int, 4> main, std::array<int, 4> mcu,
