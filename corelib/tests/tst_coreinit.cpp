@@ -316,7 +316,8 @@ void TestCoreInit::secondInitReleasesTheFirstDevice()
     QCOMPARE(closed.size(), 1);
     QCOMPARE(closed.first().serial, QStringLiteral("A1"));
     Bus::instance().clearLog();
-    QCOMPARE(d.device().turnOffPanel(), 0);
+    QCOMPARE(d.device().turnOffPanel(), 0); // queued
+    QTRY_VERIFY(!Bus::instance().log(ZdSim::TransferRecord::SetFeature).isEmpty());
     QCOMPARE(Bus::instance().log(ZdSim::TransferRecord::SetFeature).last().serial, QStringLiteral("A2"));
 
     // One host audio mixer follows the devices: one format change, one signal.
