@@ -5,6 +5,7 @@
 #include "KxCommandEngine.h"
 
 #include "KxUserCommands.h"
+#include "KxWaitCheck.h"
 #include "OrvUserMark.h"
 #include "UsbHidDriverHidapi.h"
 
@@ -56,11 +57,18 @@ Part partOf(const FeatureData& data)
     if (target != Target::McuWrite && target != Target::McuRead)
         return part; // ISP and the unknown
     const int group = data[1];
-    if (group == Group::LevelReporting)
-        return part; // also an upgrade step
     part.whole = false;
     part.kind = Target::McuWrite;
     part.group = group;
+    if (group == Group::LevelReporting) {
+        // The level reports on or off: one part with the level window. It
+        // is queued (the main thread never waits for it), and the update's
+        // steps that follow it address the whole controller, so they keep
+        // after it; a press to another part need not wait behind it.
+        part.group = kLevelWindow;
+        part.to = 256;
+        return part;
+    }
     if (group != Group::Registers && group != Group::G2Registers) {
         part.to = 256;
         return part;
@@ -349,6 +357,11 @@ int KxCommandEngine::commandTransaction(unsigned char* data, qint64 length, bool
 {
     if (!data || length < 0 || length > kFeatureSize)
         return KxResult::BadArgument;
+    if (!noWait) {
+        FeatureData report{};
+        memcpy(report.data(), data, size_t(length));
+        KxWaitCheck::beforeWaiting(report);
+    }
 
     QMutexLocker lock(&m_mutex);
     // Nothing executes the queue after teardown began or on an unknown model,

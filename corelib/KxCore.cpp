@@ -95,6 +95,21 @@ int KxCore::getFirmwareVersion(FirmwareVersion& version) const
     return d->device().getFirmwareVersion(version);
 }
 
+int KxCore::getKnownFirmwareVersion(FirmwareVersion& version) const
+{
+    return d->device().knownFirmwareVersion(version);
+}
+
+int KxCore::getKnownPrimarySerialNumber(QString& serial) const
+{
+    return d->device().knownPrimarySerialNumber(serial);
+}
+
+int KxCore::getKnownBackLight(quint8& level, quint8& min, quint8& max) const
+{
+    return d->device().knownBackLight(level, min, max);
+}
+
 int KxCore::setFeature(unsigned char* data, unsigned long length) { return d->engine().setFeature(data, length); }
 int KxCore::getFeature(unsigned char* data, unsigned long length) { return d->engine().getFeature(data, length); }
 

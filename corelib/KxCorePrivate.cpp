@@ -164,25 +164,24 @@ int KxCorePrivate::init(const QString& deviceId, void* hidHandle, bool flag)
     if (m_hid->init(static_cast<hid_device*>(hidHandle)) < 0)
         return KxResult::DriverInitFailed;
 
-    FirmwareVersion version;
     // The reads below are best effort: a failed read leaves the cache as it was.
     switch (m_model.get()) {
     case KxCore::MODEL_ZD77:
         m_hostAudio->create(flag);
         startWorkerThreads();
-        static_cast<void>(m_device->getFirmwareVersion(version));
+        m_device->loadIdentity();
         m_knobs->loadConfigure1();
         m_mixer->loadFromDevice();
         break;
     case KxCore::MODEL_ZD77G2:
         startWorkerThreads();
-        static_cast<void>(m_device->getFirmwareVersion(version));
+        m_device->loadIdentity();
         m_knobs->loadConfigure1();
         m_g2->loadFromDevice();
         break;
     case KxCore::MODEL_ZD77L:
         startWorkerThreads();
-        static_cast<void>(m_device->getFirmwareVersion(version));
+        m_device->loadIdentity();
         m_knobs->loadConfigure1();
         m_knobs->loadKnobRanges();
         break;

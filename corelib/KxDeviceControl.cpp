@@ -68,26 +68,73 @@ FirmwareVersion KxDeviceControl::cachedFirmwareVersion() const
     return m_firmwareVersion;
 }
 
+// ---------------------------------------------------------------- the identity init reads
+
+void KxDeviceControl::loadIdentity()
+{
+    Identity read;
+    read.firmwareCode = getFirmwareVersion(read.firmware);
+    read.serialCode = getPrimarySerialNumber(read.serial);
+    quint8 min = 0, max = 0;
+    read.backLightCode = getBackLight(read.backLight, min, max);
+    QMutexLocker l(&m_mutex);
+    m_identity = read;
+}
+
+int KxDeviceControl::knownFirmwareVersion(FirmwareVersion& version) const
+{
+    QMutexLocker l(&m_mutex);
+    if (m_identity.firmwareCode == KxResult::Ok)
+        version = m_identity.firmware;
+    return m_identity.firmwareCode;
+}
+
+int KxDeviceControl::knownPrimarySerialNumber(QString& serial) const
+{
+    QMutexLocker l(&m_mutex);
+    if (m_identity.serialCode == KxResult::Ok)
+        serial = m_identity.serial;
+    return m_identity.serialCode;
+}
+
+int KxDeviceControl::knownBackLight(quint8& level, quint8& min, quint8& max) const
+{
+    QMutexLocker l(&m_mutex);
+    if (m_identity.backLightCode != KxResult::Ok)
+        return m_identity.backLightCode;
+    level = m_identity.backLight;
+    min = kMinBackLight;
+    max = kMaxBackLight;
+    return KxResult::Ok;
+}
+
 // ---------------------------------------------------------------- panel
+
+// The panel, power and level-reporting switches and the save to flash are
+// queued: no caller waits for them behind the paced queue (the program's main
+// thread never waits for the controller), and the queue keeps their order.
 
 int KxDeviceControl::turnOffPanel()
 {
-    FeatureData f = Report::make({Target::McuWrite, Group::Panel, kPanelOff});
-    return m_engine.sync(f);
+    return m_engine.async(Report::make({Target::McuWrite, Group::Panel, kPanelOff}));
 }
 
 int KxDeviceControl::turnOnPanel()
 {
-    FeatureData f = Report::make({Target::McuWrite, Group::Panel, kPanelOn});
-    return m_engine.sync(f);
+    return m_engine.async(Report::make({Target::McuWrite, Group::Panel, kPanelOn}));
 }
 
 int KxDeviceControl::setBackLight(quint8 level)
 {
     if (!((level >= kMinBackLight && level <= kMaxBackLight) || level == kPanelOn || level == kPanelOff))
         return KxResult::BadArgument;
-    FeatureData f = Report::make({Target::McuWrite, Group::Panel, level});
-    return m_engine.sync(f);
+    const int r = m_engine.async(Report::make({Target::McuWrite, Group::Panel, level}));
+    if (r == KxResult::Ok && level >= kMinBackLight && level <= kMaxBackLight) {
+        QMutexLocker l(&m_mutex);
+        m_identity.backLightCode = KxResult::Ok;
+        m_identity.backLight = level;
+    }
+    return r;
 }
 
 int KxDeviceControl::getBackLight(quint8& level, quint8& min, quint8& max) const
@@ -104,8 +151,7 @@ int KxDeviceControl::getBackLight(quint8& level, quint8& min, quint8& max) const
 
 int KxDeviceControl::showDeviceOpening() const
 {
-    FeatureData f = Report::make({Target::McuWrite, Group::OpeningScreen, 0x01});
-    return m_engine.sync(f);
+    return m_engine.async(Report::make({Target::McuWrite, Group::OpeningScreen, 0x01}));
 }
 
 // ---------------------------------------------------------------- power saving and levels
@@ -115,7 +161,7 @@ int KxDeviceControl::setPowerSaving(const bool& enable, const quint8& timeout)
     FeatureData f = Report::make({Target::McuWrite, Group::PrimaryBlock, 0x00, Block::PowerSaving});
     f[Block::kPowerSavingEnableAt] = enable ? 1 : 0;
     f[Block::kPowerSavingTimeoutAt] = timeout;
-    const int r = m_engine.sync(f);
+    const int r = m_engine.async(f);
     if (r != KxResult::Ok)
         return r;
     bool levels = false;
@@ -124,11 +170,10 @@ int KxDeviceControl::setPowerSaving(const bool& enable, const quint8& timeout)
         levels = m_levelReporting;
     }
     if (levels) {
-        // The device forgets level reporting when it changes its power setting.
-        // The power setting was taken: that is the result; a failed re-arm is
-        // logged by the engine and repeated by the next change.
-        FeatureData again = Report::make({Target::McuWrite, Group::LevelReporting, 0x01});
-        static_cast<void>(m_engine.sync(again));
+        // The device forgets level reporting when it changes its power setting:
+        // re-armed right behind it. A failed re-arm is logged by the engine
+        // and repeated by the next change.
+        static_cast<void>(m_engine.async(Report::make({Target::McuWrite, Group::LevelReporting, 0x01})));
     }
     return r;
 }
@@ -146,14 +191,12 @@ int KxDeviceControl::getPowerSaving(bool& enable, quint8& timeout) const
 
 int KxDeviceControl::startPowerSaving() const
 {
-    FeatureData f = Report::make({Target::McuWrite, Group::PowerSavingState, kPowerSavingSelect, 0x01});
-    return m_engine.sync(f);
+    return m_engine.async(Report::make({Target::McuWrite, Group::PowerSavingState, kPowerSavingSelect, 0x01}));
 }
 
 int KxDeviceControl::stopPowerSaving() const
 {
-    FeatureData f = Report::make({Target::McuWrite, Group::PowerSavingState, kPowerSavingSelect, 0x00});
-    return m_engine.sync(f);
+    return m_engine.async(Report::make({Target::McuWrite, Group::PowerSavingState, kPowerSavingSelect, 0x00}));
 }
 
 int KxDeviceControl::setMixerLevelEnable(bool enable)
@@ -162,8 +205,7 @@ int KxDeviceControl::setMixerLevelEnable(bool enable)
         QMutexLocker l(&m_mutex);
         m_levelReporting = enable;
     }
-    FeatureData f = Report::make({Target::McuWrite, Group::LevelReporting, enable ? 1 : 0});
-    return m_engine.sync(f);
+    return m_engine.async(Report::make({Target::McuWrite, Group::LevelReporting, enable ? 1 : 0}));
 }
 
 // ---------------------------------------------------------------- device control
@@ -240,7 +282,13 @@ int KxDeviceControl::setPrimarySerialNumber(const QString& serial)
 {
     if (!isValidSerialNumber(serial))
         return KxResult::BadArgument;
-    return writeSerial(Group::PrimaryBlock, serial);
+    const int r = writeSerial(Group::PrimaryBlock, serial);
+    if (r == KxResult::Ok) {
+        QMutexLocker l(&m_mutex);
+        m_identity.serialCode = KxResult::Ok;
+        m_identity.serial = serial;
+    }
+    return r;
 }
 
 int KxDeviceControl::getPrimarySerialNumber(QString& serial) const
@@ -266,8 +314,7 @@ int KxDeviceControl::getSecondarySerialNumber(QString& serial) const
 
 int KxDeviceControl::saveToFlash() const
 {
-    const unsigned char value = kSaveToFlash;
-    return m_engine.writeRegister(Group::Registers, Reg::SaveToFlash, &value, 1);
+    return m_engine.async(Report::make({Target::McuWrite, Group::Registers, Reg::SaveToFlash, 0x01, kSaveToFlash}));
 }
 
 } // namespace KxSdk

@@ -25,6 +25,16 @@ public:
     [[nodiscard]] int getFirmwareVersion(FirmwareVersion& version) const;
     FirmwareVersion cachedFirmwareVersion() const;
 
+    // ---- the identity init reads (a worker's reads: the firmware versions,
+    // the primary serial number, the back light), kept for callers that must
+    // not wait for the controller (the program's main thread). Each known*
+    // gives the code of its read (0: read; the values are then set) and
+    // sends nothing; a back light or serial number written since is known.
+    void loadIdentity();
+    [[nodiscard]] int knownFirmwareVersion(FirmwareVersion& version) const;
+    [[nodiscard]] int knownPrimarySerialNumber(QString& serial) const;
+    [[nodiscard]] int knownBackLight(quint8& level, quint8& min, quint8& max) const;
+
     // ---- panel and power
     [[nodiscard]] int turnOffPanel();
     [[nodiscard]] int turnOnPanel();
@@ -65,11 +75,21 @@ private:
     const KxCommandEngine& m_engine;
     const KxDeviceModel& m_model;
 
-    // Guards the level-reporting switch (which a power-saving change re-arms)
-    // and the cached firmware versions.
+    // Guards the level-reporting switch (which a power-saving change re-arms),
+    // the cached firmware versions and the known identity.
     mutable QMutex m_mutex;
     bool m_levelReporting = false;
     mutable FirmwareVersion m_firmwareVersion;
+    struct Identity
+    {
+        int firmwareCode = KxResult::TransferFailed;
+        FirmwareVersion firmware;
+        int serialCode = KxResult::TransferFailed;
+        QString serial;
+        int backLightCode = KxResult::TransferFailed;
+        quint8 backLight = 0;
+    };
+    Identity m_identity;
 };
 
 } // namespace KxSdk

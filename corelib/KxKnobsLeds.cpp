@@ -76,8 +76,10 @@ KxKnobsLeds::KxKnobsLeds(const KxCommandEngine& engine, const KxDeviceModel& mod
 
 int KxKnobsLeds::writeKnobRegister(quint8 reg, unsigned short value) const
 {
-    FeatureData f = Report::make({Target::McuWrite, Group::Registers, reg, 0x02, value & 0xFF, (value >> 8) & 0xFF});
-    return m_engine.sync(f);
+    // Queued: a knob's range, step and value go out in order, and no caller
+    // waits for them behind the paced queue.
+    return m_engine.async(
+        Report::make({Target::McuWrite, Group::Registers, reg, 0x02, value & 0xFF, (value >> 8) & 0xFF}));
 }
 
 int KxKnobsLeds::readKnobRegister(quint8 reg, quint16& value) const

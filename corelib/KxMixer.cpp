@@ -124,13 +124,13 @@ void KxMixer::loadFromDevice()
 
 int KxMixer::writeSource(quint8 reg, const KxCore::MIXER& source, qint32 State::*cached)
 {
-    // Synchronous: cached once the device took it.
-    FeatureData f = Report::make({Target::McuWrite, Group::Registers, reg, 0x01, int(source)});
-    const int r = m_engine.sync(f);
-    if (r == KxResult::Ok) {
-        QMutexLocker l(&m_mutex);
+    // Queued, as every other mixer write: no caller waits behind the paced
+    // queue (a profile's lights and effect frames). Cached once queued, in
+    // the queue's order; a later read of the register goes behind the write.
+    QMutexLocker l(&m_mutex);
+    const int r = m_engine.async(Report::make({Target::McuWrite, Group::Registers, reg, 0x01, int(source)}));
+    if (r == KxResult::Ok)
         m_state.*cached = source;
-    }
     return r;
 }
 
@@ -321,9 +321,8 @@ int KxMixer::setMixerMicVolumeInternal(const KxCore::MIXER& mixer, const quint8&
 {
     if (!validMixer(mixer))
         return KxResult::BadArgument;
-    FeatureData f = Report::make({Target::McuWrite, Group::Registers, Reg::MixerVolume + kMixerStride * mixer, 0x01,
-                                  volume});
-    return m_engine.sync(f);
+    return m_engine.async(
+        Report::make({Target::McuWrite, Group::Registers, Reg::MixerVolume + kMixerStride * mixer, 0x01, volume}));
 }
 
 int KxMixer::setMixerVolume(const KxCore::MIXER& mixer, const KxCore::MIXER_CHANNEL& channel, const quint8& volume,

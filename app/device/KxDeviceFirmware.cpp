@@ -140,7 +140,9 @@ bool KxDeviceInterface::readFirmwareVersion(KxSdk::FirmwareVersion& version, con
 {
     if (!m_pCore)
         return false;
-    const int code = m_pCore->getFirmwareVersion(version);
+    // The versions the open attempt read (its worker waits for the
+    // controller; this thread never does).
+    const int code = m_pCore->getKnownFirmwareVersion(version);
     if (code != 0) {
         KxSDKLogHelper::printSDKErrorLog(QLatin1String(context), code);
         return false;

@@ -116,7 +116,9 @@ bool KxDeviceInterface::getSN(QString& serial)
 {
     if (isUpgradingFw() || !m_pCore)
         return false;
-    const int code = m_pCore->getPrimarySerialNumber(serial);
+    // The serial number the open attempt read (its worker waits for the
+    // controller; this thread never does).
+    const int code = m_pCore->getKnownPrimarySerialNumber(serial);
     if (code == 0)
         return true;
     const QString context = QStringLiteral("bool KxDeviceInterface::getSN(QString &)");

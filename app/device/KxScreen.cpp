@@ -15,7 +15,9 @@ KxScreen::KxScreen(KxSdk::KxCore* core, int id, KxDeviceInterface* owner) : KxBa
     const QSize panel = core ? core->getPanelSize() : QSize();
     m_pScreen = new Screen(id, panel.width(), panel.height(), nullptr);
     quint8 current = 0, minimum = 0, maximum = 0;
-    const int code = core ? core->getBackLight(current, minimum, maximum) : -1;
+    // The back light the open attempt read (its worker waits for the
+    // controller; this thread never does).
+    const int code = core ? core->getKnownBackLight(current, minimum, maximum) : -1;
     KxSDKLogHelper::printSDKErrorLog(QStringLiteral("KxScreen::KxScreen(KxCore *, int, KxDeviceInterface *)"), code);
     m_pScreen->setBrightness(current);
     m_pScreen->setBrightnessRange(minimum, maximum);

@@ -437,19 +437,24 @@ void TestRunningAppEarlyPress::aStreamOfVolumeAndMutePresses()
     }
     QVERIFY(!volumeNs.isEmpty() && !muteNs.isEmpty());
     const qint64 firstPressNs = qMin(volumeNs.first(), muteNs.first());
+    // The mute writes that answer the presses: the set-up writes the mutes
+    // once, queued before any press (and one part's writes keep their
+    // order), so its write is the first on the wire, before or after the
+    // first press.
+    const auto answeringMutes = [&] { return writesFrom(timed, kMuteWrite, 0).mid(1); };
     // Every mute press answered, the last volume press too, and the set-up's
     // last settings out.
     const auto lastVolumeAnswered = [&] { return !writesFrom(timed, kMixerVolume, volumeNs.last()).isEmpty(); };
     QVERIFY2(LoadWait::until(
                  [&] {
                      transfers.take();
-                     return lastVolumeAnswered() && writesFrom(timed, kMuteWrite, firstPressNs).size() >= muteNs.size()
+                     return lastVolumeAnswered() && answeringMutes().size() >= muteNs.size()
                             && !writesFrom(timed, kAuraWrite, firstPictureNs).isEmpty();
                  },
                  30000),
              qPrintable(QStringLiteral("%1 mute presses, %2 mute writes, %3 surrounding-light writes\n%4")
                             .arg(muteNs.size())
-                            .arg(writesFrom(timed, kMuteWrite, firstPressNs).size())
+                            .arg(answeringMutes().size())
                             .arg(writesFrom(timed, kAuraWrite, firstPictureNs).size())
                             .arg(run.logTail())));
     qint64 worstVolumeMs = 0;
@@ -464,7 +469,7 @@ void TestRunningAppEarlyPress::aStreamOfVolumeAndMutePresses()
     // A mute is paced after the command before it: the mute press's own
     // writes (the mutes, the knob control, a volume of the mix set again) or
     // the set-up's; the volume presses go ahead of it without holding it.
-    const QList<qint64> muteWrites = writesFrom(timed, kMuteWrite, firstPressNs);
+    const QList<qint64> muteWrites = answeringMutes();
     qint64 worstMuteLateMs = 0;
     int worstMute = 0;
     for (int i = 0; i < muteNs.size(); ++i) {

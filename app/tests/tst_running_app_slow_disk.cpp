@@ -247,6 +247,11 @@ void TestRunningAppSlowDisk::signedInPressesFromTheFirstPage()
     QVERIFY(onA);
 
     // Every press answered on the wire.
+    // The mute writes that answer the presses: the set-up writes the mutes
+    // once, queued before any press (and one part's writes keep their
+    // order), so its write is the first on the wire, before or after the
+    // first press.
+    const auto answeringMutes = [&] { return writesFrom(timed, kMuteWrite, 0).mid(1); };
     const auto answerOf = [&](const Pressed& p) -> qint64 {
         switch (p.what) {
         case Press::Volume: {
@@ -254,8 +259,10 @@ void TestRunningAppSlowDisk::signedInPressesFromTheFirstPage()
             return at.isEmpty() ? -1 : at.first();
         }
         case Press::Mute: {
-            const QList<qint64> at = writesFrom(timed, kMuteWrite, p.ns);
-            return at.isEmpty() ? -1 : at.first();
+            for (const qint64 at : answeringMutes())
+                if (at >= p.ns)
+                    return at;
+            return -1;
         }
         case Press::PanelOff: {
             const QList<qint64> at = writesFrom(timed, kPanelOff, p.ns);
@@ -309,7 +316,7 @@ void TestRunningAppSlowDisk::signedInPressesFromTheFirstPage()
                              .arg(pressed.size())
                              .arg(worstMs);
     QVERIFY2(late.isEmpty(), qPrintable(late.join(QLatin1Char('\n'))));
-    QCOMPARE(writesFrom(timed, kMuteWrite, pressed.first().ns).size(), qsizetype(mutes));
+    QCOMPARE(answeringMutes().size(), qsizetype(mutes));
     QCOMPARE(registersNow(run, kSerial, 0x35, 1), volumeAsked == kVolumeA ? kVolume30 : kVolume60);
 
     int exitCode = -1;

@@ -51,6 +51,13 @@ public:
     void getDeviceModel(DEVICE_MODEL& model) const;
     QSize getPanelSize() const;
     int getFirmwareVersion(FirmwareVersion& version) const;
+    // What init read of the controller's identity, sending nothing: for the
+    // program's main thread, which never waits for the controller. The code
+    // of init's read (0: read, and the value is set); a back light or
+    // primary serial number written since is known.
+    int getKnownFirmwareVersion(FirmwareVersion& version) const;
+    int getKnownPrimarySerialNumber(QString& serial) const;
+    int getKnownBackLight(quint8& level, quint8& min, quint8& max) const;
 
     // ---- raw feature reports (outside the command queue)
     int setFeature(unsigned char* data, unsigned long length);

@@ -70,6 +70,12 @@ inline QStringList sentReports()
     return out;
 }
 
+// Whether every queued command has been sent and finished.
+inline bool commandsSent(KxCorePrivate& d)
+{
+    return d.engine().msUntilDue() < 0;
+}
+
 using Op = std::function<int(KxCorePrivate&)>;
 
 } // namespace SettingsTest

@@ -51,16 +51,18 @@ void TestCoreInit::initSequence_data()
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QString>("modelLine");
 
-    QStringList zd77 = {"81 01", "fe 00 05 b2", "81 10 1e 01", "81 10 20 01", "81 10 3d 01", "81 10 3c 01",
+    // The identity first (the versions, the serial number, the back light),
+    // then the caches of the model's components.
+    QStringList zd77 = {"81 01", "fe 00 05 b2", "81 a0 00 01", "81 0a 00 00", "81 10 1e 01", "81 10 20 01", "81 10 3d 01", "81 10 3c 01",
                         "81 10 22 01", "81 10 21 01", "81 10 27 07", "81 10 2e 07", "81 10 35 07",
                         "81 10 11 01", "81 10 12 01", "81 10 13 01"};
-    QStringList zd77l = {"81 01", "81 10 1e 01"};
+    QStringList zd77l = {"81 01", "81 a0 00 01", "81 0a 00 00", "81 10 1e 01"};
     for (int k = 0; k < 4; ++k) {
         zd77l << QStringLiteral("81 10 %1 02").arg(0x40 + 2 * k, 2, 16, QLatin1Char('0'))
               << QStringLiteral("81 10 %1 02").arg(0x4E + 2 * k, 2, 16, QLatin1Char('0'))
               << QStringLiteral("81 10 %1 02").arg(0x5C + 2 * k, 2, 16, QLatin1Char('0'));
     }
-    QStringList g2 = {"81 01", "81 10 1e 01", "81 11 01 01", "81 11 02 01", "81 11 03 09", "81 11 0c 36",
+    QStringList g2 = {"81 01", "81 a0 00 01", "81 0a 00 00", "81 10 1e 01", "81 11 01 01", "81 11 02 01", "81 11 03 09", "81 11 0c 36",
                       "81 11 42 01", "81 11 43 01", "81 11 44 08", "81 11 64 04"};
     QTest::newRow("zd77") << int(ZdSim::Model::ZD77) << zd77 << "[SDK] This is ZD77";
     QTest::newRow("zd77l") << int(ZdSim::Model::ZD77L) << zd77l << "[SDK] This is ZD77L";
@@ -314,7 +316,8 @@ void TestCoreInit::secondInitReleasesTheFirstDevice()
     QCOMPARE(closed.size(), 1);
     QCOMPARE(closed.first().serial, QStringLiteral("A1"));
     Bus::instance().clearLog();
-    QCOMPARE(d.device().turnOffPanel(), 0);
+    QCOMPARE(d.device().turnOffPanel(), 0); // queued
+    QTRY_VERIFY(!Bus::instance().log(ZdSim::TransferRecord::SetFeature).isEmpty());
     QCOMPARE(Bus::instance().log(ZdSim::TransferRecord::SetFeature).last().serial, QStringLiteral("A2"));
 
     // One host audio mixer follows the devices: one format change, one signal.

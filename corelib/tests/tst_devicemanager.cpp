@@ -2,6 +2,7 @@
 
 #include "KxCore.h"
 #include "KxCorePrivate.h"
+#include "KxCoreTestSeam.h"
 #include "KxDeviceManager.h"
 #include "KxLogSafe.h"
 #include "LoadWait.h"
@@ -312,7 +313,7 @@ void TestDeviceManager::leaveReleasesAThreadWaitingForTheController()
         unpluggedNs = Bus::instance().nowNs();
         Bus::instance().unplug(QStringLiteral("BUSY"));
     });
-    const int result = inTheOpen ? m_manager->openDevice(id, &core, false) : core.showDeviceOpening();
+    const int result = inTheOpen ? m_manager->openDevice(id, &core, false) : core.setCheckXmosEnable(false);
     const qint64 releasedNs = Bus::instance().nowNs();
     unplugger.join();
     const qint64 tookMs = (releasedNs - unpluggedNs.load()) / 1000000;

@@ -770,9 +770,9 @@ void TestInputReports::zd77lKnobModes()
     QCOMPARE(ints(spy, 0), (QList<int>{2, 0}));
     QCOMPARE(ints(spy, 1), (QList<int>{60, 60}));
     QCOMPARE(int(Seam::state(d.knobs()).value[0]), 60);
-    const QList<QByteArray> writes = featureWrites();
-    QCOMPARE(writes.size(), 1);
-    QCOMPARE(writes.first().left(6), bytes({0x01, 0x10, 0x44, 0x02, 56, 0}, 6));
+    // The coupled knob's value is queued.
+    QTRY_COMPARE(featureWrites().size(), 1);
+    QCOMPARE(featureWrites().first().left(6), bytes({0x01, 0x10, 0x44, 0x02, 56, 0}, 6));
 
     // Relative mode: direction only; an unchanged count emits nothing.
     spy.clear();

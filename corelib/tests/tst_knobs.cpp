@@ -20,7 +20,7 @@ private slots:
     void refusedRanges_data();
     void refusedRanges();
     void couplingAndModes();
-    void failedWriteKeepsTheRange();
+    void failedWriteIsLogged();
     void otherModels();
 };
 
@@ -52,7 +52,8 @@ void TestKnobs::rangeWrites()
     KxCorePrivate d;
     auto c = startEngine(d, ZdSim::Model::ZD77L, QStringLiteral("K1"));
     QCOMPARE(d.knobs().setKnob(M::KNOB(knob), quint16(value), quint16(step), quint16(min), quint16(max)), 0);
-    QCOMPARE(sentReports(), sent);
+    // Queued, in this order.
+    QTRY_COMPARE(sentReports(), sent);
     unsigned short v = 0, s = 0, mn = 0, mx = 0;
     QCOMPARE(d.knobs().getKnob(M::KNOB(knob), v, s, mn, mx), 0);
     QCOMPARE(int(v), value);
@@ -117,10 +118,11 @@ void TestKnobs::couplingAndModes()
     QCOMPARE(d.knobs().getKnobSync(M::KNOB_2, t), 0);
     QCOMPARE(int(t), 0);
 
+    QTRY_VERIFY(commandsSent(d));
     Bus::instance().clearLog();
     TestSupport::LogCapture::clear();
     QCOMPARE(d.knobs().setKnob(M::KNOB_0, 10, 1, 0, 20), 0);
-    QCOMPARE(sentReports().size(), 9); // knobs 0, 1 and 2
+    QTRY_COMPARE(sentReports().size(), 9); // knobs 0, 1 and 2
     QVERIFY(TestSupport::LogCapture::captured().contains(QStringLiteral("1 sync to 0")));
     QVERIFY(TestSupport::LogCapture::captured().contains(QStringLiteral("2 sync to 0")));
     QCOMPARE(d.knobs().getKnob(M::KNOB_2, v, s, mn, mx), 0);
@@ -130,11 +132,13 @@ void TestKnobs::couplingAndModes()
     // A follower cannot change mode.
     QCOMPARE(d.knobs().setKnobMode(M::KNOB_1, M::KNOB_MODE_RELATIVE), -11);
 
+    QTRY_VERIFY(commandsSent(d));
     Bus::instance().clearLog();
     QCOMPARE(d.knobs().setKnob(M::KNOB_3, 7, 1, 0, 70), 0);
+    QTRY_VERIFY(commandsSent(d));
     Bus::instance().clearLog();
     QCOMPARE(d.knobs().setKnobMode(M::KNOB_3, M::KNOB_MODE_RELATIVE), 0);
-    QCOMPARE(sentReports(), (QStringList{"01106202ffff", "0110540201", "01104602ff7f"}));
+    QTRY_COMPARE(sentReports(), (QStringList{"01106202ffff", "0110540201", "01104602ff7f"}));
     QCOMPARE(int(Seam::state(d.knobs()).lastCount.value(3)), 0x7FFF);
     QCOMPARE(d.knobs().setKnob(M::KNOB_3, 1, 1, 0, 5), -11);
     QCOMPARE(d.knobs().setKnobSync(M::KNOB_4, M::KNOB_3), -9);
@@ -143,9 +147,10 @@ void TestKnobs::couplingAndModes()
     QCOMPARE(d.knobs().getKnobMode(M::KNOB_3, mode), 0);
     QCOMPARE(int(mode), 1);
 
+    QTRY_VERIFY(commandsSent(d));
     Bus::instance().clearLog();
     QCOMPARE(d.knobs().setKnobMode(M::KNOB_3, M::KNOB_MODE_ABSOLUTE), 0);
-    QCOMPARE(sentReports(), (QStringList{"0110620246", "0110540201", "0110460207"}));
+    QTRY_COMPARE(sentReports(), (QStringList{"0110620246", "0110540201", "0110460207"}));
 
     // A knob outside the set.
     QCOMPARE(d.knobs().setKnobMode(M::KNOB(6), M::KNOB_MODE_ABSOLUTE), -9);
@@ -156,17 +161,23 @@ void TestKnobs::couplingAndModes()
     QCOMPARE(d.knobs().setKnobNoRangeInternal(M::KNOB(7)), -9);
 }
 
-void TestKnobs::failedWriteKeepsTheRange()
+void TestKnobs::failedWriteIsLogged()
 {
+    // The range writes are queued: the caller does not wait for them, and
+    // keeps the range it asked for; a write the controller refuses is the
+    // engine's to log.
+    TestSupport::LogCapture logs;
     KxCorePrivate d;
     auto c = startEngine(d, ZdSim::Model::ZD77L, QStringLiteral("K3"));
     QCOMPARE(d.knobs().setKnob(M::KNOB_1, 5, 1, 0, 10), 0);
+    QTRY_VERIFY(commandsSent(d));
     c->injectFault(ZdSim::Fault::FeatureWriteError);
-    QCOMPARE(d.knobs().setKnob(M::KNOB_1, 50, 5, 0, 100), -8);
+    QCOMPARE(d.knobs().setKnob(M::KNOB_1, 50, 5, 0, 100), 0);
     unsigned short v = 0, s = 0, mn = 0, mx = 0;
     QCOMPARE(d.knobs().getKnob(M::KNOB_1, v, s, mn, mx), 0);
-    QCOMPARE(int(v), 5);
-    QCOMPARE(int(mx), 10);
+    QCOMPARE(int(v), 50);
+    QCOMPARE(int(mx), 100);
+    QTRY_VERIFY(TestSupport::LogCapture::captured().contains(QStringLiteral("[SDK] failed to set feature")));
 }
 
 void TestKnobs::otherModels()

@@ -129,10 +129,12 @@ void TestSerialNumbers::saveToFlash()
 {
     KxCorePrivate d;
     auto c = arm(d, ZdSim::Model::ZD77L, QStringLiteral("SN0000000005E"));
+    // Queued: no caller waits for the save; a write that fails is the
+    // engine's to log, and the caller is not told.
     QCOMPARE(d.device().saveToFlash(), 0);
-    QCOMPARE(featureWrites(), QList<QByteArray>{bytes({0x01, 0x10, 0x0F, 0x01, 0x02})});
+    QTRY_COMPARE(featureWrites(), QList<QByteArray>{bytes({0x01, 0x10, 0x0F, 0x01, 0x02})});
     c->injectFault(ZdSim::Fault::FeatureWriteError);
-    QCOMPARE(d.device().saveToFlash(), -8);
+    QCOMPARE(d.device().saveToFlash(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSerialNumbers)

@@ -319,7 +319,10 @@ void TestSettingsBytes::syncCommands()
     KxCorePrivate d;
     startEngine(d, ZdSim::Model(model), QStringLiteral("B1"));
     QCOMPARE(op(d), 0);
-    QCOMPARE(sentReports(), sent);
+    // What is sent, whether the caller waits for it (a register switch of
+    // the whole controller) or it is queued (the sources, the panel, power
+    // and level-reporting switches).
+    QTRY_COMPARE(sentReports(), sent);
 }
 
 void TestSettingsBytes::readBacksReturnWhatWasWritten()
@@ -334,12 +337,14 @@ void TestSettingsBytes::readBacksReturnWhatWasWritten()
     QCOMPARE(int(min), 1);
     QCOMPARE(int(max), 100);
 
+    // The panel and power switches are queued: the controller has them
+    // once the queue sent them.
     QCOMPARE(d.device().turnOffPanel(), 0);
-    QVERIFY(!ZdSim::deviceSettings(*c).panelOn);
+    QTRY_VERIFY(!ZdSim::deviceSettings(*c).panelOn);
     QCOMPARE(d.device().setBackLight(0xAA), 0);
-    QVERIFY(ZdSim::deviceSettings(*c).panelOn);
+    QTRY_VERIFY(ZdSim::deviceSettings(*c).panelOn);
     QCOMPARE(d.device().showDeviceOpening(), 0);
-    QCOMPARE(ZdSim::deviceSettings(*c).openingScreens, 1);
+    QTRY_COMPARE(ZdSim::deviceSettings(*c).openingScreens, 1);
 
     QCOMPARE(d.device().setPowerSaving(true, 30), 0);
     bool enable = false;
@@ -348,9 +353,9 @@ void TestSettingsBytes::readBacksReturnWhatWasWritten()
     QVERIFY(enable);
     QCOMPARE(int(timeout), 30);
     QCOMPARE(d.device().startPowerSaving(), 0);
-    QVERIFY(ZdSim::deviceSettings(*c).powerSavingActive);
+    QTRY_VERIFY(ZdSim::deviceSettings(*c).powerSavingActive);
     QCOMPARE(d.device().stopPowerSaving(), 0);
-    QVERIFY(!ZdSim::deviceSettings(*c).powerSavingActive);
+    QTRY_VERIFY(!ZdSim::deviceSettings(*c).powerSavingActive);
 
     QCOMPARE(d.device().setCheckXmosEnable(true), 0);
     bool check = false;
@@ -380,7 +385,7 @@ void TestSettingsBytes::readBacksReturnWhatWasWritten()
         QCOMPARE(levels.level[i], expected[i]);
     QCOMPARE(int(quint8(c->registers(0x10, 0x3F, 1)[0])), 0x40);
     QCOMPARE(d.device().setMixerLevelEnable(true), 0);
-    QVERIFY(ZdSim::deviceSettings(*c).levelReporting);
+    QTRY_VERIFY(ZdSim::deviceSettings(*c).levelReporting);
     QCOMPARE(ZdSim::deviceSettings(*c).badCoreFrames, 0);
 }
 

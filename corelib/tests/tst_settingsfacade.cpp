@@ -129,7 +129,7 @@ void TestSettingsFacade::knobArgumentMapping()
     M& zd77l = *m_core[1];
     Bus::instance().clearLog();
     QCOMPARE(zd77l.setKnob(M::KNOB_2, 50, 5, 100), 0);
-    QCOMPARE(sentReports(), (QStringList{"0110600264", "0110520205", "0110440232"}));
+    QTRY_COMPARE(sentReports(), (QStringList{"0110600264", "0110520205", "0110440232"}));
     unsigned short value = 0, step = 0, max = 0;
     QCOMPARE(zd77l.getKnob(M::KNOB_2, value, step, max), 0);
     QCOMPARE(int(value), 50);

@@ -4,6 +4,11 @@
 // object on an opened handle without the device reads of a full init, starts
 // single worker threads, and reads or edits a component's state under that
 // component's own lock.
+//
+// The core library's tests call the library as a worker of the program
+// would, from their test thread, which is the main thread: a program that
+// includes this seam lifts the test build's check that the main thread
+// never waits for a command (KxWaitCheck.h).
 
 #include "KxCommandEngine.h"
 #include "KxCorePrivate.h"
@@ -16,6 +21,7 @@
 #include "KxInputReader.h"
 #include "KxKnobsLeds.h"
 #include "KxMixer.h"
+#include "KxWaitCheck.h"
 #include "UsbHidDriverHidapi.h"
 
 #include <hidapi.h>
@@ -24,6 +30,8 @@
 #include <QtCore/QMutexLocker>
 
 namespace KxSdk {
+
+[[maybe_unused]] static const bool kTestThreadMayWait = (KxWaitCheck::allowOnMainThread(true), true);
 
 class KxCoreTestSeam
 {

@@ -14,6 +14,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QSemaphore>
+#include <QtCore/QThread>
 #include <QtTest/QTest>
 
 #include <array>
@@ -29,17 +30,50 @@ struct Device
 };
 
 // Plugs a controller and opens a core object on it through the core's own
-// initialisation; the transfer log starts empty afterwards.
+// initialisation, on a worker as the program's open attempt does (its reads
+// wait for the controller; the main thread never does); the transfer log
+// starts empty afterwards.
 inline Device openDevice(ZdSim::Model model, const QString& serial, const QString& product = QString())
 {
     Device d;
     d.controller = ZdSim::Bus::instance().plug(model, serial, product);
     d.core = std::make_unique<KxSdk::KxCore>();
-    const int r = d.core->init(TestSupport::deviceIdOf(model, serial), TestSupport::openHandle(serial), false);
+    int r = -1;
+    std::unique_ptr<QThread> opener(QThread::create([&] {
+        r = d.core->init(TestSupport::deviceIdOf(model, serial), TestSupport::openHandle(serial), false);
+    }));
+    opener->start();
+    opener->wait();
     if (r != 0)
         d.core.reset();
     ZdSim::Bus::instance().clearLog();
     return d;
+}
+
+// Runs `f` on a worker and returns its result: a read that waits for the
+// controller, which the program makes on a worker (the main thread never
+// waits for the controller).
+template <typename F>
+auto onWorker(F f) -> decltype(f())
+{
+    decltype(f()) result{};
+    std::unique_ptr<QThread> worker(QThread::create([&] { result = f(); }));
+    worker->start();
+    worker->wait();
+    return result;
+}
+
+// Opens the controller again in a new core object (on a worker, as an open
+// attempt does), so that it reads the controller's identity (versions,
+// serial number, back light) as the controller now gives it; 0 on success.
+inline int reopen(Device& d, ZdSim::Model model, const QString& serial)
+{
+    d.core.reset();
+    d.core = std::make_unique<KxSdk::KxCore>();
+    const int r = onWorker(
+        [&] { return d.core->init(TestSupport::deviceIdOf(model, serial), TestSupport::openHandle(serial), false); });
+    ZdSim::Bus::instance().clearLog();
+    return r;
 }
 
 // Sets the versions the controller reports: main processor, MCU, audio

@@ -221,9 +221,9 @@ void TestDeviceEffects::volumesReachDevice()
     QTRY_COMPARE(countWrites(kSerial, {0x01, 0x10, 0x3C, 0x01, 19}), 1);
     QTRY_COMPARE(countWrites(kSerial, {0x01, 0x10, 0x3D, 0x01, 20}), 1);
     quint8 step = 0;
-    QCOMPARE(fx->getHeadphoneVolume(step), 0);
+    QCOMPARE(DeviceTest::onWorker([&] { return fx->getHeadphoneVolume(step); }), 0);
     QCOMPARE(int(step), 19);
-    QCOMPARE(fx->getLineOutVolume(step), 0);
+    QCOMPARE(DeviceTest::onWorker([&] { return fx->getLineOutVolume(step); }), 0);
     QCOMPARE(int(step), 20);
 }
 
@@ -293,7 +293,7 @@ void TestDeviceEffects::headphoneReadFailure()
     KxAudioEffectInterface* fx = device->getAudioEffectInterface();
     quint8 step = 42;
     m_fx.zd77.controller->injectFault(ZdSim::Fault::FeatureNoAnswer, -1);
-    const int code = fx->getHeadphoneVolume(step);
+    const int code = DeviceTest::onWorker([&] { return fx->getHeadphoneVolume(step); });
     m_fx.zd77.controller->clearFaults();
     QVERIFY(code < 0);
     QCOMPARE(int(step), 42);
@@ -352,16 +352,18 @@ void TestDeviceEffects::micDirectCalls()
     QVERIFY2(writesOf(kSerial).isEmpty(), writesOf(kSerial).value(0).left(8).toHex(' ').constData());
 
     QVERIFY(mic->setMixerLevelEnable(true));
-    QVERIFY(ZdSim::deviceSettings(*m_fx.zd77.controller).levelReporting);
+    QTRY_VERIFY(ZdSim::deviceSettings(*m_fx.zd77.controller).levelReporting);
     QVERIFY(mic->setMixerLevelEnable(false));
-    QVERIFY(!ZdSim::deviceSettings(*m_fx.zd77.controller).levelReporting);
+    QTRY_VERIFY(!ZdSim::deviceSettings(*m_fx.zd77.controller).levelReporting);
+    // Queued: a switch the device refuses is the engine's to log, and the
+    // controller keeps what it had.
     TestSupport::LogCapture logs;
     m_fx.zd77.controller->injectFault(ZdSim::Fault::FeatureWriteError, -1);
-    const bool switched = mic->setMixerLevelEnable(true);
+    QVERIFY(mic->setMixerLevelEnable(true));
+    QTRY_VERIFY(!m_fx.zd77.core->hasPendingOutput());
     m_fx.zd77.controller->clearFaults();
-    QVERIFY(!switched);
-    QVERIFY(logs.captured().join('\n').contains(
-        QLatin1String("[bool KxMicInterface::setMixerLevelEnable(bool)] peak init failed.")));
+    QVERIFY(!ZdSim::deviceSettings(*m_fx.zd77.controller).levelReporting);
+    QVERIFY(logs.captured().join('\n').contains(QLatin1String("[SDK] failed to set feature")));
 }
 
 void TestDeviceEffects::effectInitFailureUndoesInit()

@@ -174,6 +174,9 @@ KxDeviceInterface* TestDeviceFirmware::connectZd77(int vendor)
     Bus::instance().clearLog();
     // A main processor recent enough for a touch update, touch version 0x21.
     setVersions(m_device.controller, {21, 4, 29, 18}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 0, 0, 1}, 0x21, vendor);
+    // The versions are read as the controller is opened.
+    if (reopen(m_device, ZdSim::Model::ZD77, kSerial) != 0)
+        return nullptr;
     KxDeviceInterface* d = KxDeviceInterface::getInstance(DEVICE_ZD77);
     if (!d->init(m_device.core.get()))
         return nullptr;

@@ -316,6 +316,8 @@ void TestDeviceInterface::serialNumber()
 {
     Device& dev = m_zd77;
     ZdSim::FirmwareSide::of(kSerial)->setPrimarySerial(QByteArray("SN77000000042"));
+    // The serial number is read as the controller is opened.
+    QCOMPARE(reopen(dev, ZdSim::Model::ZD77, kSerial), 0);
     KxDeviceInterface* d = make(DEVICE_ZD77);
     QVERIFY(d->init(dev.core.get()));
     QString serial;
@@ -328,11 +330,16 @@ void TestDeviceInterface::serialNumber()
     QCOMPARE(serial, QStringLiteral("kept"));
     KxDeviceInterface::stopFwUpgrade();
 
+    // A controller that did not answer as it was opened.
     TestSupport::LogCapture logs;
     dev.controller->injectFault(ZdSim::Fault::FeatureNoAnswer, -1);
+    delete KxDeviceInterface::getInstance(DEVICE_ZD77); // before its core object
+    QCOMPARE(reopen(dev, ZdSim::Model::ZD77, kSerial), 0);
+    dev.controller->clearFaults();
+    d = make(DEVICE_ZD77);
+    QVERIFY(d->init(dev.core.get()));
     QVERIFY(!d->getSN(serial));
     QCOMPARE(serial, QStringLiteral("kept"));
-    dev.controller->clearFaults();
     QVERIFY(TestSupport::LogCapture::captured().contains(
         QStringLiteral("[bool KxDeviceInterface::getSN(QString &)] get N9h26 serial number failed.")));
 }
@@ -363,6 +370,12 @@ void TestDeviceInterface::versionTexts()
     Device& zd44 = m_zd44;
     setVersions(zd77.controller, {21, 4, 29, 18}, {1, 2, 3, 4}, {0, 1, 0, 9}, {1, 0, 2, 5}, 26, 87);
     setVersions(zd44.controller, {21, 4, 29, 18}, {1, 2, 3, 4}, {7, 7, 7, 7}, {1, 0, 2, 5}, 26, 0xCA);
+    // The versions are read as the controllers are opened (the device
+    // objects go before their core objects).
+    delete KxDeviceInterface::getInstance(DEVICE_ZD77);
+    delete KxDeviceInterface::getInstance(DEVICE_ZD44);
+    QCOMPARE(reopen(zd77, ZdSim::Model::ZD77, kSerial), 0);
+    QCOMPARE(reopen(zd44, ZdSim::Model::ZD77L, kSerial44), 0);
 
     KxDeviceInterface* d = make(DEVICE_ZD77);
     QVERIFY(d->init(zd77.core.get()));
@@ -397,14 +410,20 @@ void TestDeviceInterface::versionTexts()
     QVERIFY(e->getXmosVersion(n));
     QCOMPARE(n, 0);
 
-    // A version read that fails leaves the text and gives no vendor.
+    // A version read that failed (as the controller was opened) leaves the
+    // text and gives no vendor.
     TestSupport::LogCapture logs;
+    delete e; // before its core object
     zd44.controller->injectFault(ZdSim::Fault::FeatureNoAnswer, -1);
+    QCOMPARE(reopen(zd44, ZdSim::Model::ZD77L, kSerial44), 0);
+    zd44.controller->clearFaults();
+    e = make(DEVICE_ZD44);
+    QVERIFY(e->init(zd44.core.get()));
     text = QStringLiteral("kept");
     QVERIFY(!e->getFirmwareVersion(text));
     QCOMPARE(text, QStringLiteral("kept"));
     QVERIFY(e->getTouchVendorId().isEmpty());
-    zd44.controller->clearFaults();
+    delete e;
     bool logged = false;
     for (const QString& line : TestSupport::LogCapture::captured())
         logged |= line.contains(QLatin1String("virtual bool Zd44DeviceImpl::getFirmwareVersion(QString &) const , "

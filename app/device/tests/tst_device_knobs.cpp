@@ -376,15 +376,15 @@ void TestDeviceKnobs::mixerMute()
     // Mixer 1 on the device: channel 3 muted, the others not.
     m_fx.zd77.controller->setRegisters(0x10, 0x12, QByteArray(1, char(1 << 3)));
     bool muted = false;
-    QCOMPARE(knobs->getMixerMute(1, 3, muted), 0);
+    QCOMPARE(DeviceTest::onWorker([&] { return knobs->getMixerMute(1, 3, muted); }), 0);
     QVERIFY(muted);
-    QCOMPARE(knobs->getMixerMute(1, 0, muted), 0);
+    QCOMPARE(DeviceTest::onWorker([&] { return knobs->getMixerMute(1, 0, muted); }), 0);
     QVERIFY(!muted);
     // A channel outside 0..5 leaves the value alone.
     muted = true;
-    QCOMPARE(knobs->getMixerMute(1, 6, muted), 0);
+    QCOMPARE(DeviceTest::onWorker([&] { return knobs->getMixerMute(1, 6, muted); }), 0);
     QVERIFY(muted);
-    QCOMPARE(knobs->getMixerMute(1, -4, muted), 0);
+    QCOMPARE(DeviceTest::onWorker([&] { return knobs->getMixerMute(1, -4, muted); }), 0);
     QVERIFY(muted);
     QCOMPARE(knobs->getMixerMute(2, 0, muted), -1);
 
@@ -402,16 +402,20 @@ void TestDeviceKnobs::sources()
     QCOMPARE(knobs->setLineOutSource(Zd77KnobButton::MIXER(3)), -1);
     QCOMPARE(knobs->setLineOutSource(Zd77KnobButton::MIXER_1), 0);
     QCOMPARE(knobs->getLineOutSource(), 1);
-    QCOMPARE(countWrites(kSerial, {0x01, 0x10, 0x14, 0x01, 1}), 1);
+    QTRY_COMPARE(countWrites(kSerial, {0x01, 0x10, 0x14, 0x01, 1}), 1);
 
     // The headphone source answers false on success.
     QCOMPARE(knobs->setHeadphoneSource(Zd77KnobButton::MIXER_2), false);
     QCOMPARE(knobs->getHeadphoneSource(), 2);
-    QCOMPARE(countWrites(kSerial, {0x01, 0x10, 0x15, 0x01, 2}), 1);
+    QTRY_COMPARE(countWrites(kSerial, {0x01, 0x10, 0x15, 0x01, 2}), 1);
     QCOMPARE(knobs->setHeadphoneSource(Zd77KnobButton::MIXER(-1)), true);
+    // Queued: a write the device refuses is the engine's to log; the caller
+    // keeps what it asked for, the controller what it had.
     m_fx.zd77.controller->injectFault(ZdSim::Fault::FeatureWriteError, 1);
-    QCOMPARE(knobs->setHeadphoneSource(Zd77KnobButton::MIXER_0), true);
-    QCOMPARE(knobs->getHeadphoneSource(), 2);
+    QCOMPARE(knobs->setHeadphoneSource(Zd77KnobButton::MIXER_0), false);
+    QCOMPARE(knobs->getHeadphoneSource(), 0);
+    QTRY_VERIFY(!m_fx.zd77.core->hasPendingOutput());
+    QCOMPARE(m_fx.zd77.controller->registers(0x10, 0x15, 1), QByteArray(1, '\x02'));
 
     // Microphone modes: only mixer 2 is the stored source.
     QCOMPARE(knobs->setMicMode(Zd77KnobButton::MIXER_1, AudioMixer::MIC_SOURCE_PURE), 0);
@@ -435,7 +439,7 @@ void TestDeviceKnobs::refusals()
     const QList<QPair<const char*, std::function<int()>>> deviceCalls = {
         {"volume", [&] { return knobs->setMixerVolume(0, 1, quint8(5), true); }},
         {"mute", [&] { return knobs->setMixerMute(0, 1, true); }},
-        {"get mute", [&] { return knobs->getMixerMute(0, 1, muted); }},
+        {"get mute", [&] { return DeviceTest::onWorker([&] { return knobs->getMixerMute(0, 1, muted); }); }},
         {"update mute", [&] { return knobs->updateMixerMute(); }},
         {"node", [&] { return knobs->setMixerVolumeAndMute(node); }},
         {"mode", [&] { return knobs->setMixerMode(1, 0); }},
@@ -498,9 +502,9 @@ void TestDeviceKnobs::zd44BufferedValues()
     }
     const int valueRegister = 0x40 + 2 * 1;
     QTRY_COMPARE(countWrites(kSerial44, {0x01, 0x10, valueRegister, 0x02}), 1);
-    QCOMPARE(countWrites(kSerial44, {0x01, 0x10, valueRegister, 0x02, 30, 0}), 1);
-    QCOMPARE(countWrites(kSerial44, {0x01, 0x10, 0x4E + 2, 0x02, 2, 0}), 1);   // step
-    QCOMPARE(countWrites(kSerial44, {0x01, 0x10, 0x5C + 2, 0x02, 100, 0}), 1);  // maximum
+    QTRY_COMPARE(countWrites(kSerial44, {0x01, 0x10, valueRegister, 0x02, 30, 0}), 1);
+    QTRY_COMPARE(countWrites(kSerial44, {0x01, 0x10, 0x4E + 2, 0x02, 2, 0}), 1);   // step
+    QTRY_COMPARE(countWrites(kSerial44, {0x01, 0x10, 0x5C + 2, 0x02, 100, 0}), 1);  // maximum
     qint64 writeNs = 0;
     for (const ZdSim::TransferRecord& r : Bus::instance().log(ZdSim::TransferRecord::SetFeature))
         if (r.serial == kSerial44 && startsWith(r.data, {0x01, 0x10, valueRegister}))
@@ -509,7 +513,7 @@ void TestDeviceKnobs::zd44BufferedValues()
     QVERIFY2(writeNs - lastCallNs >= CoarseTimer::earliestNs(300),
              qPrintable(QString::number(double(writeNs - lastCallNs) / 1e6)));
     QTest::qWait(400);
-    QCOMPARE(countWrites(kSerial44, {0x01, 0x10, valueRegister, 0x02}), 1);
+    QTRY_COMPARE(countWrites(kSerial44, {0x01, 0x10, valueRegister, 0x02}), 1);
 }
 
 void TestDeviceKnobs::zd44KnobSettings()
@@ -524,8 +528,8 @@ void TestDeviceKnobs::zd44KnobSettings()
 
     // The knob's range goes to the device counted from 0.
     QCOMPARE(knobs->setZd44KnobValue(C, 50), 0);
-    QCOMPARE(countWrites(kSerial44, {0x01, 0x10, 0x40 + 4, 0x02, 30, 0}), 1);
-    QCOMPARE(countWrites(kSerial44, {0x01, 0x10, 0x5C + 4, 0x02, 60, 0}), 1);
+    QTRY_COMPARE(countWrites(kSerial44, {0x01, 0x10, 0x40 + 4, 0x02, 30, 0}), 1);
+    QTRY_COMPARE(countWrites(kSerial44, {0x01, 0x10, 0x5C + 4, 0x02, 60, 0}), 1);
     // The stored value follows the device's report, not the write.
     QCOMPARE(knobs->findZd44Knob(C)->value(), 0);
 
@@ -545,9 +549,11 @@ void TestDeviceKnobs::zd44KnobSettings()
     QCOMPARE(knobs->setZd44KnobValue2Buffer(Zd44KnobButton::KNOB_NUM(4), 50), -1);
     QVERIFY(writesOf(kSerial44).isEmpty());
 
-    // A mode the device refuses is kept on the knob all the same.
+    // A mode the device refuses is kept on the knob all the same (its writes
+    // are queued: the refusal is the engine's to log).
     m_fx.zd44.controller->injectFault(ZdSim::Fault::FeatureWriteError, -1);
-    QVERIFY(knobs->setZd44KnobMode(C, Zd44KnobButton::KNOB_MODE_ABSOLUTE) != 0);
+    QCOMPARE(knobs->setZd44KnobMode(C, Zd44KnobButton::KNOB_MODE_ABSOLUTE), 0);
+    QTRY_VERIFY(!m_fx.zd44.core->hasPendingOutput());
     m_fx.zd44.controller->clearFaults();
     QCOMPARE(knobs->findZd44Knob(C)->mode(), int(Zd44KnobButton::KNOB_MODE_ABSOLUTE));
     QCOMPARE(knobs->setZd44KnobMode(C, Zd44KnobButton::KNOB_MODE_ABSOLUTE), 0);

@@ -276,10 +276,14 @@ void TestDeviceScreen::backLightReadAtConstruction()
     QCOMPARE(columns, 5);
     QCOMPARE(rows, 4);
 
-    // A failed read leaves level and range at 0.
-    m_fx.zd44.controller->injectFault(ZdSim::Fault::FeatureNoAnswer, 1);
-    KxScreen failed(m_fx.zd44.core.get(), 0, nullptr);
-    m_fx.zd44.controller->clearFaults();
+    // A failed read (as the controller was opened: another controller that
+    // did not answer then) leaves level and range at 0.
+    Device mute = openDevice(ZdSim::Model::ZD77L, QStringLiteral("SCREEN45"));
+    QVERIFY(mute.core);
+    mute.controller->injectFault(ZdSim::Fault::FeatureNoAnswer, -1);
+    QCOMPARE(reopen(mute, ZdSim::Model::ZD77L, QStringLiteral("SCREEN45")), 0);
+    mute.controller->clearFaults();
+    KxScreen failed(mute.core.get(), 0, nullptr);
     QCOMPARE(failed.getBrightness(), quint8(0));
     failed.getBrightnessRange(minimum, maximum);
     QCOMPARE(maximum, quint8(0));
@@ -321,27 +325,30 @@ void TestDeviceScreen::powerSaving()
     QVERIFY(attach(DEVICE_ZD77));
     KxScreen* s = screen();
     s->setPowerSaving(300);
+    // Queued: on the controller once sent.
+    QTRY_VERIFY(ZdSim::deviceSettings(*m_fx.zd77.controller).powerSavingEnabled);
     ZdSim::DeviceSettings wire = ZdSim::deviceSettings(*m_fx.zd77.controller);
-    QVERIFY(wire.powerSavingEnabled);
     QCOMPARE(wire.powerSavingTimeout, quint8(5));
     QCOMPARE(s->getPowerSaving(), 300);
 
-    // Refused by the device: the earlier value stays.
+    // Refused by the device: the write is queued, so the caller is not told
+    // (the engine logs the refusal); the controller keeps the earlier value.
     m_fx.zd77.controller->injectFault(ZdSim::Fault::FeatureWriteError, 1);
     s->setPowerSaving(900);
+    QTRY_VERIFY(!m_fx.zd77.core->hasPendingOutput());
     m_fx.zd77.controller->clearFaults();
-    QCOMPARE(s->getPowerSaving(), 300);
+    QCOMPARE(ZdSim::deviceSettings(*m_fx.zd77.controller).powerSavingTimeout, quint8(5));
 
     s->setPowerSaving(0);
+    QTRY_VERIFY(!ZdSim::deviceSettings(*m_fx.zd77.controller).powerSavingEnabled);
     wire = ZdSim::deviceSettings(*m_fx.zd77.controller);
-    QVERIFY(!wire.powerSavingEnabled);
     QCOMPARE(wire.powerSavingTimeout, quint8(0));
     QCOMPARE(s->getPowerSaving(), 0);
 
     s->startPowerSaving();
-    QVERIFY(ZdSim::deviceSettings(*m_fx.zd77.controller).powerSavingActive);
+    QTRY_VERIFY(ZdSim::deviceSettings(*m_fx.zd77.controller).powerSavingActive);
     s->stopPowerSaving();
-    QVERIFY(!ZdSim::deviceSettings(*m_fx.zd77.controller).powerSavingActive);
+    QTRY_VERIFY(!ZdSim::deviceSettings(*m_fx.zd77.controller).powerSavingActive);
 
     // During an upgrade nothing is sent; the panel switch still is.
     KxDeviceInterface::startFwUpgrade();
@@ -351,9 +358,9 @@ void TestDeviceScreen::powerSaving()
     QCOMPARE(s->getPowerSaving(), 0);
     QVERIFY(writesOf(kSerial).isEmpty());
     s->turnOffPanel();
-    QVERIFY(!ZdSim::deviceSettings(*m_fx.zd77.controller).panelOn);
+    QTRY_VERIFY(!ZdSim::deviceSettings(*m_fx.zd77.controller).panelOn);
     s->turnOnPanel();
-    QVERIFY(ZdSim::deviceSettings(*m_fx.zd77.controller).panelOn);
+    QTRY_VERIFY(ZdSim::deviceSettings(*m_fx.zd77.controller).panelOn);
 }
 
 void TestDeviceScreen::framesAndOpeningPicture()
@@ -382,7 +389,7 @@ void TestDeviceScreen::framesAndOpeningPicture()
     QVERIFY(!s->showDeviceOpening());
     KxDeviceInterface::stopFwUpgrade();
     QVERIFY(s->showDeviceOpening());
-    QCOMPARE(ZdSim::deviceSettings(*m_fx.zd77.controller).openingScreens, opening + 1);
+    QTRY_COMPARE(ZdSim::deviceSettings(*m_fx.zd77.controller).openingScreens, opening + 1);
 
     s->setStopPushFrame();
     s->pushFrameBuffer(other);

@@ -898,7 +898,7 @@ void TestZd77Dealer::connectedOutputs()
                 .join(QLatin1Char('\n'))
                 .contains(QStringLiteral("Headphone Volume 1-1 40")));
     unsigned char step = 0;
-    QTRY_VERIFY_WITH_TIMEOUT(rig.controller.getHeadphoneVolume(step) >= 0 && step == 8, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceTest::onWorker([&] { return rig.controller.getHeadphoneVolume(step); }) >= 0 && step == 8, 5000);
 
     QVERIFY(rig.controller.eventProcessed(329, 0, data));
     QCOMPARE(s->getLineoutSource(), 0);

@@ -631,10 +631,15 @@ void TestHubConnect::volumeCheck()
     QPointer<QTimer> timer = m_app.volumeCheckTimer();
     QVERIFY(timer);
     QVERIFY(!timer->isActive());
-    unsigned char hp = 0;
-    unsigned char lo = 0;
-    QCOMPARE(device->getHeadphoneVolume(hp), 0);
-    QCOMPARE(device->getLineOutVolume(lo), 0);
+    // The controller's headphone and line-out steps, read on the controller
+    // (this thread never waits for it).
+    const auto stepOf = [](quint8 reg) {
+        const ZdSim::ControllerPtr c = ZdSim::Bus::instance().find(kSerial);
+        const QByteArray b = c ? c->registers(0x10, reg, 1) : QByteArray();
+        return b.isEmpty() ? quint8(0xFF) : quint8(b.at(0));
+    };
+    unsigned char hp = stepOf(0x3C);
+    unsigned char lo = stepOf(0x3D);
 
     // Stored 5 * step + 4 is the controller's step: nothing is corrected and
     // the check ends with its two finish lines.
@@ -665,8 +670,7 @@ void TestHubConnect::volumeCheck()
     timer = m_app.volumeCheckTimer();
     QVERIFY(timer && timer == m_heldTimer);
     // The set-up queues the stored volumes; wait until the controller has them.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        device->getHeadphoneVolume(hp) == 0 && hp == 10 && device->getLineOutVolume(lo) == 0 && lo == 6, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(stepOf(0x3C) == 10 && stepOf(0x3D) == 6, 5000);
     const int other = 75;
     settings->setHeadphonesVolume(other);
     g_log.clear();

@@ -193,8 +193,10 @@ void TestHubOutputPages::audienceMixReachesDealerAndController()
     QCOMPARE(out<QComboBox>("cbSource")->currentText(), QStringLiteral("Audience Mix"));
     QCOMPARE(m_settings->getLineoutSource(), 1);
     QCOMPARE(m_app.audioMixerData().lineOutSource, 1);
-    // The controller's line-out source register.
-    QTRY_COMPARE_WITH_TIMEOUT(m_device->registers(0x10, 0x14, 1), QByteArray(1, '\x01'), 5000);
+    // The controller's line-out source register: queued, behind what the
+    // connection's set-up still has queued (its paced lights and effect
+    // frames).
+    QTRY_COMPARE_WITH_TIMEOUT(m_device->registers(0x10, 0x14, 1), QByteArray(1, '\x01'), 30000);
 
     QVERIFY(DialogTest::chooseItem(out<QComboBox>("cbMicSource"), 1));
     QCOMPARE(m_settings->getMicSource(), 1);
@@ -207,8 +209,9 @@ void TestHubOutputPages::headphoneKeyReachesControllerAndFile()
     QTest::keyClick(slider, Qt::Key_Home);
     QCOMPARE(slider->value(), 0);
     QCOMPARE(m_settings->getHeadphonesVolume(), 0);
-    unsigned char step = 0xFF;
-    QTRY_VERIFY_WITH_TIMEOUT(m_app.deviceController()->getHeadphoneVolume(step) == 0 && step == 0, 5000);
+    // The controller's headphone step (read on the controller: this thread
+    // never waits for it).
+    QTRY_COMPARE_WITH_TIMEOUT(m_device->registers(0x10, 0x3C, 1), QByteArray(1, '\0'), 5000);
     const QJsonObject file = PlistPy::read(CommonSettingController::commonSettingsFilePath());
     QCOMPARE(file.value(QStringLiteral("AUDIO.headphonesVolume")).toArray(),
              (QJsonArray{QStringLiteral("integer"), 0}));

@@ -280,9 +280,12 @@ void TestHubUpgrade::cleanup()
     const QString leftover = OrvPaths::path(OrvPaths::Data) + QStringLiteral("/ZD77FW");
     if (QFileInfo(leftover).isSymLink())
         QFile::remove(leftover);
-    if (m_zd77)
-        setZd77Targets(m_zd77, 165);
     QVERIFY(m_app.deviceController()->waitForDriverInstall(5000));
+    // The next case starts from the ZD77 at its targets, as opened with them.
+    if (m_zd77 && !KxDeviceInterface::isUpgradingFw()) {
+        setZd77Targets(m_zd77, 165);
+        connectModel(ZdSim::Model::ZD77, kZd77Serial, QStringLiteral("ZD77"));
+    }
 }
 
 void TestHubUpgrade::decisionOnZd77_data()
@@ -331,6 +334,9 @@ void TestHubUpgrade::decisionOnZd77()
         setZd77Targets(m_zd77, touch);
     else
         setVersions(m_zd77, {24, 1, 11, 13}, {24, 3, 8, 10}, {22, 5, 12, 16}, {1, 5, 10, 53}, touch, 0x57);
+    // The open attempt reads the versions: the controller is opened again
+    // with these.
+    connectModel(ZdSim::Model::ZD77, kZd77Serial, QStringLiteral("ZD77"));
     if (!onMacOS)
         OrvSystemTools::setMacOSVersionForTest(std::nullopt);
     if (firmwareMarker)
@@ -470,6 +476,7 @@ void TestHubUpgrade::burnOnTheVirtualBus()
     // Touch 164: the decision marks the touch image and raises 801, which
     // comes back through the hub to the burn.
     setZd77Targets(m_zd77, 0xA4);
+    connectModel(ZdSim::Model::ZD77, kZd77Serial, QStringLiteral("ZD77"));
     DeviceInfo& info = m_app.deviceInfo();
     info = DeviceInfo();
     m_app.deviceController()->getDeviceInfo(&info);
@@ -488,12 +495,16 @@ void TestHubUpgrade::burnOnTheVirtualBus()
     QVERIFY(!QFileInfo::exists(data + QStringLiteral("/VantorFW")));
     QCOMPARE(readFile(m_resources.filePath(QStringLiteral("ZD77FW.bin"))), image);
 
-    // The update pattern on the wire: the ring around the panel turns blue.
-    bool blueRing = false;
-    for (const QByteArray& w : writesOf(kZd77Serial))
-        blueRing |= w.startsWith(QByteArray::fromHex("0110e00a")) && w.size() > 13 && quint8(w[11]) == 0
-                    && quint8(w[13]) == 0xFF;
-    QVERIFY(blueRing);
+    // The update pattern on the wire: the ring around the panel turns blue
+    // (queued, paced as every light).
+    const auto blueRing = [] {
+        for (const QByteArray& w : writesOf(kZd77Serial))
+            if (w.startsWith(QByteArray::fromHex("0110e00a")) && w.size() > 13 && quint8(w[11]) == 0
+                && quint8(w[13]) == 0xFF)
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(blueRing(), 5000);
 
     waitForUpdateEnd();
     QTRY_VERIFY_WITH_TIMEOUT(progressOf(m_loading->calls).last() == 100, 5000);
@@ -539,11 +550,12 @@ void TestHubUpgrade::faultInTheUpdate()
 
 void TestHubUpgrade::zd44MarkerAndLegacyFiles()
 {
+    // The versions the open attempt reads.
+    setVersions(m_zd44, {22, 1, 21, 17}, {22, 2, 15, 17}, {0, 0, 0, 0}, {0, 0, 1, 6}, 8, 0xca);
     connectModel(ZdSim::Model::ZD77L, kZd44Serial, QStringLiteral("ZD77L"));
     QCOMPARE(m_app.deviceController()->getDeviceType(), DEVICE_ZD44);
 
     // With the firmware marker the decision ends at once, the flag as it was.
-    setVersions(m_zd44, {22, 1, 21, 17}, {22, 2, 15, 17}, {0, 0, 0, 0}, {0, 0, 1, 6}, 8, 0xca);
     DeviceInfo& info = m_app.deviceInfo();
     info = DeviceInfo();
     m_app.deviceController()->getDeviceInfo(&info);

@@ -364,10 +364,11 @@ void TestDeviceHandlers::zd77()
     QVERIFY(m_subscriber->take().contains(
         QStringLiteral(R"({"method":"NotificationAudioMixerMuted","params":{"knob":8,"muted":true,"part":2}})")));
     QTRY_COMPARE(m_host->mutings, 2);
-    // A read behind the writes: everything queued before it is on the wire.
+    // A read behind the writes (on a worker: the main thread never waits for
+    // the controller): everything queued before it is on the wire.
     QTest::qWait(120);
     bool muted = false;
-    m_controller->getMixerMute(0, 0, muted);
+    DeviceTest::onWorker([&] { return m_controller->getMixerMute(0, 0, muted); });
     QCOMPARE(DeviceTest::countWrites(kSerial77, {0x01, 0x10, 0x11}), 1);
     // The Audience mix's flags on the device: chat muted, console not.
     const int audienceFlags = quint8(Bus::instance().find(kSerial77)->registers(0x10, 0x12, 1).at(0));
