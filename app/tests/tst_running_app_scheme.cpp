@@ -1,0 +1,293 @@
+// Links of the program's URL scheme as the desktop hands them over, on a
+// private X server (with-x.sh) with a private home and XDG folders: the first
+// start puts down the program's own application entry and makes it the
+// scheme's default, as xdg-mime reads it; xdg-open of an install link with
+// no program running starts the program, and the link reaches its store
+// flow; gio open of another link while it runs starts a second instance,
+// which hands the link over and ends, one program staying; the uninstaller
+// takes the entry and its default away and leaves the other lines of
+// mimeapps.list as they were.
+
+#include "RunningAppHarness.h"
+
+#include "Uninstaller.h"
+
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtTest/QTest>
+
+#include <csignal>
+
+namespace {
+
+const QString kEntryName = QStringLiteral("com.orvane.Corvalen.desktop");
+const QString kPackageLink = QStringLiteral("corvalen://package/install/com.orvane.widget.clock");
+const QString kProfileLink = QStringLiteral("corvalen://profile/hotkey/install/scheme-profile-2");
+const QString kStoreFlow = QStringLiteral("[Open Widget Store and select item]");
+
+// The user's own lines of mimeapps.list, there before the first start.
+const QByteArray kOwnLines = "# the user's\n[Default Applications]\ntext/html=firefox.desktop;\n\n"
+                             "[Added Associations]\nimage/png=viewer.desktop;\n";
+
+} // namespace
+
+class TestRunningAppScheme : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void firstStartMakesTheEntryTheSchemesDefault();
+    void xdgOpenStartsTheProgramWithTheLink();
+    void gioOpenHandsTheLinkToTheRunningProgram();
+    void uninstallerTakesTheEntryAndItsDefault();
+
+private:
+    QString entryPath() const { return m_run.home() + QStringLiteral("/.local/share/applications/") + kEntryName; }
+    QString mimeAppsPath() const { return m_run.home() + QStringLiteral("/.config/mimeapps.list"); }
+    static QByteArray readAll(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The environment the desktop's launchers run in: the program's, no
+    // desktop named (xdg-open uses its own launcher).
+    QProcessEnvironment launcherEnvironment() const
+    {
+        QProcessEnvironment env = m_run.programEnvironment(false);
+        for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                                 "MATE_DESKTOP_SESSION_ID", "BROWSER"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
+        return env;
+    }
+    // A tool run to its end in that environment: its output, its status.
+    QString runTool(const QString& tool, const QStringList& arguments, int* status) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(launcherEnvironment());
+        p.start(tool, arguments);
+        if (!p.waitForFinished(LoadWait::scaled(30000))) {
+            p.kill();
+            p.waitForFinished();
+        }
+        *status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+    }
+    // The processes of the program of this home, however they were started
+    // (by the test, by a launcher).
+    QList<qint64> programs() const;
+
+    RunningAppHarness m_run;
+    QProcess m_app;
+    QProcess m_launcher; // xdg-open, which waits for the program it started
+};
+
+void TestRunningAppScheme::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs the X server of with-x.sh");
+    for (const char* tool : {"xdg-open", "xdg-mime", "gio"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/setup.sh installs it)").arg(tool)));
+    if (!m_run.setUpForTest())
+        return;
+    m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QVERIFY(QDir().mkpath(QFileInfo(mimeAppsPath()).path()));
+    QFile own(mimeAppsPath());
+    QVERIFY(own.open(QIODevice::WriteOnly) && own.write(kOwnLines) == kOwnLines.size());
+}
+
+void TestRunningAppScheme::cleanup()
+{
+    if (QTest::currentTestFailed()) {
+        for (qint64 pid : programs())
+            ::kill(pid_t(pid), SIGKILL);
+        RunningAppHarness::killIfRunning(m_app);
+        RunningAppHarness::killIfRunning(m_launcher);
+    }
+}
+
+QList<qint64> TestRunningAppScheme::programs() const
+{
+    const QString program = QFileInfo(QStringLiteral(ORV_SIM_EXECUTABLE)).canonicalFilePath();
+    const QByteArray home = "HOME=" + QFile::encodeName(m_run.home());
+    QList<qint64> out;
+    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = name.toLongLong(&number);
+        if (!number || QFileInfo(QStringLiteral("/proc/%1/exe").arg(name)).canonicalFilePath() != program)
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(name));
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(home))
+            out << pid;
+    }
+    return out;
+}
+
+// After a first start the entry starts this program with the link, and
+// xdg-mime names it as the scheme's default; the user's lines stay.
+void TestRunningAppScheme::firstStartMakesTheEntryTheSchemesDefault()
+{
+    QVERIFY(m_run.start(m_app, {}, false));
+    QVERIFY2(m_run.waitForLog(QStringLiteral("MainController::getWidgetById"), 60000), qPrintable(m_run.logTail()));
+    const QByteArray ours = "x-scheme-handler/corvalen=" + kEntryName.toUtf8() + ';';
+    QVERIFY2(LoadWait::until([&] { return QFileInfo::exists(entryPath()) && readAll(mimeAppsPath()).contains(ours); },
+                             20000),
+             qPrintable(QStringLiteral("entry: %1\nmimeapps.list:\n%2\n%3")
+                            .arg(QFileInfo::exists(entryPath()))
+                            .arg(QString::fromUtf8(readAll(mimeAppsPath())), m_run.logTail())));
+    const QByteArray entry = readAll(entryPath());
+    QVERIFY2(entry.contains("\nExec=" + QFile::encodeName(QStringLiteral(ORV_SIM_EXECUTABLE)) + " %u\n"),
+             entry.constData());
+    QVERIFY2(entry.contains("\nMimeType=x-scheme-handler/corvalen;\n"), entry.constData());
+    QVERIFY2(entry.contains("\nName=Orvane Corvalen\n"), entry.constData());
+    int status = -1;
+    QCOMPARE(runTool(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                                  QStringLiteral("x-scheme-handler/corvalen")},
+                     &status),
+             kEntryName);
+    QCOMPARE(status, 0);
+    if (const QString validate = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        !validate.isEmpty()) {
+        QCOMPARE(runTool(validate, {entryPath()}, &status), QString());
+        QCOMPARE(status, 0);
+    } else {
+        qWarning("desktop-file-validate is not installed (scripts/setup.sh installs it): the entry is not validated");
+    }
+    // The user's lines, each as it was.
+    QByteArray without = readAll(mimeAppsPath());
+    without.replace(ours + '\n', QByteArray());
+    QCOMPARE(without, kOwnLines);
+
+    int exitCode = -1;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
+// With no program running, the desktop's xdg-open of an install link starts
+// the program through its entry, and the link reaches the store flow.
+void TestRunningAppScheme::xdgOpenStartsTheProgramWithTheLink()
+{
+    QVERIFY(programs().isEmpty());
+    const RunningAppHarness::LogMark before = m_run.logMark();
+    m_launcher.setProcessEnvironment(launcherEnvironment());
+    m_launcher.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_launcher.start(QStringLiteral("xdg-open"), {kPackageLink});
+    QVERIFY(m_launcher.waitForStarted(LoadWait::scaled(10000)));
+    auto opened = [&](const QString& link) {
+        const QString text = m_run.log();
+        const QString after = text.mid(RunningAppHarness::positionAfter(text, before));
+        for (const QString& line : after.split(QLatin1Char('\n')))
+            if (line.contains(kStoreFlow) && line.contains(link))
+                return true;
+        return false;
+    };
+    QVERIFY2(LoadWait::until([&] { return opened(kPackageLink) || m_launcher.state() == QProcess::NotRunning; }, 60000)
+                 && opened(kPackageLink),
+             qPrintable(QStringLiteral("xdg-open %1 (status %2)\n%3")
+                            .arg(m_launcher.state() == QProcess::NotRunning ? QStringLiteral("ended")
+                                                                            : QStringLiteral("runs"))
+                            .arg(m_launcher.exitCode())
+                            .arg(m_run.logTail())));
+    QCOMPARE(programs().size(), 1);
+}
+
+// While it runs, gio open of another link starts a second instance through
+// the same entry: it hands the link over and ends; the running program's
+// store flow gets it, and one program stays.
+void TestRunningAppScheme::gioOpenHandsTheLinkToTheRunningProgram()
+{
+    const QList<qint64> running = programs();
+    QCOMPARE(running.size(), 1);
+    const qsizetype handedBefore = m_run.log().count(QStringLiteral("[MainController] handed over to the running"));
+    // gio's output and the second instance's (it inherits gio's) in a file:
+    // a pipe of the test's would be closed under the second instance, which
+    // its next log line would end.
+    const QString output = m_run.root() + QStringLiteral("/gio.out");
+    QProcess gio;
+    gio.setProcessEnvironment(launcherEnvironment());
+    gio.setStandardOutputFile(output);
+    gio.setStandardErrorFile(output, QIODevice::Append);
+    gio.start(QStringLiteral("gio"), {QStringLiteral("open"), kProfileLink});
+    QVERIFY(gio.waitForFinished(LoadWait::scaled(30000)));
+    QVERIFY2(gio.exitStatus() == QProcess::NormalExit && gio.exitCode() == 0, readAll(output).constData());
+    auto said = [&] { return QString::fromUtf8(readAll(output)); };
+    auto reached = [&] {
+        for (const QString& line : m_run.log().split(QLatin1Char('\n')))
+            if (line.contains(kStoreFlow) && line.contains(kProfileLink))
+                return true;
+        return false;
+    };
+    // What each start said of the link and the hand-over, for a failure.
+    auto handOverLines = [&] {
+        QStringList lines;
+        for (const QString& line : m_run.log().split(QLatin1Char('\n')))
+            if (line.contains(QLatin1String("argv[1]")) || line.contains(QLatin1String("[MainController]"))
+                || line.contains(kStoreFlow) || line.contains(QLatin1String("Another application instance")))
+                lines << line;
+        QStringList pids;
+        for (qint64 pid : programs())
+            pids << QString::number(pid);
+        return QStringLiteral("gio and the second instance: %1\nprograms of this home: %2\n").arg(said(), pids.join(' '))
+               + lines.join(QLatin1Char('\n'));
+    };
+    if (!LoadWait::until(reached, 60000))
+        qWarning().noquote() << handOverLines();
+    QVERIFY(reached());
+    QVERIFY2(LoadWait::until(
+                 [&] {
+                     return m_run.log().count(QStringLiteral("[MainController] handed over to the running"))
+                            == handedBefore + 1;
+                 },
+                 30000),
+             qPrintable(handOverLines()));
+    QVERIFY2(LoadWait::until([&] { return programs() == running; }, 30000),
+             qPrintable(QStringLiteral("%1 programs\n%2").arg(programs().size()).arg(m_run.logTail())));
+    QCOMPARE(m_launcher.state(), QProcess::Running);
+
+    // SIGTERM to the program xdg-open started; xdg-open ends with it.
+    const QString lastLine = QStringLiteral("Corvalen int main() last line");
+    const qsizetype ended = m_run.log().count(lastLine);
+    ::kill(pid_t(running.first()), SIGTERM);
+    QVERIFY2(LoadWait::until([&] { return programs().isEmpty() && m_launcher.state() == QProcess::NotRunning; }, 30000),
+             qPrintable(m_run.logTail()));
+    QCOMPARE(m_run.log().count(lastLine), ended + 1);
+}
+
+// The uninstaller, keeping the settings, removes the entry and the scheme's
+// default naming it, and leaves every other line of mimeapps.list.
+void TestRunningAppScheme::uninstallerTakesTheEntryAndItsDefault()
+{
+    QVERIFY(QFileInfo::exists(entryPath()));
+    const QString install = m_run.root() + QStringLiteral("/install/Orvane Corvalen");
+    QVERIFY(QDir().mkpath(install + QStringLiteral("/app")));
+    const QProcessEnvironment env = m_run.programEnvironment(false);
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray data = qgetenv("XDG_DATA_HOME");
+    qputenv("HOME", env.value(QStringLiteral("HOME")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", env.value(QStringLiteral("XDG_CONFIG_HOME")).toUtf8());
+    qputenv("XDG_DATA_HOME", env.value(QStringLiteral("XDG_DATA_HOME")).toUtf8());
+    QStringList kept;
+    const QStringList failures = Uninstaller::removeInstallation(install, false, &kept);
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", config);
+    qputenv("XDG_DATA_HOME", data);
+    QCOMPARE(failures, QStringList());
+    QVERIFY(!QFileInfo::exists(entryPath()));
+    QCOMPARE(readAll(mimeAppsPath()), kOwnLines);
+    int status = -1;
+    QCOMPARE(runTool(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                                  QStringLiteral("x-scheme-handler/corvalen")},
+                     &status),
+             QString());
+    // The settings were kept.
+    QVERIFY(QFileInfo::exists(m_run.commonSettingFile()));
+}
+
+QTEST_GUILESS_MAIN(TestRunningAppScheme)
+#include "tst_running_app_scheme.moc"
