@@ -220,10 +220,13 @@ QString AppEntry::secondInstanceMessage(const QStringList& arguments)
     return QStringLiteral("message from other instance.");
 }
 
-void AppEntry::registerDesktopEntries(const QString& loginProgram, const QString& program, const QString& icon)
+bool AppEntry::registerDesktopEntries(const QString& loginProgram, const QString& program, const QString& icon)
 {
-    OrvLoginItem::setLoginItemEnabled(QString::fromLatin1(kLoginHelperId), true, loginProgram);
-    OrvSchemeHandler::registerHandler(program, icon);
+    // Each on its own: a login item that cannot be written leaves the
+    // scheme's handler to be registered all the same.
+    const bool loginItem = OrvLoginItem::setLoginItemEnabled(QString::fromLatin1(kLoginHelperId), true, loginProgram);
+    const bool handler = OrvSchemeHandler::registerHandler(program, icon);
+    return loginItem && handler;
 }
 
 void AppEntry::connectSleepWatcher(OrvSleepWatcher& watcher, MainController& app)
@@ -355,8 +358,7 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     const QString icon = QDir(OrvPaths::path(OrvPaths::Resources)).filePath(QLatin1String(kIconFile));
     OrvStoreWriter::run([programFolder, executable, icon] {
         const QString loginHelper = QDir(programFolder).filePath(QStringLiteral("VantorLoginHelper"));
-        registerDesktopEntries(QFileInfo(loginHelper).isExecutable() ? loginHelper : QString(), executable, icon);
-        return true;
+        return registerDesktopEntries(QFileInfo(loginHelper).isExecutable() ? loginHelper : QString(), executable, icon);
     });
 
     OrvSleepWatcher sleepWatcher;

@@ -43,8 +43,9 @@ QString secondInstanceMessage(const QStringList& arguments);
 
 // Writes the program's desktop entries, on the store writer's thread: the
 // login item (starting `loginProgram`, the running program when empty) and
-// the URL scheme's handler entry starting `program` with `icon`.
-void registerDesktopEntries(const QString& loginProgram, const QString& program, const QString& icon);
+// the URL scheme's handler entry starting `program` with `icon`. True when
+// both were written.
+bool registerDesktopEntries(const QString& loginProgram, const QString& program, const QString& icon);
 
 // Points of the sequence a caller may watch (the program passes none).
 struct Hooks
