@@ -207,7 +207,8 @@ std::optional<QString> AppEntry::launchLink(const QStringList& arguments)
             && !arguments.at(1).startsWith(QLatin1String(OrvSchemeHandler::kScheme) + QLatin1Char(':'))))
         return std::nullopt;
     const std::optional<QString> link = UrlSchemeCodecUtility::getUrlSchemeDataFromLaunchParameter(arguments.at(1));
-    qCInfo(lcHub).noquote() << "launch parameter argv[1] : " + arguments.at(1).left(UrlSchemeCodecUtility::kMaxLinkLength);
+    qCInfo(lcHub).noquote() << "launch parameter argv[1] : "
+                                   + arguments.at(1).left(UrlSchemeCodecUtility::kMaxLinkLength);
     if (link && !link->isEmpty() && InstanceMailbox::isAcceptedLink(*link))
         return link;
     return std::nullopt;
@@ -358,7 +359,8 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     const QString icon = QDir(OrvPaths::path(OrvPaths::Resources)).filePath(QLatin1String(kIconFile));
     OrvStoreWriter::run([programFolder, executable, icon] {
         const QString loginHelper = QDir(programFolder).filePath(QStringLiteral("VantorLoginHelper"));
-        return registerDesktopEntries(QFileInfo(loginHelper).isExecutable() ? loginHelper : QString(), executable, icon);
+        return registerDesktopEntries(QFileInfo(loginHelper).isExecutable() ? loginHelper : QString(), executable,
+                                      icon);
     });
 
     OrvSleepWatcher sleepWatcher;

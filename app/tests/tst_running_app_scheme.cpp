@@ -58,8 +58,8 @@ private:
     QProcessEnvironment launcherEnvironment() const
     {
         QProcessEnvironment env = m_run.programEnvironment(false);
-        for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
-                                 "MATE_DESKTOP_SESSION_ID", "BROWSER"})
+        for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                                 "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "BROWSER"})
             env.remove(QString::fromLatin1(name));
         env.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
         return env;
@@ -146,8 +146,8 @@ void TestRunningAppScheme::firstStartMakesTheEntryTheSchemesDefault()
     QVERIFY2(entry.contains("\nMimeType=x-scheme-handler/corvalen;\n"), entry.constData());
     QVERIFY2(entry.contains("\nName=Orvane Corvalen\n"), entry.constData());
     int status = -1;
-    QCOMPARE(runTool(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                                  QStringLiteral("x-scheme-handler/corvalen")},
+    QCOMPARE(runTool(QStringLiteral("xdg-mime"),
+                     {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/corvalen")},
                      &status),
              kEntryName);
     QCOMPARE(status, 0);
@@ -188,11 +188,11 @@ void TestRunningAppScheme::xdgOpenStartsTheProgramWithTheLink()
     };
     QVERIFY2(LoadWait::until([&] { return opened(kPackageLink) || m_launcher.state() == QProcess::NotRunning; }, 60000)
                  && opened(kPackageLink),
-             qPrintable(QStringLiteral("xdg-open %1 (status %2)\n%3")
-                            .arg(m_launcher.state() == QProcess::NotRunning ? QStringLiteral("ended")
-                                                                            : QStringLiteral("runs"))
-                            .arg(m_launcher.exitCode())
-                            .arg(m_run.logTail())));
+             qPrintable(
+                 QStringLiteral("xdg-open %1 (status %2)\n%3")
+                     .arg(m_launcher.state() == QProcess::NotRunning ? QStringLiteral("ended") : QStringLiteral("runs"))
+                     .arg(m_launcher.exitCode())
+                     .arg(m_run.logTail())));
     QCOMPARE(programs().size(), 1);
 }
 
@@ -232,7 +232,8 @@ void TestRunningAppScheme::gioOpenHandsTheLinkToTheRunningProgram()
         QStringList pids;
         for (qint64 pid : programs())
             pids << QString::number(pid);
-        return QStringLiteral("gio and the second instance: %1\nprograms of this home: %2\n").arg(said(), pids.join(' '))
+        return QStringLiteral("gio and the second instance: %1\nprograms of this home: %2\n")
+                   .arg(said(), pids.join(' '))
                + lines.join(QLatin1Char('\n'));
     };
     if (!LoadWait::until(reached, 60000))
@@ -281,8 +282,8 @@ void TestRunningAppScheme::uninstallerTakesTheEntryAndItsDefault()
     QVERIFY(!QFileInfo::exists(entryPath()));
     QCOMPARE(readAll(mimeAppsPath()), kOwnLines);
     int status = -1;
-    QCOMPARE(runTool(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                                  QStringLiteral("x-scheme-handler/corvalen")},
+    QCOMPARE(runTool(QStringLiteral("xdg-mime"),
+                     {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/corvalen")},
                      &status),
              QString());
     // The settings were kept.

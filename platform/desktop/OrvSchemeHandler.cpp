@@ -57,7 +57,8 @@ QByteArray OrvSchemeHandler::mimeType()
 QString OrvSchemeHandler::entryPath()
 {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return data.isEmpty() ? QString() : QDir(data).filePath(QStringLiteral("applications/") + QLatin1String(kEntryName));
+    return data.isEmpty() ? QString()
+                          : QDir(data).filePath(QStringLiteral("applications/") + QLatin1String(kEntryName));
 }
 
 QString OrvSchemeHandler::mimeAppsPath()

@@ -161,7 +161,8 @@ bool removeSchemeDefault(QStringList* failures)
     HomeFiles::Entry list;
     QString link;
     const HomeFiles::Reach reach = HomeFiles::readEntry(anchor, path, &list, &link);
-    if (reach == HomeFiles::Reach::Missing || (reach == HomeFiles::Reach::Reached && list.kind == HomeFiles::Entry::Nothing))
+    if (reach == HomeFiles::Reach::Missing
+        || (reach == HomeFiles::Reach::Reached && list.kind == HomeFiles::Entry::Nothing))
         return true;
     if (reach == HomeFiles::Reach::ThroughLink) {
         *failures << QStringLiteral("cannot change %1: ").arg(path) + HomeFiles::throughLink(path, link);

@@ -212,7 +212,8 @@ int runChild(const QByteArray& mode, int argc, char** argv)
                 if (id == EVENT_OPEN_STORE_AND_SELECT_ITEM)
                     say(QStringLiteral("store link ") + data.toString());
             });
-            QMetaObject::invokeMethod(&app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
             return;
         }
         if (mode != "launchd") {
@@ -326,8 +327,8 @@ void TestHubEntry::secondInstanceMessage_data()
     // The desktop entry's "%u" gives the bare link.
     QTest::newRow("bare package link") << QStringList{"app", kLink} << "message from other instance," + kLink + ",";
     QTest::newRow("bare link of another kind") << QStringList{"app", "corvalen://settings/open"} << bare;
-    QTest::newRow("bare link of another scheme") << QStringList{"app", "https://example.com/corvalen://package/install/a"}
-                                                 << bare;
+    QTest::newRow("bare link of another scheme")
+        << QStringList{"app", "https://example.com/corvalen://package/install/a"} << bare;
 }
 
 void TestHubEntry::secondInstanceMessage()
@@ -545,15 +546,15 @@ void TestHubEntry::startUp_data()
     // A first instance started with a link acts on it as on a handed-over
     // one: the bare link (a desktop entry's "%u") or the launch parameter.
     const QStringList shown{"loop panes=0 dialogs=", "shown=1"};
-    QTest::newRow("first instance, a bare link") << "link" << QStringList{kLink} << "" << shown + QStringList{"store link " + kLink};
+    QTest::newRow("first instance, a bare link")
+        << "link" << QStringList{kLink} << "" << shown + QStringList{"store link " + kLink};
     QTest::newRow("first instance, the launch parameter")
         << "link" << QStringList{"--url_protocol=corvalen://profile/hotkey/install/p-1"} << ""
         << shown + QStringList{"store link corvalen://profile/hotkey/install/p-1"};
     QTest::newRow("first instance, another scheme") << "link" << QStringList{"https://example.com/x"} << "" << shown;
     QTest::newRow("first instance, an unsafe id")
         << "link" << QStringList{"corvalen://package/install/..%2fx"} << "" << shown;
-    QTest::newRow("first instance, a link as the second argument")
-        << "link" << QStringList{"-x", kLink} << "" << shown;
+    QTest::newRow("first instance, a link as the second argument") << "link" << QStringList{"-x", kLink} << "" << shown;
 }
 
 void TestHubEntry::startUp()

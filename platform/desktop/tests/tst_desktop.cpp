@@ -243,7 +243,8 @@ void TestDesktop::schemeDefaultInMimeApps_data()
     QTest::addColumn<QByteArray>("set");     // after setting the default
     QTest::addColumn<QByteArray>("removed"); // after taking it out of `set`
     const QByteArray ours = "x-scheme-handler/corvalen=com.orvane.Corvalen.desktop;\n";
-    QTest::newRow("no file") << QByteArray() << "[Default Applications]\n" + ours << QByteArray("[Default Applications]\n");
+    QTest::newRow("no file") << QByteArray() << "[Default Applications]\n" + ours
+                             << QByteArray("[Default Applications]\n");
     // The other groups, comments, blank lines and keys stay as they are.
     const QByteArray others = "# mine\n[Added Associations]\ntext/plain=a.desktop;\n\n"
                               "[Default Applications]\ntext/html=firefox.desktop;\n\n"
@@ -253,11 +254,13 @@ void TestDesktop::schemeDefaultInMimeApps_data()
         << "# mine\n[Added Associations]\ntext/plain=a.desktop;\n\n[Default Applications]\ntext/html=firefox.desktop;\n"
                + ours + "\n[Removed Associations]\nimage/png=b.desktop;\n"
         << others;
-    QTest::newRow("a new group at the end") << QByteArray("[Added Associations]\nx-scheme-handler/corvalen=a.desktop;")
-                                            << "[Added Associations]\nx-scheme-handler/corvalen=a.desktop;\n\n"
-                                               "[Default Applications]\n" + ours
-                                            << QByteArray("[Added Associations]\nx-scheme-handler/corvalen=a.desktop;\n\n"
-                                                          "[Default Applications]\n");
+    QTest::newRow("a new group at the end")
+        << QByteArray("[Added Associations]\nx-scheme-handler/corvalen=a.desktop;")
+        << "[Added Associations]\nx-scheme-handler/corvalen=a.desktop;\n\n"
+           "[Default Applications]\n"
+               + ours
+        << QByteArray("[Added Associations]\nx-scheme-handler/corvalen=a.desktop;\n\n"
+                      "[Default Applications]\n");
     // Another program's default: the entry goes first, the other stays
     // behind it and after the removal.
     QTest::newRow("another handler before")
@@ -267,7 +270,8 @@ void TestDesktop::schemeDefaultInMimeApps_data()
         << QByteArray("[Default Applications]\nx-scheme-handler/corvalen=other.desktop;\ntext/html=f.desktop;\n");
     // Already the default: nothing changes, to the byte.
     const QByteArray already = "[Default Applications]\r\ntext/html=f.desktop;\r\n" + ours.chopped(1);
-    QTest::newRow("already the default") << already << already << QByteArray("[Default Applications]\r\ntext/html=f.desktop;\r\n");
+    QTest::newRow("already the default") << already << already
+                                         << QByteArray("[Default Applications]\r\ntext/html=f.desktop;\r\n");
     QTest::newRow("a scheme whose name begins the same")
         << QByteArray("[Default Applications]\nx-scheme-handler/corvalenx=com.orvane.Corvalen.desktop;\n")
         << "[Default Applications]\nx-scheme-handler/corvalenx=com.orvane.Corvalen.desktop;\n" + ours
@@ -292,9 +296,12 @@ void TestDesktop::schemeEntryStartsTheProgramWithTheLink_data()
     // xdg-open's own launcher (no desktop named) takes the Exec line's
     // first blank-separated word as the program, quotes and all: it starts
     // only a path that needs no quoting.
-    QTest::newRow("xdg-open") << "xdg-open" << "bin/orvane_corvalen";
-    QTest::newRow("gio open") << "gio" << "bin/orvane_corvalen";
-    QTest::newRow("gio open, blanks and a quote in the path") << "gio" << "my \"bin\" $x/Orvane Corvalen";
+    QTest::newRow("xdg-open") << "xdg-open"
+                              << "bin/orvane_corvalen";
+    QTest::newRow("gio open") << "gio"
+                              << "bin/orvane_corvalen";
+    QTest::newRow("gio open, blanks and a quote in the path") << "gio"
+                                                              << "my \"bin\" $x/Orvane Corvalen";
 }
 
 // The entry, written for a program, makes it the scheme's default: the
@@ -321,8 +328,8 @@ void TestDesktop::schemeEntryStartsTheProgramWithTheLink()
     QVERIFY(writeAll(config + QStringLiteral("/mimeapps.list"), others));
     const QString program = dir.filePath(name);
     const QString record = dir.filePath(QStringLiteral("arguments"));
-    QVERIFY(writeAll(program, "#!/bin/sh\nfor a; do printf '[%s]\\n' \"$a\"; done > \"" + record.toUtf8() + ".part\"\nmv \""
-                                   + record.toUtf8() + ".part\" \"" + record.toUtf8() + "\"\n"));
+    QVERIFY(writeAll(program, "#!/bin/sh\nfor a; do printf '[%s]\\n' \"$a\"; done > \"" + record.toUtf8()
+                                  + ".part\"\nmv \"" + record.toUtf8() + ".part\" \"" + record.toUtf8() + "\"\n"));
     QVERIFY(QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner));
     const QString icon = dir.filePath(QStringLiteral("icon.png"));
     QVERIFY(writeAll(icon, "png"));

@@ -969,13 +969,13 @@ void TestUninstaller::removalTakesTheChoice()
     const QString userHome = base + QStringLiteral("/home");
     const QString config = userHome + QStringLiteral("/.config");
     const QString data = userHome + QStringLiteral("/.local/share");
-    for (const QString& f : {root + QStringLiteral("/app/Orvane Corvalen"), sibling + QStringLiteral("/file"),
-                             config + QStringLiteral("/Orvane Vantor/CommonSetting.plist"),
-                             data + QStringLiteral("/Orvane Corvalen/ga.ini"),
-                             data + QStringLiteral("/Orvane Vantor/Logs/log.txt"),
-                             config + QStringLiteral("/autostart/com.orvane.ZD77Helper.desktop"),
-                             data + QStringLiteral("/applications/com.orvane.Corvalen.desktop"),
-                             data + QStringLiteral("/applications/other.desktop")})
+    for (const QString& f :
+         {root + QStringLiteral("/app/Orvane Corvalen"), sibling + QStringLiteral("/file"),
+          config + QStringLiteral("/Orvane Vantor/CommonSetting.plist"),
+          data + QStringLiteral("/Orvane Corvalen/ga.ini"), data + QStringLiteral("/Orvane Vantor/Logs/log.txt"),
+          config + QStringLiteral("/autostart/com.orvane.ZD77Helper.desktop"),
+          data + QStringLiteral("/applications/com.orvane.Corvalen.desktop"),
+          data + QStringLiteral("/applications/other.desktop")})
         QVERIFY(writeFile(f, "x"));
     // The URL scheme's default goes from mimeapps.list; every other line,
     // another program's default for the scheme included, stays.
@@ -1226,12 +1226,13 @@ void TestUninstaller::linkPutInTheWayByTheInstaller()
     for (const QString& k : kept) {
         const QString path = h.home() + QLatin1Char('/') + k;
         shown << QStringLiteral("~/") + k; // the home as "~"
-        QTest::ignoreMessage(QtWarningMsg,
-                             qPrintable(QStringLiteral("void UninstallWindow::on_btnLeftMessage_clicked() cannot %3 "
-                                                       "%1: %1 is reached through a link: %2 is one")
-                                            .arg(path, swapped,
-                                                 path.endsWith(QLatin1String("/mimeapps.list")) ? QStringLiteral("change")
-                                                                                               : QStringLiteral("remove"))));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            qPrintable(QStringLiteral("void UninstallWindow::on_btnLeftMessage_clicked() cannot %3 "
+                                      "%1: %1 is reached through a link: %2 is one")
+                           .arg(path, swapped,
+                                path.endsWith(QLatin1String("/mimeapps.list")) ? QStringLiteral("change")
+                                                                               : QStringLiteral("remove"))));
     }
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnLeftMessage")), Qt::LeftButton);
     QVERIFY(QFileInfo(swapped).isSymLink()); // the installer ran
