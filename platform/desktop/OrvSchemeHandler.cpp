@@ -75,6 +75,16 @@ QString OrvSchemeHandler::execLine(const QString& program)
     return OrvLoginItem::escapeValue(OrvLoginItem::quoteArgument(program) + QStringLiteral(" %u"));
 }
 
+QString OrvSchemeHandler::launcherPath(const QString& program)
+{
+    const QFileInfo self(program);
+    const QString launcher = self.dir().filePath(QLatin1String(kLauncherName));
+    if (OrvLoginItem::quoteArgument(launcher) != launcher)
+        return program;
+    const QString target = QFileInfo(launcher).canonicalFilePath();
+    return !target.isEmpty() && target == self.canonicalFilePath() ? launcher : program;
+}
+
 QByteArray OrvSchemeHandler::entryText(const QString& program, const QString& icon)
 {
     QString text;
@@ -165,7 +175,7 @@ bool OrvSchemeHandler::registerHandler(const QString& program, const QString& ic
     const QString shownIcon = !icon.isEmpty() && QFileInfo(icon).isFile() ? icon : QString();
     QString error;
     if (!OrvLoginItem::writeEntry(OrvLoginItem::anchorOf(QStandardPaths::GenericDataLocation, "XDG_DATA_HOME", entry),
-                                  entry, entryText(executable, shownIcon), &error)) {
+                                  entry, entryText(launcherPath(executable), shownIcon), &error)) {
         qCWarning(lcScheme).noquote() << "the URL scheme's handler is not registered:" << error;
         return false;
     }

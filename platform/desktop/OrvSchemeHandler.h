@@ -16,6 +16,9 @@ class OrvSchemeHandler
 public:
     static constexpr const char* kScheme = "corvalen";
     static constexpr const char* kEntryName = "com.orvane.Corvalen.desktop";
+    // The link beside the program, a name without a blank, that the entry
+    // starts it by where it leads to the program.
+    static constexpr const char* kLauncherName = "orvane-corvalen";
 
     // "x-scheme-handler/corvalen".
     static QByteArray mimeType();
@@ -28,6 +31,12 @@ public:
     // (quoted when it holds a reserved character) and "%u" as an argument of
     // its own, as every launcher expands it.
     static QString execLine(const QString& program);
+    // The path the entry starts `program` by: the link kLauncherName beside
+    // it when that link leads to `program` itself (the same file, by its
+    // canonical path) and its own path needs no quoting; else `program`.
+    // xdg-open's generic launcher runs the Exec line's first blank-separated
+    // word as it is, so only a path without blanks or quotes works with it.
+    static QString launcherPath(const QString& program);
     // The whole entry; `icon` is left out when empty.
     static QByteArray entryText(const QString& program, const QString& icon);
 
@@ -39,7 +48,7 @@ public:
     static QByteArray withDefault(const QByteArray& mimeApps, bool set);
 
     // Puts down (or keeps current) the entry that starts `program` (the
-    // running executable when empty) with `icon` (none when empty, or when
+    // running executable when empty), by its launcherPath, with `icon` (none when empty, or when
     // no file is there), and makes it the scheme's default. Files already
     // as they should be are not written again. False when one could not be
     // written; the failure is logged.

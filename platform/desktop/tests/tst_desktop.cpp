@@ -293,15 +293,39 @@ void TestDesktop::schemeEntryStartsTheProgramWithTheLink_data()
 {
     QTest::addColumn<QString>("launcher");
     QTest::addColumn<QString>("name"); // the program's, in the test's folder
+    // The link "orvane-corvalen" beside the program: none, one to the
+    // program, or one to another program.
+    QTest::addColumn<QString>("beside");
     // xdg-open's own launcher (no desktop named) takes the Exec line's
     // first blank-separated word as the program, quotes and all: it starts
     // only a path that needs no quoting.
     QTest::newRow("xdg-open") << "xdg-open"
-                              << "bin/orvane_corvalen";
+                              << "bin/orvane_corvalen"
+                              << "";
     QTest::newRow("gio open") << "gio"
-                              << "bin/orvane_corvalen";
+                              << "bin/orvane_corvalen"
+                              << "";
     QTest::newRow("gio open, blanks and a quote in the path") << "gio"
-                                                              << "my \"bin\" $x/Orvane Corvalen";
+                                                              << "my \"bin\" $x/Orvane Corvalen"
+                                                              << "";
+    // A program whose name has a blank, as the build makes it, with the
+    // link the build puts beside it: the entry starts it by the link.
+    QTest::newRow("xdg-open, a blank in the name, the link beside") << "xdg-open"
+                                                                    << "bin/Orvane Corvalen"
+                                                                    << "program";
+    QTest::newRow("gio open, a blank in the name, the link beside") << "gio"
+                                                                    << "bin/Orvane Corvalen"
+                                                                    << "program";
+    // A link there that leads elsewhere is not the program: the entry names
+    // the program itself.
+    QTest::newRow("gio open, the link beside leads to another program") << "gio"
+                                                                        << "bin/Orvane Corvalen"
+                                                                        << "other";
+    // Beside a folder whose name has a blank the link needs quoting as
+    // well: the program's own path serves.
+    QTest::newRow("gio open, a blank in the folder, the link beside") << "gio"
+                                                                      << "my bin/Orvane Corvalen"
+                                                                      << "program";
 }
 
 // The entry, written for a program, makes it the scheme's default: the
@@ -311,6 +335,7 @@ void TestDesktop::schemeEntryStartsTheProgramWithTheLink()
 {
     QFETCH(QString, launcher);
     QFETCH(QString, name);
+    QFETCH(QString, beside);
     const QString tool = QStandardPaths::findExecutable(launcher);
     if (tool.isEmpty())
         QSKIP(qPrintable(launcher + QStringLiteral(" is not installed (scripts/setup.sh installs it)")));
@@ -331,6 +356,20 @@ void TestDesktop::schemeEntryStartsTheProgramWithTheLink()
     QVERIFY(writeAll(program, "#!/bin/sh\nfor a; do printf '[%s]\\n' \"$a\"; done > \"" + record.toUtf8()
                                   + ".part\"\nmv \"" + record.toUtf8() + ".part\" \"" + record.toUtf8() + "\"\n"));
     QVERIFY(QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner));
+    // The program the entry must name: the link beside the program when it
+    // leads to it and needs no quoting.
+    QString started = program;
+    const QString besideLink = QFileInfo(program).dir().filePath(QStringLiteral("orvane-corvalen"));
+    if (beside == QLatin1String("program")) {
+        QVERIFY(QFile::link(QFileInfo(program).fileName(), besideLink));
+        if (!besideLink.contains(QLatin1Char(' ')))
+            started = besideLink;
+    } else if (beside == QLatin1String("other")) {
+        const QString other = dir.filePath(QStringLiteral("other"));
+        QVERIFY(writeAll(other, "#!/bin/sh\necho '[other]' > \"" + record.toUtf8() + "\"\n"));
+        QVERIFY(QFile::setPermissions(other, QFile::permissions(other) | QFile::ExeOwner));
+        QVERIFY(QFile::link(other, besideLink));
+    }
     const QString icon = dir.filePath(QStringLiteral("icon.png"));
     QVERIFY(writeAll(icon, "png"));
 
@@ -372,6 +411,8 @@ void TestDesktop::schemeEntryStartsTheProgramWithTheLink()
     while (!QFile::exists(record) && waited.elapsed() < 30000)
         QTest::qWait(20);
     QCOMPARE(readAll(record), "[" + link.toUtf8() + "]\n");
+    // By the link beside it where that is the program's.
+    QVERIFY2(text.contains("\nExec=" + OrvSchemeHandler::execLine(started).toUtf8() + '\n'), text.constData());
 
     // Kept current: a second registration changes nothing.
     const QDateTime written = QFileInfo(entry).lastModified();
