@@ -400,7 +400,8 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     // A link this start was given (the desktop starts the program with the
     // link of its URL scheme) is acted on once the main window is up, as a
     // link handed over by a later start: through the event loop, after the
-    // start-up events.
+    // start-up events; it waits there until the first look for controllers
+    // has settled.
     if (const std::optional<QString> link = launchLink(QCoreApplication::arguments())) {
         MainController* target = app.get();
         QMetaObject::invokeMethod(

@@ -3,7 +3,9 @@
 // start puts down the program's own application entry and makes it the
 // scheme's default, as xdg-mime reads it; xdg-open of an install link with
 // no program running starts the program, and the link reaches its store
-// flow; gio open of another link while it runs starts a second instance,
+// flow once the first look for controllers has settled (past the device
+// check with a controller plugged from the start, stopped there without
+// one); gio open of another link while it runs starts a second instance,
 // which hands the link over and ends, one program staying; the uninstaller
 // takes the entry and its default away and leaves the other lines of
 // mimeapps.list as they were.
@@ -26,6 +28,16 @@ const QString kEntryName = QStringLiteral("com.orvane.Corvalen.desktop");
 const QString kPackageLink = QStringLiteral("corvalen://package/install/com.orvane.widget.clock");
 const QString kProfileLink = QStringLiteral("corvalen://profile/hotkey/install/scheme-profile-2");
 const QString kStoreFlow = QStringLiteral("[Open Widget Store and select item]");
+// A built-in package: the store flow, past its device check, opens the
+// store page on it and says it is not removable (no install dialog).
+const QString kBuiltInLink = QStringLiteral("corvalen://package/install/com.orvane.system");
+const QString kNotConnected = QStringLiteral("[Open Widget Store and select item][Device is not connected, finished]");
+const QString kNotRemovable =
+    QStringLiteral("[Open Widget Store and select item][package is not removable, maybe is built in type]");
+const QString kSettled = QStringLiteral("[MainController] the first look for controllers has settled");
+const QString kZd77Plug = QStringLiteral("zd77 SCHEME77 main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 "
+                                         "project=1.5.10.54 touch=165 vendor=0x57");
+const QString kLastLine = QStringLiteral("Corvalen int main() last line");
 
 // The user's own lines of mimeapps.list, there before the first start.
 const QByteArray kOwnLines = "# the user's\n[Default Applications]\ntext/html=firefox.desktop;\n\n"
@@ -41,6 +53,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void firstStartMakesTheEntryTheSchemesDefault();
+    void xdgOpenStartsTheProgramWithTheLink_data();
     void xdgOpenStartsTheProgramWithTheLink();
     void gioOpenHandsTheLinkToTheRunningProgram();
     void uninstallerTakesTheEntryAndItsDefault();
@@ -63,6 +76,29 @@ private:
             env.remove(QString::fromLatin1(name));
         env.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
         return env;
+    }
+    // The lines of the log after `mark` that hold `text`.
+    QStringList linesSince(const RunningAppHarness::LogMark& mark, const QString& text) const
+    {
+        const QString log = m_run.log();
+        QStringList out;
+        for (const QString& line : log.mid(RunningAppHarness::positionAfter(log, mark)).split(QLatin1Char('\n')))
+            if (line.contains(text))
+                out << line;
+        return out;
+    }
+    // SIGTERM to the one program of this home; waits for its end (and for
+    // what started it, which waits for it).
+    bool endTheProgram(QProcess& starter)
+    {
+        const QList<qint64> running = programs();
+        if (running.size() != 1)
+            return false;
+        const qsizetype ended = m_run.log().count(kLastLine);
+        ::kill(pid_t(running.first()), SIGTERM);
+        return LoadWait::until([&] { return programs().isEmpty() && starter.state() == QProcess::NotRunning; },
+                               30000)
+               && m_run.log().count(kLastLine) == ended + 1;
     }
     // A tool run to its end in that environment: its output, its status.
     QString runTool(const QString& tool, const QStringList& arguments, int* status) const
@@ -168,32 +204,81 @@ void TestRunningAppScheme::firstStartMakesTheEntryTheSchemesDefault()
     QCOMPARE(exitCode, 0);
 }
 
+void TestRunningAppScheme::xdgOpenStartsTheProgramWithTheLink_data()
+{
+    QTest::addColumn<QString>("plug");    // ZDSIM_PLUG: the controller there at the start, if any
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("settled"); // how the first look settled
+    QTest::addColumn<QString>("outcome"); // the store flow's line for the link
+    QTest::addColumn<QString>("never");   // a line of the store flow that must not come
+    // The link comes long before the controller's set-up is done: it waits
+    // for it, and the store flow goes past its device check.
+    QTest::newRow("a ZD77 plugged from the start")
+        << kZd77Plug << kBuiltInLink << "(a controller is connected)" << kNotRemovable << kNotConnected;
+    // No controller: the link goes on once the first look found none.
+    QTest::newRow("no controller") << "" << kPackageLink << "(no controller is connected)" << kNotConnected
+                                   << kNotRemovable;
+}
+
 // With no program running, the desktop's xdg-open of an install link starts
-// the program through its entry, and the link reaches the store flow.
+// the program through its entry; the link reaches the store flow once, when
+// the first look for controllers has settled.
 void TestRunningAppScheme::xdgOpenStartsTheProgramWithTheLink()
 {
+    QFETCH(QString, plug);
+    QFETCH(QString, link);
+    QFETCH(QString, settled);
+    QFETCH(QString, outcome);
+    QFETCH(QString, never);
     QVERIFY(programs().isEmpty());
     const RunningAppHarness::LogMark before = m_run.logMark();
-    m_launcher.setProcessEnvironment(launcherEnvironment());
+    QProcessEnvironment env = launcherEnvironment();
+    if (!plug.isEmpty())
+        env.insert(QStringLiteral("ZDSIM_PLUG"), plug);
+    m_launcher.setProcessEnvironment(env);
     m_launcher.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_launcher.start(QStringLiteral("xdg-open"), {kPackageLink});
+    m_launcher.start(QStringLiteral("xdg-open"), {link});
     QVERIFY(m_launcher.waitForStarted(LoadWait::scaled(10000)));
-    auto opened = [&](const QString& link) {
-        const QString text = m_run.log();
-        const QString after = text.mid(RunningAppHarness::positionAfter(text, before));
-        for (const QString& line : after.split(QLatin1Char('\n')))
-            if (line.contains(kStoreFlow) && line.contains(link))
+    // The store flow's first line names the link; the outcome follows it.
+    auto reached = [&] {
+        const QString log = m_run.log();
+        const QStringList lines = log.mid(RunningAppHarness::positionAfter(log, before)).split(QLatin1Char('\n'));
+        bool opened = false;
+        for (const QString& line : lines) {
+            opened = opened || (line.contains(kStoreFlow) && line.contains(link));
+            if (opened && line.contains(outcome))
                 return true;
+        }
         return false;
     };
-    QVERIFY2(LoadWait::until([&] { return opened(kPackageLink) || m_launcher.state() == QProcess::NotRunning; }, 60000)
-                 && opened(kPackageLink),
-             qPrintable(
-                 QStringLiteral("xdg-open %1 (status %2)\n%3")
-                     .arg(m_launcher.state() == QProcess::NotRunning ? QStringLiteral("ended") : QStringLiteral("runs"))
-                     .arg(m_launcher.exitCode())
-                     .arg(m_run.logTail())));
+    auto said = [&] {
+        return QStringLiteral("xdg-open %1 (status %2)\n%3\n%4\n%5")
+            .arg(m_launcher.state() == QProcess::NotRunning ? QStringLiteral("ended") : QStringLiteral("runs"))
+            .arg(m_launcher.exitCode())
+            .arg(linesSince(before, QStringLiteral("[MainController]")).join(QLatin1Char('\n')),
+                 linesSince(before, kStoreFlow).join(QLatin1Char('\n')), m_run.logTail());
+    };
+    QVERIFY2(LoadWait::until([&] { return reached() || m_launcher.state() == QProcess::NotRunning; }, 60000)
+                 && reached(),
+             qPrintable(said()));
     QCOMPARE(programs().size(), 1);
+    // Held until the first look settled, so; then handed on once.
+    const QStringList settledLines = linesSince(before, kSettled);
+    QVERIFY2(settledLines.size() == 1 && settledLines.first().contains(settled), qPrintable(said()));
+    // With a controller plugged the link always comes while it is being
+    // opened; without one the first look may have settled before.
+    const qsizetype waited = linesSince(before, QStringLiteral("[MainController] a link waits until the first look")).size();
+    QVERIFY2(plug.isEmpty() ? waited <= 1 : waited == 1, qPrintable(said()));
+    QVERIFY2(linesSince(before, never).isEmpty(), qPrintable(said()));
+    int opened = 0;
+    for (const QString& line : linesSince(before, kStoreFlow))
+        opened += line.contains(link) ? 1 : 0;
+    QVERIFY2(opened == 1, qPrintable(said()));
+
+    // The next row starts afresh; the last one leaves the program running
+    // for the hand-over below.
+    if (QTest::currentDataTag() != QLatin1String("no controller"))
+        QVERIFY2(endTheProgram(m_launcher), qPrintable(m_run.logTail()));
 }
 
 // While it runs, gio open of another link starts a second instance through
@@ -251,12 +336,7 @@ void TestRunningAppScheme::gioOpenHandsTheLinkToTheRunningProgram()
     QCOMPARE(m_launcher.state(), QProcess::Running);
 
     // SIGTERM to the program xdg-open started; xdg-open ends with it.
-    const QString lastLine = QStringLiteral("Corvalen int main() last line");
-    const qsizetype ended = m_run.log().count(lastLine);
-    ::kill(pid_t(running.first()), SIGTERM);
-    QVERIFY2(LoadWait::until([&] { return programs().isEmpty() && m_launcher.state() == QProcess::NotRunning; }, 30000),
-             qPrintable(m_run.logTail()));
-    QCOMPARE(m_run.log().count(lastLine), ended + 1);
+    QVERIFY2(endTheProgram(m_launcher), qPrintable(m_run.logTail()));
 }
 
 // The uninstaller, keeping the settings, removes the entry and the scheme's

@@ -24,6 +24,7 @@
 #include "OrvPrivacyAccess.h"
 #include "OrvProcessActivity.h"
 #include "OrvWebDebug.h"
+#include "StoreWrites.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
@@ -177,8 +178,10 @@ int runChild(const QByteArray& mode, int argc, char** argv)
                 .arg(OrvPrivacyAccess::openedPages().size())
                 .arg(g_styles.join(QLatin1Char('/'))));
         if (mode == "settings") {
+            // The autostart entry is written by the store writer.
+            const bool written = StoreWrites::done();
             say(QStringLiteral("autostart=%1 version=%2 webdebug=%3 activity=%4 tipdelay=%5")
-                    .arg(QFile::exists(OrvLoginItem::entryPath(QString::fromLatin1(AppEntry::kLoginHelperId))))
+                    .arg(written && QFile::exists(OrvLoginItem::entryPath(QString::fromLatin1(AppEntry::kLoginHelperId))))
                     .arg(CommonSettingController::getInstance()->getVersion())
                     .arg(qEnvironmentVariableIsSet(OrvWebDebug::kEnvironmentVariable))
                     .arg(OrvProcessActivity::options(), 0, 16)
@@ -206,14 +209,23 @@ int runChild(const QByteArray& mode, int argc, char** argv)
             return;
         }
         if (mode == "link") {
-            // The link of the start reaches the store flow once the loop
-            // runs; the end is posted behind it.
+            // The link of the start reaches the store flow once the first
+            // look for controllers (none here) has settled; the program ends
+            // then, or at once for a start the program takes no link from.
             QObject::connect(&app, &MainController::eventDidDispatch, &app, [](QObject*, int id, const QVariant& data) {
-                if (id == EVENT_OPEN_STORE_AND_SELECT_ITEM)
-                    say(QStringLiteral("store link ") + data.toString());
+                if (id != EVENT_OPEN_STORE_AND_SELECT_ITEM)
+                    return;
+                say(QStringLiteral("store link ") + data.toString());
+                QCoreApplication::exit(0);
             });
-            QMetaObject::invokeMethod(
-                &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            if (!AppEntry::launchLink(QCoreApplication::arguments()))
+                QMetaObject::invokeMethod(
+                    &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            else
+                QTimer::singleShot(60000, &app, [] {
+                    say(QStringLiteral("no store link"));
+                    QCoreApplication::exit(0);
+                });
             return;
         }
         if (mode != "launchd") {
