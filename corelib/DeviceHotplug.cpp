@@ -39,6 +39,9 @@ void DeviceHotplugLinux::start()
                 vendorId, ids, [this](const OrvPlatform::HidHotplugNotice& n) { onNotice(n); });
         },
         Qt::BlockingQueuedConnection);
+    // The source reports the controllers already present through the
+    // thread's queue: once this returns, their notices are given.
+    QMetaObject::invokeMethod(m_context, [] {}, Qt::BlockingQueuedConnection);
 }
 
 DeviceHotplugLinux::~DeviceHotplugLinux()

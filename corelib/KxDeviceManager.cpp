@@ -45,6 +45,11 @@ KxDeviceManager::KxDeviceManager()
     connect(d, &KxDeviceManagerPrivate::deviceLeft, this, &KxDeviceManager::deviceLeft);
 }
 
+bool KxDeviceManager::arrivalsPending()
+{
+    return d->arrivalsPending();
+}
+
 KxDeviceManager::~KxDeviceManager()
 {
     delete d;
@@ -71,7 +76,10 @@ void KxDeviceManager::closeDevice(KxSdk::KxCore* core)
 KxDeviceManagerPrivate::KxDeviceManagerPrivate()
 {
     m_backend = new KxDeviceManagerHidapi;
-    connect(m_backend, &KxDeviceManagerHidapi::deviceArrived, this, &KxDeviceManagerPrivate::deviceArrived);
+    connect(m_backend, &KxDeviceManagerHidapi::deviceArrived, this, [this](QString name, QString deviceId) {
+        ++m_arrivalsDelivered;
+        emit deviceArrived(name, deviceId);
+    });
     connect(m_backend, &KxDeviceManagerHidapi::deviceLeft, this, &KxDeviceManagerPrivate::deviceLeft);
 }
 
@@ -93,6 +101,11 @@ int KxDeviceManagerPrivate::openDevice(QString& deviceId, KxSdk::KxCore* core, b
 void KxDeviceManagerPrivate::closeDevice(KxSdk::KxCore* core)
 {
     m_backend->closeDevice(core);
+}
+
+bool KxDeviceManagerPrivate::arrivalsPending()
+{
+    return m_backend->arrivalsPending(m_arrivalsDelivered);
 }
 
 void KxDeviceManagerPrivate::lock()

@@ -43,6 +43,8 @@ QString KxDeviceManagerHidapi::takeNotice(bool arrived, std::chrono::steady_cloc
     // The other thread's kind may be at the head now.
     m_noticesChanged.wakeAll();
     const Notice notice = m_notices.takeFirst();
+    if (arrived)
+        m_handlingArrival = true;
     if (noticedAt)
         *noticedAt = notice.noticedAt;
     return notice.deviceId;
@@ -55,6 +57,18 @@ void KxDeviceManagerHidapi::waitForNotice(bool arrived, const Thread* thread)
     while ((m_notices.isEmpty() || m_notices.first().arrived != arrived) && !thread->isStopping()
            && !deadline.hasExpired())
         m_noticesChanged.wait(&m_noticeLock, deadline);
+}
+
+bool KxDeviceManagerHidapi::arrivalsPending(quint64 delivered)
+{
+    {
+        QMutexLocker l(&m_noticeLock);
+        if (m_handlingArrival
+            || std::any_of(m_notices.cbegin(), m_notices.cend(), [](const Notice& n) { return n.arrived; }))
+            return true;
+    }
+    // Read after the handling flag, which is cleared after the count grew.
+    return m_arrivalsEmitted.load() != delivered;
 }
 
 bool KxDeviceManagerHidapi::leaveNoticed(const QString& deviceId)
@@ -285,13 +299,22 @@ void KxDeviceManagerHidapi::deviceArrivedHandler()
     }
     unlock();
     if (name.isEmpty()) {
+        {
+            QMutexLocker l(&m_noticeLock);
+            m_handlingArrival = false;
+        }
         m_handlingLock.unlock();
         return;
     }
     qCInfo(lcCore).noquote() << QStringLiteral("[SDK] Device takes %1ms to be ready").arg(kEnumeratePauseMs * misses);
     qCInfo(lcCore).noquote() << QStringLiteral("[SDK] Device arrived: %1 %2").arg(name, LogSafe::deviceId(deviceId));
     m_announced.insert(deviceId);
+    ++m_arrivalsEmitted;
     emit deviceArrived(name, deviceId);
+    {
+        QMutexLocker l(&m_noticeLock);
+        m_handlingArrival = false;
+    }
     m_handlingLock.unlock();
     m_arrivalThread->sleepUnlessStopped(OrvClock::scaled(kAfterNoticeMs));
 }

@@ -8,6 +8,7 @@
 
 #include "KxTypes.h"
 
+#include <atomic>
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QMutex>
@@ -47,6 +48,11 @@ public:
 
     static void lock();
     static void unlock();
+
+    // Whether an arrival is still on its way to the application: a notice
+    // waiting or being handled, or an arrival emitted and not yet among the
+    // `delivered` ones the receiver counted.
+    bool arrivalsPending(quint64 delivered);
 
     static void deviceArrivedCallback(void* self);
     static void deviceLeftCallback(void* self);
@@ -95,6 +101,10 @@ private:
     QMutex m_noticeLock;
     QWaitCondition m_noticesChanged;
     QList<Notice> m_notices;
+    // An arrival notice taken and being handled (guarded by the notice
+    // lock), and the arrivals emitted so far.
+    bool m_handlingArrival = false;
+    std::atomic<quint64> m_arrivalsEmitted{0};
     Thread* m_arrivalThread = nullptr;
     Thread* m_removalThread = nullptr;
     bool m_initialised = false;

@@ -18,7 +18,7 @@ PACKAGES=(
   libhidapi-dev libusb-1.0-0-dev libudev-dev
   libmagick++-dev qtkeychain-qt6-dev libturbojpeg0-dev zlib1g-dev
   libx11-dev libxtst-dev libxcb1-dev libxcb-xtest0-dev libxcb-keysyms1-dev libxcb-xkb-dev libxkbcommon-x11-dev
-  x11-xkb-utils x11-xserver-utils openbox xdg-utils file
+  x11-xkb-utils x11-xserver-utils openbox xdg-utils desktop-file-utils libglib2.0-bin file
   zip unzip xvfb xauth gnome-keyring dbus dbus-x11 libsecret-tools python3
   libasound2-dev alsa-utils
   fonts-wqy-microhei

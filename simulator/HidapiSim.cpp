@@ -63,6 +63,7 @@ ZDSIM_EXPORT int HID_API_EXPORT_CALL hid_exit(void)
 
 ZDSIM_EXPORT struct hid_device_info* HID_API_EXPORT_CALL hid_enumerate(unsigned short vendor_id, unsigned short product_id)
 {
+    plugNamedAtStart();
     Bus& bus = Bus::instance();
     QMutexLocker l(&bus.mutex());
     hid_device_info* head = nullptr;

@@ -301,6 +301,7 @@ ZDSIM_EXPORT int LIBUSB_CALL libusb_hotplug_register_callback(libusb_context* ct
                                                               libusb_hotplug_callback_handle* callback_handle)
 {
     Q_UNUSED(dev_class);
+    ZdSim::plugNamedAtStart();
     QList<libusb_device*> present;
     int handle = 0;
     {
@@ -372,6 +373,7 @@ ZDSIM_EXPORT ssize_t LIBUSB_CALL libusb_get_device_list(libusb_context* ctx, lib
     Q_UNUSED(ctx);
     if (!list)
         return LIBUSB_ERROR_INVALID_PARAM;
+    ZdSim::plugNamedAtStart();
     QList<libusb_device*> found;
     {
         QMutexLocker l(&Bus::instance().mutex());

@@ -18,6 +18,7 @@ public:
     SimHotplugSource(quint16 vendorId, const QList<quint16>& productIds, Callback cb)
         : m_vendorId(vendorId), m_productIds(productIds), m_callback(std::move(cb)), m_context(new QObject)
     {
+        ZdSim::plugNamedAtStart();
         ZdSim::Bus& bus = ZdSim::Bus::instance();
         QMutexLocker l(&bus.mutex());
         // Controllers already present are reported once the event loop runs.

@@ -257,4 +257,9 @@ private:
 // controllers with it.
 ZDSIM_EXPORT QString controlCommand(const QString& line);
 
+// The controller ZDSIM_PLUG names (the words of a "plug" line after "plug"),
+// plugged once, before the bus is first listed or watched: a controller that
+// is there when the program starts.
+ZDSIM_EXPORT void plugNamedAtStart();
+
 } // namespace ZdSim

@@ -520,4 +520,21 @@ QString controlCommand(const QString& line)
 {
     return handle(line.trimmed());
 }
+
+void plugNamedAtStart()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const char* plug = std::getenv("ZDSIM_PLUG");
+        if (!plug || !*plug)
+            return;
+        QString answer;
+        {
+            std::lock_guard<std::mutex> handling(g_handleLock);
+            answer = handle(QStringLiteral("plug ") + QString::fromLocal8Bit(plug).trimmed());
+        }
+        if (answer != QLatin1String("ok"))
+            std::fprintf(stderr, "zdsim: ZDSIM_PLUG: %s\n", answer.toLocal8Bit().constData());
+    });
+}
 } // namespace ZdSim

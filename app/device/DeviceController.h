@@ -77,6 +77,7 @@ public:
 
     // Core object, device manager and open attempts.
     void setDeviceManager(KxSdk::KxDeviceManager* manager);
+    KxSdk::KxDeviceManager* deviceManager() const { return m_deviceManager; }
     // A listing thread for an empty id; for a device id a thread over a fresh
     // core object, or null while the thread of an earlier attempt at a device
     // still runs (that attempt keeps its core object). The caller owns it.

@@ -30,6 +30,7 @@
 #include "KxCore.h"
 #include "KxDeviceManager.h"
 #include "OrvLoginItem.h"
+#include "OrvSchemeHandler.h"
 #include "OrvStoreWriter.h"
 #include "OrvPaths.h"
 #include "OrvProcessActivity.h"
@@ -197,15 +198,36 @@ bool AppEntry::isStartedAtLogin(int argc, const char* const* argv)
     return argc == 2 && argv && argv[1] && std::strncmp(argv[1], kLaunchdArgument, std::strlen(kLaunchdArgument)) == 0;
 }
 
+std::optional<QString> AppEntry::launchLink(const QStringList& arguments)
+{
+    // The link comes as "--url_protocol=<link>" or, from a desktop entry's
+    // "%u", as the bare link.
+    if (arguments.size() < 2
+        || (!arguments.at(1).startsWith(QLatin1String(kUrlArgument))
+            && !arguments.at(1).startsWith(QLatin1String(OrvSchemeHandler::kScheme) + QLatin1Char(':'))))
+        return std::nullopt;
+    const std::optional<QString> link = UrlSchemeCodecUtility::getUrlSchemeDataFromLaunchParameter(arguments.at(1));
+    qCInfo(lcHub).noquote() << "launch parameter argv[1] : "
+                                   + arguments.at(1).left(UrlSchemeCodecUtility::kMaxLinkLength);
+    if (link && !link->isEmpty() && InstanceMailbox::isAcceptedLink(*link))
+        return link;
+    return std::nullopt;
+}
+
 QString AppEntry::secondInstanceMessage(const QStringList& arguments)
 {
-    if (arguments.size() >= 2 && arguments.at(1).startsWith(QLatin1String(kUrlArgument))) {
-        const std::optional<QString> link = UrlSchemeCodecUtility::getUrlSchemeDataFromLaunchParameter(arguments.at(1));
-        qCInfo(lcHub).noquote() << "launch parameter argv[1] : " + arguments.at(1);
-        if (link && !link->isEmpty() && InstanceMailbox::isAcceptedLink(*link))
-            return QStringLiteral("message from other instance,") + *link + QLatin1Char(',');
-    }
+    if (const std::optional<QString> link = launchLink(arguments))
+        return QStringLiteral("message from other instance,") + *link + QLatin1Char(',');
     return QStringLiteral("message from other instance.");
+}
+
+bool AppEntry::registerDesktopEntries(const QString& loginProgram, const QString& program, const QString& icon)
+{
+    // Each on its own: a login item that cannot be written leaves the
+    // scheme's handler to be registered all the same.
+    const bool loginItem = OrvLoginItem::setLoginItemEnabled(QString::fromLatin1(kLoginHelperId), true, loginProgram);
+    const bool handler = OrvSchemeHandler::registerHandler(program, icon);
+    return loginItem && handler;
 }
 
 void AppEntry::connectSleepWatcher(OrvSleepWatcher& watcher, MainController& app)
@@ -330,12 +352,15 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     }
 
     // The login item starts the login helper when it lies beside the program,
-    // else the program itself; its entry is written (and synced) by the
-    // store writer.
-    const QString loginHelper = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VantorLoginHelper"));
-    const QString loginProgram = QFileInfo(loginHelper).isExecutable() ? loginHelper : QString();
-    OrvStoreWriter::run([loginProgram] {
-        return OrvLoginItem::setLoginItemEnabled(QString::fromLatin1(kLoginHelperId), true, loginProgram);
+    // else the program itself; the URL scheme's entry starts this program.
+    // Both are written (and synced) by the store writer.
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString executable = QCoreApplication::applicationFilePath();
+    const QString icon = QDir(OrvPaths::path(OrvPaths::Resources)).filePath(QLatin1String(kIconFile));
+    OrvStoreWriter::run([programFolder, executable, icon] {
+        const QString loginHelper = QDir(programFolder).filePath(QStringLiteral("VantorLoginHelper"));
+        return registerDesktopEntries(QFileInfo(loginHelper).isExecutable() ? loginHelper : QString(), executable,
+                                      icon);
     });
 
     OrvSleepWatcher sleepWatcher;
@@ -375,6 +400,21 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     app->eventReceived(app.get(), EVENT_SHOW_LOADING_PAGE, zero);
     if (isStartedAtLogin(argc, argv))
         app->eventReceived(app.get(), EVENT_HIDE_WINDOW_AT_LAUNCH, zero);
+    // A link this start was given (the desktop starts the program with the
+    // link of its URL scheme) is acted on once the main window is up, as a
+    // link handed over by a later start: through the event loop, after the
+    // start-up events; it waits there until the first look for controllers
+    // has settled.
+    if (const std::optional<QString> link = launchLink(QCoreApplication::arguments())) {
+        MainController* target = app.get();
+        QMetaObject::invokeMethod(
+            target,
+            [target, link = *link] {
+                qCInfo(lcHub) << "[MainController] this start was given a link: it is opened";
+                target->eventReceived(target, EVENT_RAISE_MAIN_WINDOW, QVariant(link));
+            },
+            Qt::QueuedConnection);
+    }
 
     if (hooks.beforeLoop)
         hooks.beforeLoop(*app);

@@ -11,6 +11,7 @@
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <optional>
 
 class MainController;
 class OrvSleepWatcher;
@@ -21,6 +22,8 @@ inline constexpr const char* kLoginHelperId = "com.orvane.Orvane-Corvalen-Helper
 inline constexpr const char* kLaunchdArgument = "--run-from-launchd";
 inline constexpr const char* kUrlArgument = "--url_protocol";
 inline constexpr int kRollbackWaitMs = 30000;
+// The program's icon in its Resources folder (the URL scheme entry's).
+inline constexpr const char* kIconFile = "corvalen.png";
 // How long the end of the program waits for the store writer's last writes.
 inline constexpr int kLastWritesMs = 30000;
 
@@ -28,10 +31,21 @@ inline constexpr int kLastWritesMs = 30000;
 // "--run-from-launchd".
 bool isStartedAtLogin(int argc, const char* const* argv);
 
+// The link of the URL scheme a start was given: argv[1] as
+// "--url_protocol=<link>" or as the bare link (a desktop entry's "%u"),
+// when the codec accepts it with a safe id.
+std::optional<QString> launchLink(const QStringList& arguments);
+
 // The message a second instance hands over: "message from other instance,"
 // + link + "," for a link the codec accepts with a safe id, otherwise
 // "message from other instance.".
 QString secondInstanceMessage(const QStringList& arguments);
+
+// Writes the program's desktop entries, on the store writer's thread: the
+// login item (starting `loginProgram`, the running program when empty) and
+// the URL scheme's handler entry starting `program` with `icon`. True when
+// both were written.
+bool registerDesktopEntries(const QString& loginProgram, const QString& program, const QString& icon);
 
 // Points of the sequence a caller may watch (the program passes none).
 struct Hooks

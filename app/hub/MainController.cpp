@@ -28,6 +28,8 @@
 #include "records/OrvVersion.h"
 #include "records/AnalyticsNames.h"
 
+#include <utility>
+
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QEventLoop>
@@ -469,6 +471,9 @@ void MainController::leaveVantor()
     if (d->leaving)
         return;
     d->leaving = true;
+    // Links still waiting for the first look for controllers are not opened.
+    if (!std::exchange(d->flow.heldLinks, {}).isEmpty())
+        qCInfo(lcHub) << "[MainController] quitting: the links waiting for a controller are dropped";
     // A start made from now on waits for this instance to end; no client of
     // the command server has anything done any more; the volume check
     // starts no more reads.

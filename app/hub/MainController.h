@@ -401,6 +401,9 @@ public:
     void leaveVantor();
     // The quit has been asked and is under way: no new action starts.
     bool quitAsked() const;
+    // Links of the URL scheme wait here while the first look for
+    // controllers is under way (see holdLinkUntilFirstLook).
+    bool holdsLinks() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -408,6 +411,18 @@ protected:
 
 private:
     void initModelProfile(KxDeviceDealer* dealer, const std::function<void()>& beforeProfiles);
+    // A link of the URL scheme opened (this start's own, one a later start
+    // handed over, the desktop's) before the first look for controllers has
+    // settled would find no controller yet: it is held (true), and handed
+    // on once, in order, as a handed-over link (103) when the first look
+    // settles. Held links go at the quit.
+    bool holdLinkUntilFirstLook(const QString& link);
+    // The first look settles once no listing and no open attempt runs (the
+    // controller found is connected and set up, or none was found, or
+    // several); at the latest kFirstLookBoundMs after it began.
+    void beginFirstLook();
+    void settleFirstLookWhenDone();
+    void endFirstLook(const char* how);
     // Whether a quit was asked, or the controller left, while a connection
     // is being set up (the open controller closes): the set-up stops at its
     // next step, which this logs.

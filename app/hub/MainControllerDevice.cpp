@@ -48,6 +48,14 @@ constexpr int kGridRows = 4;
 constexpr qint64 kLoadingPageMs = 12000;
 constexpr int kLoadingPage = 207;
 constexpr int kDisconnectedPage = 214;
+// The longest the first look for controllers holds links of the URL scheme,
+// in real time: a connection's set-up runs at the controller's pace, which
+// the time scale of a test does not shrink.
+constexpr qint64 kFirstLookBoundMs = 60000;
+// How soon the first look is looked at again while an arrival is on its way.
+constexpr qint64 kArrivalRecheckMs = 20;
+// The most links held at once; later ones are dropped (and logged).
+constexpr qsizetype kMaxHeldLinks = 16;
 
 QString jsonText(const QJsonObject& o)
 {
@@ -70,7 +78,9 @@ void MainController::installDeviceRoutes()
                 Qt::UniqueConnection);
         connect(manager, &KxSdk::KxDeviceManager::deviceLeft, this, &MainController::onDeviceLeft,
                 Qt::UniqueConnection);
+        beginFirstLook();
         openDeviceByThread(QString());
+        settleFirstLookWhenDone();
     });
     for (int id : {DEVICE_EVENT_DEVICE_CONNECTED, DEVICE_EVENT_DEVICE_CONNECT_FAILED,
                    DEVICE_EVENT_MULTI_DEVICES_CONNECTED, DEVICE_EVENT_DEVICE_LIST_FOUND})
@@ -126,6 +136,7 @@ void MainController::openDeviceByThread(const QString& deviceId)
             d->flow.listing = nullptr;
             if (std::exchange(d->flow.listAgain, false))
                 openDeviceByThread(QString());
+            settleFirstLookWhenDone();
         });
     }
     connect(thread, &OpenDeviceThread::eventDidDispatch, this,
@@ -154,6 +165,7 @@ void MainController::eventReceived_deviceConnectEvent(QObject* sender, int event
     // core closes with the device controller's next close).
     if (d->leaving) {
         qCInfo(lcHub) << "[MainController] quitting: the open result" << eventId << "is dropped";
+        settleFirstLookWhenDone();
         return;
     }
     switch (eventId) {
@@ -166,6 +178,71 @@ void MainController::eventReceived_deviceConnectEvent(QObject* sender, int event
     case DEVICE_EVENT_DEVICE_LIST_FOUND: deviceListFound(data); break;
     default: break;
     }
+    // A connection's result is known once its set-up above has run.
+    settleFirstLookWhenDone();
+}
+
+void MainController::beginFirstLook()
+{
+    if (d->flow.firstLook != HubDeviceFlow::FirstLook::NotBegun)
+        return;
+    d->flow.firstLook = HubDeviceFlow::FirstLook::Looking;
+    OrvClock::singleShotRealTime(kFirstLookBoundMs, this, [this] {
+        if (d->flow.firstLook == HubDeviceFlow::FirstLook::Looking)
+            endFirstLook("did not settle in time");
+    });
+}
+
+void MainController::settleFirstLookWhenDone()
+{
+    if (d->flow.firstLook != HubDeviceFlow::FirstLook::Looking)
+        return;
+    // A listing still to report, or a controller being opened (its set-up
+    // runs when its result comes): not yet.
+    if (d->flow.listing || !d->flow.opening.isEmpty())
+        return;
+    // A controller there at the start that the device manager has noticed
+    // and not yet announced (its listing would have missed it): its
+    // announcement starts a listing; looked at again shortly in case it
+    // never comes (the controller went again).
+    if (KxSdk::KxDeviceManager* manager = d->device->deviceManager(); manager && manager->arrivalsPending()) {
+        OrvClock::singleShotRealTime(kArrivalRecheckMs, this, [this] { settleFirstLookWhenDone(); });
+        return;
+    }
+    endFirstLook(d->device->isDeviceConnected() ? "a controller is connected" : "no controller is connected");
+}
+
+void MainController::endFirstLook(const char* how)
+{
+    d->flow.firstLook = HubDeviceFlow::FirstLook::Settled;
+    const QStringList links = std::exchange(d->flow.heldLinks, {});
+    qCInfo(lcHub).nospace() << "[MainController] the first look for controllers has settled (" << how << ")"
+                            << (links.isEmpty() ? "" : ": the links held are opened");
+    // Through the event loop: the store flow may ask the user (a dialog of
+    // its own loop), which is not done inside a connection's result. A quit
+    // asked meanwhile drops them (refusedWhileLeaving).
+    for (const QString& link : links)
+        QMetaObject::invokeMethod(
+            this, [this, link] { eventReceived(this, EVENT_RAISE_MAIN_WINDOW, QVariant(link)); },
+            Qt::QueuedConnection);
+}
+
+bool MainController::holdLinkUntilFirstLook(const QString& link)
+{
+    if (d->flow.firstLook != HubDeviceFlow::FirstLook::Looking)
+        return false;
+    if (d->flow.heldLinks.size() >= kMaxHeldLinks) {
+        qCWarning(lcHub) << "[MainController] too many links wait for the first look for controllers: one is dropped";
+        return true;
+    }
+    qCInfo(lcHub) << "[MainController] a link waits until the first look for controllers has settled";
+    d->flow.heldLinks.append(link);
+    return true;
+}
+
+bool MainController::holdsLinks() const
+{
+    return !d->flow.heldLinks.isEmpty();
 }
 
 void MainController::initRemoteCommandController()
@@ -395,6 +472,7 @@ void MainController::onDeviceLeft(const QString& deviceId)
     notifyPluginDeviceDisconnected();
     showDeviceDisconnected();
     qCInfo(lcHub) << "[MainController] the controller's leave is handled";
+    settleFirstLookWhenDone();
     // The leave ends once every store change handed on before it is on the
     // disk; the main thread does not wait for it.
     OrvStoreWriter::run({}, OrvStoreWriter::runLater(this, [](bool) {

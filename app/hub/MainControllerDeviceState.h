@@ -39,6 +39,11 @@ struct HubDeviceFlow
     // quick replugs never pile up threads behind a slow open.
     QPointer<QThread> listing;
     bool listAgain = false;
+    // The program's first look for controllers: until it has settled, links
+    // of the URL scheme wait in heldLinks (MainControllerDevice.cpp).
+    enum class FirstLook { NotBegun, Looking, Settled };
+    FirstLook firstLook = FirstLook::NotBegun;
+    QStringList heldLinks;
     HubPluginObservers observers;
     // The current hot-key profile of the editor.
     QString hotkeyProfileId;

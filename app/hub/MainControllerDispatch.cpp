@@ -239,7 +239,7 @@ void MainController::dispatchApplicationEvent(QObject* sender, int eventId, cons
             d->mainWindow->activateWindow();
             d->mainWindow->showNormal();
         }
-        if (UrlSchemeCodecUtility::hasPattern(data.toString()))
+        if (UrlSchemeCodecUtility::hasPattern(data.toString()) && !holdLinkUntilFirstLook(data.toString()))
             emit eventDidDispatch(this, EVENT_OPEN_STORE_AND_SELECT_ITEM, data);
         break;
     case EVENT_INIT_COMMON_SETTING:

@@ -530,14 +530,7 @@ public:
     bool start(QProcess& app, const QStringList& arguments = {}, bool withChannel = true,
                const QString& outputFile = QString())
     {
-        QProcessEnvironment env = m_session.environment();
-        if (withChannel)
-            env.insert(QStringLiteral("ZDSIM_CONTROL"), root() + QStringLiteral("/control"));
-        env.insert(QStringLiteral("ZDSIM_TIME_SCALE"), QString::number(kTimeScale));
-        env.insert(m_extra);
-        for (const QString& name : m_removed)
-            env.remove(name);
-        app.setProcessEnvironment(env);
+        app.setProcessEnvironment(programEnvironment(withChannel));
         // The program's error output (its log lines): the test's own, or the
         // file this start names, or the one set for every start (appended).
         if (!outputFile.isEmpty()) {
@@ -557,6 +550,20 @@ public:
         m_stacksPrinted = false;
         m_plugged.clear();
         return started;
+    }
+
+    // The environment of a program started (by start(), or by a program
+    // such as the desktop's launcher that passes it on).
+    QProcessEnvironment programEnvironment(bool withChannel) const
+    {
+        QProcessEnvironment env = m_session.environment();
+        if (withChannel)
+            env.insert(QStringLiteral("ZDSIM_CONTROL"), root() + QStringLiteral("/control"));
+        env.insert(QStringLiteral("ZDSIM_TIME_SCALE"), QString::number(kTimeScale));
+        env.insert(m_extra);
+        for (const QString& name : m_removed)
+            env.remove(name);
+        return env;
     }
 
     // The program's simulator connects to the control channel at load time.

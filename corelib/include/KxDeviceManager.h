@@ -32,6 +32,9 @@ public:
     int getDeviceList(QMap<QString, QString>& devices);
     int openDevice(QString& deviceId, KxSdk::KxCore* core, bool flag);
     void closeDevice(KxSdk::KxCore* core);
+    // Whether a controller's arrival is still on its way here (noticed, not
+    // yet emitted by deviceArrived): a listing made now may miss it.
+    bool arrivalsPending();
 
 signals:
     void deviceArrived(QString deviceName, QString deviceId);
@@ -57,6 +60,7 @@ public:
     int getDeviceList(QMap<QString, QString>& devices);
     int openDevice(QString& deviceId, KxSdk::KxCore* core, bool flag);
     void closeDevice(KxSdk::KxCore* core);
+    bool arrivalsPending();
 
     // The process-wide enumeration lock: held around every HID enumeration and
     // around every panel-frame burst.
@@ -69,6 +73,8 @@ signals:
 
 private:
     KxDeviceManagerHidapi* m_backend = nullptr;
+    // The arrivals emitted by deviceArrived so far (in this object's thread).
+    quint64 m_arrivalsDelivered = 0;
 };
 
 } // namespace KxSdk

@@ -39,6 +39,7 @@ private slots:
     void leaveReleasesAThreadWaitingForTheController();
     void leaveWhileAnotherControllerArrives();
     void leaveClosesOnlyTheCoresOpenedBeforeIt();
+    void arrivalPendingUntilItIsDelivered();
     // Last: the manager is gone afterwards.
     void releaseEndsTheNoticeThreads();
 
@@ -366,6 +367,29 @@ void TestDeviceManager::leaveClosesOnlyTheCoresOpenedBeforeIt()
     KxSdk::KxCorePrivate::beginClosingOf(id, leftAt);
     QVERIFY(before.isClosing());
     QVERIFY(!after.isClosing());
+}
+
+// A listing made while an arrival is on its way misses the controller: the
+// manager says so until the arrival has been emitted here, also once the
+// controller is listed while its signal still waits in this thread's queue.
+void TestDeviceManager::arrivalPendingUntilItIsDelivered()
+{
+    QVERIFY(!m_manager->arrivalsPending());
+    QSignalSpy arrived(m_manager, &KxDeviceManager::deviceArrived);
+    Bus::instance().plug(ZdSim::Model::ZD77, QStringLiteral("pending1"), QStringLiteral("ZD77"), 1);
+    // No event of this thread is handled meanwhile.
+    QDeadlineTimer listed(5000);
+    QMap<QString, QString> list;
+    while (list.isEmpty() && !listed.hasExpired()) {
+        m_manager->getDeviceList(list);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    QCOMPARE(list.size(), 1);
+    QVERIFY(m_manager->arrivalsPending());
+    QCOMPARE(arrived.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 5000);
+    QVERIFY(!m_manager->arrivalsPending());
+    Bus::instance().unplug(QStringLiteral("pending1"));
 }
 
 // The program's end: release() stops and joins the hot-plug watcher's thread

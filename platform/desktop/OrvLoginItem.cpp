@@ -20,9 +20,45 @@ bool isPlainName(const QString& identifier)
     return plain.match(identifier).hasMatch() && !identifier.contains(QLatin1String(".."));
 }
 
-// One argument of an Exec line: quoted when it holds a reserved character,
-// with '"', '`', '$' and '\' escaped inside the quotes; '%' doubled.
-QString quoteArgument(const QString& argument)
+} // namespace
+
+QString OrvLoginItem::openedLocation(QStandardPaths::StandardLocation location)
+{
+    const QString folder = QStandardPaths::writableLocation(location);
+    return folder.isEmpty() ? QString() : OrvRegularFile::openedPath(folder);
+}
+
+// The folder the entry's way is walked from, taken as it is: the XDG folder
+// when its variable names it, else the home that holds it (as the installer
+// walks it).
+QString OrvLoginItem::anchorOf(QStandardPaths::StandardLocation location, const char* variable, const QString& entry)
+{
+    const QString folder = openedLocation(location);
+    const QString named = qEnvironmentVariable(variable);
+    if (!QStandardPaths::isTestModeEnabled() && QDir::isAbsolutePath(named)
+        && OrvRegularFile::openedPath(named) == folder)
+        return folder;
+    const QString home = OrvRegularFile::openedPath(QDir::homePath());
+    return HomeFiles::isInside(home, entry) && HomeFiles::isInside(home, folder) ? home : folder;
+}
+
+bool OrvLoginItem::writeEntry(const QString& anchor, const QString& path, const QByteArray& bytes, QString* error,
+                              mode_t mode)
+{
+    HomeFiles::Entry existing;
+    if (HomeFiles::readEntry(anchor, path, &existing) == HomeFiles::Reach::Reached
+        && existing.kind == HomeFiles::Entry::File && existing.bytes == bytes)
+        return true;
+    QStringList made;
+    if (!HomeFiles::makeFolders(anchor, QFileInfo(path).path(), &made, error)
+        || !HomeFiles::writeFile(anchor, path, bytes, mode, error)) {
+        HomeFiles::removeEmptyFolders(anchor, made);
+        return false;
+    }
+    return true;
+}
+
+QString OrvLoginItem::quoteArgument(const QString& argument)
 {
     static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
     bool quote = argument.isEmpty();
@@ -41,8 +77,7 @@ QString quoteArgument(const QString& argument)
     return quote ? QLatin1Char('"') + out + QLatin1Char('"') : out;
 }
 
-// The string escapes of a desktop entry value.
-QString escapeValue(const QString& value)
+QString OrvLoginItem::escapeValue(const QString& value)
 {
     QString out;
     for (QChar c : value) {
@@ -60,35 +95,11 @@ QString escapeValue(const QString& value)
     return out;
 }
 
-// The configuration folder the system opens at its name (XDG_CONFIG_HOME may
-// spell it with a link and ".."), never the one its letters spell.
-QString configFolder()
-{
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return config.isEmpty() ? QString() : OrvRegularFile::openedPath(config);
-}
-
-// The folder the entry's way is walked from, taken as it is: the
-// configuration folder when XDG_CONFIG_HOME names it, else the home that
-// holds it (as the installer walks it).
-QString anchorOf(const QString& entry)
-{
-    const QString config = configFolder();
-    const QString named = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!QStandardPaths::isTestModeEnabled() && QDir::isAbsolutePath(named)
-        && OrvRegularFile::openedPath(named) == config)
-        return config;
-    const QString home = OrvRegularFile::openedPath(QDir::homePath());
-    return HomeFiles::isInside(home, entry) && HomeFiles::isInside(home, config) ? home : config;
-}
-
-} // namespace
-
 QString OrvLoginItem::entryPath(const QString& identifier)
 {
     if (!isPlainName(identifier))
         return QString();
-    const QString config = configFolder();
+    const QString config = openedLocation(QStandardPaths::GenericConfigLocation);
     if (config.isEmpty())
         return QString();
     return QDir(config).filePath(QStringLiteral("autostart/") + identifier + QStringLiteral(".desktop"));
@@ -123,7 +134,7 @@ bool OrvLoginItem::setLoginItemEnabled(const QString& identifier, bool enabled, 
     // Walked from its anchor: a link in place of the autostart folder (or a
     // folder above it) or of the entry itself is never written or removed
     // through, and the entry goes down whole, by a rename in its folder.
-    const QString anchor = anchorOf(path);
+    const QString anchor = anchorOf(QStandardPaths::GenericConfigLocation, "XDG_CONFIG_HOME", path);
     QString error;
     if (!enabled) {
         if (!HomeFiles::removeFile(anchor, path, &error)) {
@@ -137,10 +148,7 @@ bool OrvLoginItem::setLoginItemEnabled(const QString& identifier, bool enabled, 
         qCWarning(lcLoginItem) << "Failed to enabled helper" << path;
         return false;
     }
-    QStringList made;
-    if (!HomeFiles::makeFolders(anchor, QFileInfo(path).path(), &made, &error)
-        || !HomeFiles::writeFile(anchor, path, entryText(executable), 0644, &error)) {
-        HomeFiles::removeEmptyFolders(anchor, made);
+    if (!writeEntry(anchor, path, entryText(executable), &error)) {
         qCWarning(lcLoginItem).noquote() << "Failed to enabled helper:" << error;
         return false;
     }

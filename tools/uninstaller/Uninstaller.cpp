@@ -8,6 +8,7 @@
 #include "ToolsText.h"
 
 #include "OrvRegularFile.h"
+#include "OrvSchemeHandler.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
@@ -18,6 +19,8 @@
 #include <QtCore/QTimer>
 #include <QtCore/QTranslator>
 #include <QtWidgets/QApplication>
+
+#include <string_view>
 
 namespace Uninstaller {
 
@@ -87,7 +90,11 @@ constexpr UserEntry kUserEntries[] = {
     {"XDG_DATA_HOME", ".local/share", "Orvane Vantor", true, true},
     {"XDG_CONFIG_HOME", ".config", "autostart/com.orvane.Orvane-Corvalen-Helper.desktop", false, false},
     {"XDG_CONFIG_HOME", ".config", "autostart/com.orvane.ZD77Helper.desktop", false, false},
+    // The URL scheme's handler entry (its default in mimeapps.list goes
+    // with it, removeSchemeDefault).
+    {"XDG_DATA_HOME", ".local/share", "applications/com.orvane.Corvalen.desktop", false, false},
 };
+static_assert(std::string_view(kUserEntries[5].path).ends_with(OrvSchemeHandler::kEntryName));
 
 // An entry the removal takes away, by bytes (the variables' values need not
 // be text): the folder it is walked from, taken as it is (the XDG folder,
@@ -125,6 +132,53 @@ QList<Way> removedEntries(const QString& installFolder, bool removeAll)
     install.components = {root.mid(slash + 1)};
     ways << install;
     return ways;
+}
+
+// The folder a user file of the configuration folder is walked from and the
+// file's path: as removedEntries takes them.
+Way configFile(const char* name)
+{
+    Way way;
+    way.anchor = qgetenv("XDG_CONFIG_HOME");
+    if (way.anchor.isEmpty()) {
+        way.anchor = qgetenv("HOME");
+        way.components = {QByteArrayLiteral(".config")};
+    }
+    way.components << QByteArray(name);
+    way.folder = false;
+    return way;
+}
+
+// The URL scheme's default naming the program's entry goes from
+// mimeapps.list; every other line of it stays. The list is read and
+// replaced (whole) without following a link; one that is a link or cannot
+// be read stays as it is, and is said.
+bool removeSchemeDefault(QStringList* failures)
+{
+    const Way way = configFile("mimeapps.list");
+    const QString anchor = QFile::decodeName(way.anchor);
+    const QString path = QFile::decodeName(way.path());
+    HomeFiles::Entry list;
+    QString link;
+    const HomeFiles::Reach reach = HomeFiles::readEntry(anchor, path, &list, &link);
+    if (reach == HomeFiles::Reach::Missing
+        || (reach == HomeFiles::Reach::Reached && list.kind == HomeFiles::Entry::Nothing))
+        return true;
+    if (reach == HomeFiles::Reach::ThroughLink) {
+        *failures << QStringLiteral("cannot change %1: ").arg(path) + HomeFiles::throughLink(path, link);
+        return false;
+    }
+    if (reach != HomeFiles::Reach::Reached || list.kind != HomeFiles::Entry::File) {
+        *failures << QStringLiteral("cannot change %1: it is not a file that can be read").arg(path);
+        return false;
+    }
+    const QByteArray text = OrvSchemeHandler::withDefault(list.bytes, false);
+    QString error;
+    if (text != list.bytes && !HomeFiles::writeFile(anchor, path, text, list.mode, &error)) {
+        *failures << error;
+        return false;
+    }
+    return true;
 }
 
 QString refusedThroughLink(const QByteArray& path, const QByteArray& link)
@@ -226,6 +280,8 @@ QStringList removeInstallation(const QString& installFolder, bool removeAll, QSt
         if (!gone && kept)
             *kept << ToolsText::fromBytes(way.path());
     }
+    if (!removeSchemeDefault(&failures) && kept)
+        *kept << ToolsText::fromBytes(configFile("mimeapps.list").path());
     return failures;
 }
 

@@ -49,8 +49,10 @@ bool isInstallFolder(const QString& folder);
 QString linkInTheWay(const QString& installFolder, bool removeAll);
 
 // Removes what the choice takes away: with removeAll the settings and data
-// folders, the login items' entries, then the install folder (the program's
-// own, which it runs from, included). Each is reached from its base folder
+// folders, the login items' entries and the URL scheme's handler entry, then
+// the install folder (the program's own, which it runs from, included); last
+// the scheme's default naming that entry leaves mimeapps.list, whose other
+// lines stay. Each is reached from its base folder
 // by the walk of HomeFiles, each folder opened without following a link and
 // each entry removed relative to it, so a link found on the way, also one
 // put there while the removal runs, is never removed through: what lies

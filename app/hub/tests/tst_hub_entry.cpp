@@ -25,6 +25,7 @@
 #include "OrvPrivacyAccess.h"
 #include "OrvProcessActivity.h"
 #include "OrvWebDebug.h"
+#include "StoreWrites.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
@@ -206,6 +207,26 @@ int runChild(const QByteArray& mode, int argc, char** argv)
             QTimer::singleShot(0, &app, [&app] { app.eventReceived(&app, EVENT_REBOOT_AP, 0); });
             return;
         }
+        if (mode == "link") {
+            // The link of the start reaches the store flow once the first
+            // look for controllers (none here) has settled; the program ends
+            // then, or at once for a start the program takes no link from.
+            QObject::connect(&app, &MainController::eventDidDispatch, &app, [](QObject*, int id, const QVariant& data) {
+                if (id != EVENT_OPEN_STORE_AND_SELECT_ITEM)
+                    return;
+                say(QStringLiteral("store link ") + data.toString());
+                QCoreApplication::exit(0);
+            });
+            if (!AppEntry::launchLink(QCoreApplication::arguments()))
+                QMetaObject::invokeMethod(
+                    &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            else
+                QTimer::singleShot(60000, &app, [] {
+                    say(QStringLiteral("no store link"));
+                    QCoreApplication::exit(0);
+                });
+            return;
+        }
         if (mode != "launchd") {
             QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
             return;
@@ -314,6 +335,11 @@ void TestHubEntry::secondInstanceMessage_data()
                               << bare;
     QTest::newRow("comma inside") << QStringList{"app", "--url_protocol=" + kLink + ",x"} << bare;
     QTest::newRow("launchd") << QStringList{"app", "--run-from-launchd"} << bare;
+    // The desktop entry's "%u" gives the bare link.
+    QTest::newRow("bare package link") << QStringList{"app", kLink} << "message from other instance," + kLink + ",";
+    QTest::newRow("bare link of another kind") << QStringList{"app", "corvalen://settings/open"} << bare;
+    QTest::newRow("bare link of another scheme")
+        << QStringList{"app", "https://example.com/corvalen://package/install/a"} << bare;
 }
 
 void TestHubEntry::secondInstanceMessage()
@@ -528,6 +554,18 @@ void TestHubEntry::startUp_data()
                                                  "store shown=1 size=880x760 title=Corvalen"};
     QTest::newRow("accessibility refused")
         << "accessibility" << none << "" << QStringList{"loop panes=0 dialogs=0", "shown=1"};
+    // A first instance started with a link acts on it as on a handed-over
+    // one: the bare link (a desktop entry's "%u") or the launch parameter.
+    const QStringList shown{"loop panes=0 dialogs=", "shown=1"};
+    QTest::newRow("first instance, a bare link")
+        << "link" << QStringList{kLink} << "" << shown + QStringList{"store link " + kLink};
+    QTest::newRow("first instance, the launch parameter")
+        << "link" << QStringList{"--url_protocol=corvalen://profile/hotkey/install/p-1"} << ""
+        << shown + QStringList{"store link corvalen://profile/hotkey/install/p-1"};
+    QTest::newRow("first instance, another scheme") << "link" << QStringList{"https://example.com/x"} << "" << shown;
+    QTest::newRow("first instance, an unsafe id")
+        << "link" << QStringList{"corvalen://package/install/..%2fx"} << "" << shown;
+    QTest::newRow("first instance, a link as the second argument") << "link" << QStringList{"-x", kLink} << "" << shown;
 }
 
 void TestHubEntry::startUp()

@@ -1,16 +1,21 @@
 // The desktop session's stand-ins: activity levels, privacy answers and
 // panes, the autostart entry and its quoting, the web-debug switch, and sleep
 // and wake from a PrepareForSleep signal on the private test bus; the
-// companion installer's start, refused here, with its quoted path.
+// companion installer's start, refused here, with its quoted path; the URL
+// scheme's handler entry, started by the desktop's launchers, and its default
+// in mimeapps.list.
 
 #include "OrvInstallerLaunch.h"
 #include "OrvLoginItem.h"
 #include "OrvPrivacyAccess.h"
 #include "OrvProcessActivity.h"
+#include "OrvSchemeHandler.h"
 #include "OrvSleepWatcher.h"
 #include "OrvWebDebug.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QProcess>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
@@ -38,6 +43,12 @@ private slots:
     void loginItemNotThroughALink_data();
     void loginItemNotThroughALink();
     void loginItemWhereTheSystemOpensTheConfigurationFolder();
+    void schemeDefaultInMimeApps_data();
+    void schemeDefaultInMimeApps();
+    void schemeEntryStartsTheProgramWithTheLink_data();
+    void schemeEntryStartsTheProgramWithTheLink();
+    void schemeHandlerNotThroughALink_data();
+    void schemeHandlerNotThroughALink();
     void webDebugOffInANormalBuild();
     void installerPathQuoting_data();
     void installerPathQuoting();
@@ -232,6 +243,248 @@ void TestDesktop::loginItemWhereTheSystemOpensTheConfigurationFolder()
     QCOMPARE(OrvLoginItem::entryPath(id), entry);
     QVERIFY(OrvLoginItem::setLoginItemEnabled(id, false));
     QVERIFY(!QFileInfo::exists(entry));
+}
+
+// ---- the URL scheme's handler
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+void TestDesktop::schemeDefaultInMimeApps_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("set");     // after setting the default
+    QTest::addColumn<QByteArray>("removed"); // after taking it out of `set`
+    const QByteArray ours = "x-scheme-handler/corvalen=com.orvane.Corvalen.desktop;\n";
+    QTest::newRow("no file") << QByteArray() << "[Default Applications]\n" + ours
+                             << QByteArray("[Default Applications]\n");
+    // The other groups, comments, blank lines and keys stay as they are.
+    const QByteArray others = "# mine\n[Added Associations]\ntext/plain=a.desktop;\n\n"
+                              "[Default Applications]\ntext/html=firefox.desktop;\n\n"
+                              "[Removed Associations]\nimage/png=b.desktop;\n";
+    QTest::newRow("into the group, after its last line")
+        << others
+        << "# mine\n[Added Associations]\ntext/plain=a.desktop;\n\n[Default Applications]\ntext/html=firefox.desktop;\n"
+               + ours + "\n[Removed Associations]\nimage/png=b.desktop;\n"
+        << others;
+    QTest::newRow("a new group at the end")
+        << QByteArray("[Added Associations]\nx-scheme-handler/corvalen=a.desktop;")
+        << "[Added Associations]\nx-scheme-handler/corvalen=a.desktop;\n\n"
+           "[Default Applications]\n"
+               + ours
+        << QByteArray("[Added Associations]\nx-scheme-handler/corvalen=a.desktop;\n\n"
+                      "[Default Applications]\n");
+    // Another program's default: the entry goes first, the other stays
+    // behind it and after the removal.
+    QTest::newRow("another handler before")
+        << QByteArray("[Default Applications]\nx-scheme-handler/corvalen = other.desktop\ntext/html=f.desktop;\n")
+        << QByteArray("[Default Applications]\nx-scheme-handler/corvalen=com.orvane.Corvalen.desktop;other.desktop;\n"
+                      "text/html=f.desktop;\n")
+        << QByteArray("[Default Applications]\nx-scheme-handler/corvalen=other.desktop;\ntext/html=f.desktop;\n");
+    // Already the default: nothing changes, to the byte.
+    const QByteArray already = "[Default Applications]\r\ntext/html=f.desktop;\r\n" + ours.chopped(1);
+    QTest::newRow("already the default") << already << already
+                                         << QByteArray("[Default Applications]\r\ntext/html=f.desktop;\r\n");
+    QTest::newRow("a scheme whose name begins the same")
+        << QByteArray("[Default Applications]\nx-scheme-handler/corvalenx=com.orvane.Corvalen.desktop;\n")
+        << "[Default Applications]\nx-scheme-handler/corvalenx=com.orvane.Corvalen.desktop;\n" + ours
+        << QByteArray("[Default Applications]\nx-scheme-handler/corvalenx=com.orvane.Corvalen.desktop;\n");
+}
+
+void TestDesktop::schemeDefaultInMimeApps()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, set);
+    QFETCH(QByteArray, removed);
+    QCOMPARE(OrvSchemeHandler::withDefault(before, true), set);
+    QCOMPARE(OrvSchemeHandler::withDefault(set, true), set);
+    QCOMPARE(OrvSchemeHandler::withDefault(set, false), removed);
+    QCOMPARE(OrvSchemeHandler::withDefault(removed, false), removed);
+}
+
+void TestDesktop::schemeEntryStartsTheProgramWithTheLink_data()
+{
+    QTest::addColumn<QString>("launcher");
+    QTest::addColumn<QString>("name"); // the program's, in the test's folder
+    // The link "orvane-corvalen" beside the program: none, one to the
+    // program, or one to another program.
+    QTest::addColumn<QString>("beside");
+    // xdg-open's own launcher (no desktop named) takes the Exec line's
+    // first blank-separated word as the program, quotes and all: it starts
+    // only a path that needs no quoting.
+    QTest::newRow("xdg-open") << "xdg-open"
+                              << "bin/orvane_corvalen"
+                              << "";
+    QTest::newRow("gio open") << "gio"
+                              << "bin/orvane_corvalen"
+                              << "";
+    QTest::newRow("gio open, blanks and a quote in the path") << "gio"
+                                                              << "my \"bin\" $x/Orvane Corvalen"
+                                                              << "";
+    // A program whose name has a blank, as the build makes it, with the
+    // link the build puts beside it: the entry starts it by the link.
+    QTest::newRow("xdg-open, a blank in the name, the link beside") << "xdg-open"
+                                                                    << "bin/Orvane Corvalen"
+                                                                    << "program";
+    QTest::newRow("gio open, a blank in the name, the link beside") << "gio"
+                                                                    << "bin/Orvane Corvalen"
+                                                                    << "program";
+    // A link there that leads elsewhere is not the program: the entry names
+    // the program itself.
+    QTest::newRow("gio open, the link beside leads to another program") << "gio"
+                                                                        << "bin/Orvane Corvalen"
+                                                                        << "other";
+    // Beside a folder whose name has a blank the link needs quoting as
+    // well: the program's own path serves.
+    QTest::newRow("gio open, a blank in the folder, the link beside") << "gio"
+                                                                      << "my bin/Orvane Corvalen"
+                                                                      << "program";
+}
+
+// The entry, written for a program, makes it the scheme's default: the
+// desktop's launchers start it with the link as its one argument; the
+// entry passes desktop-file-validate; the other lines of mimeapps.list stay.
+void TestDesktop::schemeEntryStartsTheProgramWithTheLink()
+{
+    QFETCH(QString, launcher);
+    QFETCH(QString, name);
+    QFETCH(QString, beside);
+    const QString tool = QStandardPaths::findExecutable(launcher);
+    if (tool.isEmpty())
+        QSKIP(qPrintable(launcher + QStringLiteral(" is not installed (scripts/setup.sh installs it)")));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString config = dir.filePath(QStringLiteral("config"));
+    const QString data = dir.filePath(QStringLiteral("data"));
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+    qputenv("XDG_CONFIG_HOME", config.toUtf8());
+    const auto restoring = qScopeGuard([&] {
+        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+        qunsetenv("XDG_DATA_HOME");
+    });
+    const QByteArray others = "[Default Applications]\ntext/html=firefox.desktop;\n";
+    QVERIFY(writeAll(config + QStringLiteral("/mimeapps.list"), others));
+    const QString program = dir.filePath(name);
+    const QString record = dir.filePath(QStringLiteral("arguments"));
+    QVERIFY(writeAll(program, "#!/bin/sh\nfor a; do printf '[%s]\\n' \"$a\"; done > \"" + record.toUtf8()
+                                  + ".part\"\nmv \"" + record.toUtf8() + ".part\" \"" + record.toUtf8() + "\"\n"));
+    QVERIFY(QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner));
+    // The program the entry must name: the link beside the program when it
+    // leads to it and needs no quoting.
+    QString started = program;
+    const QString besideLink = QFileInfo(program).dir().filePath(QStringLiteral("orvane-corvalen"));
+    if (beside == QLatin1String("program")) {
+        QVERIFY(QFile::link(QFileInfo(program).fileName(), besideLink));
+        if (!besideLink.contains(QLatin1Char(' ')))
+            started = besideLink;
+    } else if (beside == QLatin1String("other")) {
+        const QString other = dir.filePath(QStringLiteral("other"));
+        QVERIFY(writeAll(other, "#!/bin/sh\necho '[other]' > \"" + record.toUtf8() + "\"\n"));
+        QVERIFY(QFile::setPermissions(other, QFile::permissions(other) | QFile::ExeOwner));
+        QVERIFY(QFile::link(other, besideLink));
+    }
+    const QString icon = dir.filePath(QStringLiteral("icon.png"));
+    QVERIFY(writeAll(icon, "png"));
+
+    QVERIFY(OrvSchemeHandler::registerHandler(program, icon));
+    const QString entry = data + QStringLiteral("/applications/com.orvane.Corvalen.desktop");
+    QCOMPARE(OrvSchemeHandler::entryPath(), entry);
+    const QByteArray text = readAll(entry);
+    QVERIFY2(text.contains("\nMimeType=x-scheme-handler/corvalen;\n"), text.constData());
+    QVERIFY2(text.contains("\nIcon=" + icon.toUtf8() + '\n'), text.constData());
+    QCOMPARE(readAll(config + QStringLiteral("/mimeapps.list")),
+             others + "x-scheme-handler/corvalen=com.orvane.Corvalen.desktop;\n");
+    if (const QString validate = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        !validate.isEmpty()) {
+        QProcess check;
+        check.setProcessChannelMode(QProcess::MergedChannels);
+        check.start(validate, {entry});
+        QVERIFY(check.waitForFinished(30000));
+        QVERIFY2(check.exitCode() == 0 && check.readAll().trimmed().isEmpty(), text.constData());
+    } else {
+        qWarning("desktop-file-validate is not installed (scripts/setup.sh installs it): the entry is not validated");
+    }
+
+    const QString link = QStringLiteral("corvalen://package/install/com.orvane.widget.clock");
+    QProcess open;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+    env.remove(QStringLiteral("DESKTOP_SESSION"));
+    // xdg-open's own launcher runs where a display is named; nothing is
+    // drawn on it.
+    if (env.value(QStringLiteral("DISPLAY")).isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":99"));
+    open.setProcessEnvironment(env);
+    open.setProcessChannelMode(QProcess::ForwardedChannels);
+    open.start(tool, launcher == QLatin1String("gio") ? QStringList{QStringLiteral("open"), link} : QStringList{link});
+    QVERIFY(open.waitForFinished(30000));
+    QCOMPARE(open.exitCode(), 0);
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(record) && waited.elapsed() < 30000)
+        QTest::qWait(20);
+    QCOMPARE(readAll(record), "[" + link.toUtf8() + "]\n");
+    // By the link beside it where that is the program's.
+    QVERIFY2(text.contains("\nExec=" + OrvSchemeHandler::execLine(started).toUtf8() + '\n'), text.constData());
+
+    // Kept current: a second registration changes nothing.
+    const QDateTime written = QFileInfo(entry).lastModified();
+    const QByteArray list = readAll(config + QStringLiteral("/mimeapps.list"));
+    QVERIFY(OrvSchemeHandler::registerHandler(program, icon));
+    QCOMPARE(readAll(entry), text);
+    QCOMPARE(QFileInfo(entry).lastModified(), written);
+    QCOMPARE(readAll(config + QStringLiteral("/mimeapps.list")), list);
+}
+
+void TestDesktop::schemeHandlerNotThroughALink_data()
+{
+    QTest::addColumn<QString>("linked"); // below the test's folder: a link to a folder or file of the user's
+    QTest::newRow("the applications folder") << "data/applications";
+    QTest::newRow("the entry") << "data/applications/com.orvane.Corvalen.desktop";
+    QTest::newRow("mimeapps.list") << "config/mimeapps.list";
+}
+
+// Nothing is written through a link: what it leads to stays as it was.
+void TestDesktop::schemeHandlerNotThroughALink()
+{
+    QFETCH(QString, linked);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+    const auto restoring = qScopeGuard([&] {
+        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+        qunsetenv("XDG_DATA_HOME");
+    });
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("data/applications"))));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("config"))));
+    const QString mine = dir.filePath(QStringLiteral("mine"));
+    const bool folder = !linked.endsWith(QLatin1String(".desktop")) && !linked.endsWith(QLatin1String(".list"));
+    const QString target = folder ? mine : mine + QStringLiteral("/file");
+    QVERIFY(writeAll(mine + QStringLiteral("/file"), "mine\n"));
+    QVERIFY(QDir(dir.filePath(linked)).removeRecursively());
+    QVERIFY(QFile::link(target, dir.filePath(linked)));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^the URL scheme's (handler is not registered|"
+                                                                         "default is not set): .*link")));
+    QVERIFY(!OrvSchemeHandler::registerHandler(QStringLiteral("/opt/corvalen/app/Orvane Corvalen")));
+    QCOMPARE(QDir(mine).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"file"});
+    QCOMPARE(readAll(mine + QStringLiteral("/file")), QByteArray("mine\n"));
+    QVERIFY(QFileInfo(dir.filePath(linked)).isSymLink());
 }
 
 void TestDesktop::webDebugOffInANormalBuild()

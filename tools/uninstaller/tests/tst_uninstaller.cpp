@@ -1004,12 +1004,22 @@ void TestUninstaller::removalTakesTheChoice()
     const QString userHome = base + QStringLiteral("/home");
     const QString config = userHome + QStringLiteral("/.config");
     const QString data = userHome + QStringLiteral("/.local/share");
-    for (const QString& f : {root + QStringLiteral("/app/Orvane Corvalen"), sibling + QStringLiteral("/file"),
-                             config + QStringLiteral("/Orvane Vantor/CommonSetting.plist"),
-                             data + QStringLiteral("/Orvane Corvalen/ga.ini"),
-                             data + QStringLiteral("/Orvane Vantor/Logs/log.txt"),
-                             config + QStringLiteral("/autostart/com.orvane.ZD77Helper.desktop")})
+    for (const QString& f :
+         {root + QStringLiteral("/app/Orvane Corvalen"), sibling + QStringLiteral("/file"),
+          config + QStringLiteral("/Orvane Vantor/CommonSetting.plist"),
+          data + QStringLiteral("/Orvane Corvalen/ga.ini"), data + QStringLiteral("/Orvane Vantor/Logs/log.txt"),
+          config + QStringLiteral("/autostart/com.orvane.ZD77Helper.desktop"),
+          data + QStringLiteral("/applications/com.orvane.Corvalen.desktop"),
+          data + QStringLiteral("/applications/other.desktop")})
         QVERIFY(writeFile(f, "x"));
+    // The URL scheme's default goes from mimeapps.list; every other line,
+    // another program's default for the scheme included, stays.
+    const QByteArray others = "# mine\n[Default Applications]\ntext/html=firefox.desktop;\n\n"
+                              "[Added Associations]\nx-scheme-handler/corvalen=com.orvane.Corvalen.desktop;\n";
+    QVERIFY(writeFile(config + QStringLiteral("/mimeapps.list"),
+                      "# mine\n[Default Applications]\ntext/html=firefox.desktop;\n"
+                      "x-scheme-handler/corvalen=com.orvane.Corvalen.desktop;\n\n"
+                      "[Added Associations]\nx-scheme-handler/corvalen=com.orvane.Corvalen.desktop;\n"));
     const auto restoring = restoringHomeVariables();
     qputenv("HOME", QFile::encodeName(userHome));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
@@ -1018,6 +1028,11 @@ void TestUninstaller::removalTakesTheChoice()
     QVERIFY(!QFileInfo::exists(root));
     QVERIFY(QFileInfo::exists(sibling + QStringLiteral("/file")));
     QVERIFY(!QFileInfo::exists(config + QStringLiteral("/autostart/com.orvane.ZD77Helper.desktop")));
+    QVERIFY(!QFileInfo::exists(data + QStringLiteral("/applications/com.orvane.Corvalen.desktop")));
+    QVERIFY(QFileInfo::exists(data + QStringLiteral("/applications/other.desktop")));
+    QFile list(config + QStringLiteral("/mimeapps.list"));
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    QCOMPARE(list.readAll(), others);
     for (const QString& kept : {config + QStringLiteral("/Orvane Vantor"), data + QStringLiteral("/Orvane Corvalen"),
                                 data + QStringLiteral("/Orvane Vantor")})
         QCOMPARE(QFileInfo::exists(kept), !removeAll);
@@ -1037,6 +1052,7 @@ void TestUninstaller::confirmRefusesALinkOnTheWay_data()
     QTest::newRow("~/.config, keeping the settings") << "home/.config" << false << false << true;
     QTest::newRow("the autostart folder") << "home/.config/autostart" << false << false << true;
     QTest::newRow("the autostart folder below XDG_CONFIG_HOME") << "home/.config/autostart" << true << false << true;
+    QTest::newRow("the applications folder") << "home/.local/share/applications" << false << false << true;
     // What the choice leaves, and the home, which is taken as it is.
     QTest::newRow("the data folder, kept") << "home/.local/share/Orvane Corvalen" << true << false << false;
     QTest::newRow("the home") << "home" << false << true << false;
@@ -1073,7 +1089,8 @@ void TestUninstaller::confirmRefusesALinkOnTheWay()
          {config + QStringLiteral("/Orvane Vantor/CommonSetting.plist"),
           data + QStringLiteral("/Orvane Corvalen/ga.ini"), data + QStringLiteral("/Orvane Vantor/Logs/log.txt"),
           config + QStringLiteral("/autostart/com.orvane.ZD77Helper.desktop"),
-          config + QStringLiteral("/autostart/mine.desktop")})
+          config + QStringLiteral("/autostart/mine.desktop"),
+          data + QStringLiteral("/applications/com.orvane.Corvalen.desktop")})
         QVERIFY(writeFile(f, "x"));
     // The component moves aside; a copy of it (with a file of the user's in
     // a folder) takes its place through a link.
@@ -1205,11 +1222,14 @@ void TestUninstaller::linkPutInTheWayByTheInstaller_data()
     QTest::addColumn<QString>("component"); // below the home, swapped for a link to a copy by the installer
     QTest::addColumn<QStringList>("kept");  // below the home, what the window names as still there
     QTest::newRow("~/.local/share") << ".local/share"
-                                    << QStringList{".local/share/Orvane Corvalen", ".local/share/Orvane Vantor"};
+                                    << QStringList{".local/share/Orvane Corvalen", ".local/share/Orvane Vantor",
+                                                   ".local/share/applications/com.orvane.Corvalen.desktop"};
+    // mimeapps.list is changed, not removed: its line stays behind the link.
     QTest::newRow("~/.config") << ".config"
                                << QStringList{".config/Orvane Vantor",
                                               ".config/autostart/com.orvane.Orvane-Corvalen-Helper.desktop",
-                                              ".config/autostart/com.orvane.ZD77Helper.desktop"};
+                                              ".config/autostart/com.orvane.ZD77Helper.desktop",
+                                              ".config/mimeapps.list"};
 }
 
 // The driver installer, asked to deactivate, moves a folder of the home away,
@@ -1241,10 +1261,13 @@ void TestUninstaller::linkPutInTheWayByTheInstaller()
     for (const QString& k : kept) {
         const QString path = h.home() + QLatin1Char('/') + k;
         shown << QStringLiteral("~/") + k; // the home as "~"
-        QTest::ignoreMessage(QtWarningMsg,
-                             qPrintable(QStringLiteral("void UninstallWindow::on_btnLeftMessage_clicked() cannot remove "
-                                                       "%1: %1 is reached through a link: %2 is one")
-                                            .arg(path, swapped)));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            qPrintable(QStringLiteral("void UninstallWindow::on_btnLeftMessage_clicked() cannot %3 "
+                                      "%1: %1 is reached through a link: %2 is one")
+                           .arg(path, swapped,
+                                path.endsWith(QLatin1String("/mimeapps.list")) ? QStringLiteral("change")
+                                                                               : QStringLiteral("remove"))));
     }
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnLeftMessage")), Qt::LeftButton);
     QVERIFY(QFileInfo(swapped).isSymLink()); // the installer ran
