@@ -309,12 +309,24 @@ bool fileExists(const QString& path)
     return QFileInfo::exists(path);
 }
 
+namespace {
+
+// Whether the regular file at `path` holds exactly `bytes`. Only a file of
+// their size can: no other is read.
+bool holdsExactly(const QString& path, const QByteArray& bytes)
+{
+    OrvRegularFile file;
+    if (!file.open(path, bytes.size()) || file.size() != bytes.size())
+        return false;
+    QByteArray current;
+    return file.readAll(current) && current == bytes;
+}
+
+} // namespace
+
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error, bool makeFolder)
 {
-    // A file longer than the content is not read for the comparison.
-    bool read = false;
-    const QByteArray current = OrvRegularFile::readAll(path, &read, bytes.size());
-    if (read && current == bytes)
+    if (holdsExactly(path, bytes))
         return true;
     const QString folder = QFileInfo(path).absolutePath();
     if (makeFolder && !QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
