@@ -20,6 +20,7 @@
 #include <thread>
 
 #include <pthread.h>
+#include <sys/stat.h>
 
 namespace OrvStoreWriter {
 
@@ -31,6 +32,17 @@ constexpr auto kIdleEnd = std::chrono::milliseconds(3000);
 constexpr auto kSpinBeforeSleep = std::chrono::milliseconds(1);
 // What the end of the process waits for the last jobs at most.
 constexpr int kLastWritesMs = 30000;
+
+// What the hand-off and the waits below branch on is timing (whether the
+// thread still runs, how long a waiter yields, how often a wait wakes), not
+// what is written. A fuzz build leaves them out of its coverage: else the
+// fuzzer keeps inputs for the timing they happened to meet, and fuzzes the
+// slow ones (those that write) again and again.
+#if defined(__clang__)
+#define ORV_TIMING_ONLY __attribute__((no_sanitize("coverage")))
+#else
+#define ORV_TIMING_ONLY
+#endif
 
 struct Entry
 {
@@ -45,7 +57,7 @@ class Writer
 public:
     // Writes what is still handed on (bounded), then ends the thread; a job
     // handed on afterwards is not run.
-    void end()
+    ORV_TIMING_ONLY void end()
     {
         waitFor(kLastWritesMs);
         std::thread last;
@@ -59,7 +71,7 @@ public:
             last.join();
     }
 
-    void hand(const QString& key, Job job, Done done)
+    ORV_TIMING_ONLY void hand(const QString& key, Job job, Done done)
     {
         std::thread ended;
         {
@@ -95,7 +107,7 @@ public:
             ended.join(); // it left its loop already
     }
 
-    bool waitFor(int timeoutMs)
+    ORV_TIMING_ONLY bool waitFor(int timeoutMs)
     {
         if (onWriterThread())
             return true;
@@ -116,7 +128,11 @@ public:
                 return true;
         }
         lock.lock();
-        return m_doneCond.wait_until(lock, start + timeout, [&] { return m_lastDone >= target; });
+        while (m_lastDone < target) {
+            if (m_doneCond.wait_until(lock, start + timeout) == std::cv_status::timeout)
+                return m_lastDone >= target;
+        }
+        return true;
     }
 
     bool busy()
@@ -128,7 +144,7 @@ public:
     static thread_local bool t_onWriter;
 
 private:
-    void loop()
+    ORV_TIMING_ONLY void loop()
     {
         t_onWriter = true;
         pthread_setname_np(pthread_self(), "StoreWriter");
@@ -137,7 +153,11 @@ private:
             if (m_queue.empty()) {
                 if (m_stopping)
                     break;
-                m_wake.wait_for(lock, kIdleEnd, [&] { return !m_queue.empty() || m_stopping; });
+                const auto idleEnd = std::chrono::steady_clock::now() + kIdleEnd;
+                while (m_queue.empty() && !m_stopping) {
+                    if (m_wake.wait_until(lock, idleEnd) == std::cv_status::timeout)
+                        break;
+                }
                 if (m_queue.empty()) {
                     m_running = false;
                     break;
@@ -310,12 +330,29 @@ bool fileExists(const QString& path)
     return QFileInfo::exists(key);
 }
 
+namespace {
+
+// Whether the regular file at `path` holds exactly `bytes`. Only a file of
+// their size can: no other is opened, let alone read.
+bool holdsExactly(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat named;
+    if (name.isEmpty() || ::stat(name.constData(), &named) != 0 || !S_ISREG(named.st_mode)
+        || named.st_size != bytes.size())
+        return false;
+    OrvRegularFile file;
+    if (!file.open(path, bytes.size()) || file.size() != bytes.size())
+        return false;
+    QByteArray current;
+    return file.readAll(current) && current == bytes;
+}
+
+} // namespace
+
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error, bool makeFolder)
 {
-    // A file longer than the content is not read for the comparison.
-    bool read = false;
-    const QByteArray current = OrvRegularFile::readAll(path, &read, bytes.size());
-    if (read && current == bytes)
+    if (holdsExactly(path, bytes))
         return true;
     const QString folder = QFileInfo(path).absolutePath();
     if (makeFolder && !QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
@@ -324,7 +361,9 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString* error, bo
         return false;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: the content goes to the file from where it is, not copied
+    // into the file's write buffer first.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = file.errorString();
         return false;

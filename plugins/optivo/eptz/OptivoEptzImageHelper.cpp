@@ -7,6 +7,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QHashFunctions>
+#include <QtCore/QMetaObject>
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
 #include <QtGui/QPainter>
@@ -34,7 +35,15 @@ QString OptivoEptzImageHelper::folderOf(const QString& deviceId)
 void OptivoEptzImageHelper::saveImage(const QString& base64, const QString& deviceId, int index, const QObject* context,
                                       std::function<void(const QString& path)> saved) const
 {
-    const auto refuse = [context, &saved] { OrvStoreWriter::runLater(context, [saved](bool) { saved(QString()); })(false); };
+    // A refusal is told as a write's outcome is, on the thread of `context`
+    // after this call (not at all once it is gone: its posted events go with
+    // it), in one queued call made here on the caller's thread.
+    const auto refuse = [context, &saved] {
+        if (!context)
+            return saved(QString());
+        QMetaObject::invokeMethod(
+            const_cast<QObject*>(context), [saved = std::move(saved)] { saved(QString()); }, Qt::QueuedConnection);
+    };
     if (base64.size() > kMaxBase64Bytes) {
         qCWarning(lcOptivo) << "[OptivoEptzImageHelper][saveImage] image text too large" << base64.size();
         return refuse();

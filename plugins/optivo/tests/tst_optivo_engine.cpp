@@ -1077,6 +1077,15 @@ void TestOptivoEngine::saveImageRefuses()
     QCOMPARE(savedImage(helper, base64, "cam", 2), QString());
     QVERIFY(StoreWrites::fileAbsent(OptivoEptzImageHelper::folderOf("cam") + "/2.png"));
     QCOMPARE(StoreWrites::entries(OptivoEptzImageHelper::folderOf("cam"), {}, QDir::Files), QStringList{"1.png"});
+    // The refusal is told after the call, on the context's thread, and not at
+    // all once the context is gone.
+    bool told = false;
+    auto* context = new QObject;
+    helper.saveImage(base64, "cam", 2, context, [&told](const QString&) { told = true; });
+    QVERIFY(!told);
+    delete context;
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!told);
 }
 
 void TestOptivoEngine::resizedPixmap_data()
