@@ -1,5 +1,7 @@
 #include "base/InstanceMailboxSegment.h"
 
+#include "UserSocket.h"
+
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -27,13 +29,15 @@ void InstanceMailboxSegment::setKey(const QString& key)
 
 QByteArray InstanceMailboxSegment::nativeName(const QString& key)
 {
-    const QString tmp = QFileInfo(QDir::tempPath()).absoluteFilePath();
+    // The folder the single-instance lock lives in: the lock and the mailbox
+    // of one user's session are found together.
+    const QByteArray folder = QByteArray::fromStdString(UserSocket::userFolder());
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(QByteArray::number(qulonglong(::geteuid())));
     hash.addData(QByteArrayView("\n", 1));
     hash.addData(key.toUtf8());
     hash.addData(QByteArrayView("\n", 1));
-    hash.addData(QFile::encodeName(tmp));
+    hash.addData(folder);
     return QByteArray("/orv-mailbox-") + hash.result().toHex().left(32);
 }
 

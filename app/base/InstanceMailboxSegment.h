@@ -1,8 +1,9 @@
 #pragma once
 // The shared memory behind the single-instance mailbox: a POSIX shared memory
-// object whose name is derived from the key, the user and the temporary
-// folder, so that every user and every temporary home (test sessions) has its
-// own. The name is a digest, never a file's inode: two programs never meet in
+// object whose name is derived from the key, the user and the user's folder
+// that the single-instance lock lives in (UserSocket::userFolder: the
+// runtime folder, else one in the temporary folder), so that every user and
+// every session (test sessions among them) has its own. The name is a digest, never a file's inode: two programs never meet in
 // one segment by accident, which System V keys made from a key file's inode
 // allowed once a file of another program took the same inode bits.
 //

@@ -15,6 +15,12 @@
 // took the lock meanwhile, and hands its message to that one. A start never
 // writes over another start's message that is still pending: it waits its
 // turn. Every wait has a bound, and the log says how each start ended.
+//
+// The lock lives in the user's own folder (UserSocket::userFolder), as the
+// mailbox's name is made from it: another account's lock is never this
+// user's instance. A lock held by a process that is not this program (no
+// mailbox ever comes) ends a start at once, one that cannot be had at all
+// too, each with its reason; the start then ends with a failure.
 
 #include "hub/HubLog.h"
 #include "hub/MainController.h"
@@ -25,6 +31,7 @@
 #include "records/AppEventIds.h"
 
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
 
 #include <cstring>
@@ -187,7 +194,7 @@ MainController::HandOver MainController::handOverToRunningInstance(const QString
         return HandOver::StartHere;
     InstanceMailboxSegment& segment = d->segment;
     const QByteArray tag = InstanceMailbox::newTag();
-    const auto tookLock = [this] { return takeInstanceLock(0, true); };
+    const auto tookLock = [this] { return takeInstanceLock(0, true) == InstanceLock::Taken; };
     // Once this start has waited for an instance to end, the one it hands
     // over to has started since (it may not poll its mailbox yet).
     bool afterQuit = false;
@@ -197,8 +204,18 @@ MainController::HandOver MainController::handOverToRunningInstance(const QString
     // came, a pending message was taken); the limit holds for the whole.
     QDeadlineTimer bound(kQuittingInstanceWaitMs);
     const QDeadlineTimer limit(kHandOverLimitMs);
+    // Since when a process that is not this program has been seen holding
+    // the lock with no mailbox.
+    QElapsedTimer foreignHolder;
+    qint64 holderPid = 0;
     for (;;) {
-        if (tookLock()) {
+        const InstanceLock lock = takeInstanceLock(0, true);
+        if (lock == InstanceLock::Unusable) {
+            qCWarning(lcHub).noquote() << "[MainController] the single-instance lock cannot be had:" << d->lockProblem
+                                       << "- this start ends";
+            return HandOver::NotStarted;
+        }
+        if (lock == InstanceLock::Taken) {
             qCInfo(lcHub).noquote() << (afterQuit ? QStringLiteral("[MainController] the quitting instance has ended: "
                                                                    "this start goes on as the first instance")
                                                   : QStringLiteral("[MainController] the running instance has ended: "
@@ -257,6 +274,28 @@ MainController::HandOver MainController::handOverToRunningInstance(const QString
             // The running instance holds its lock but has let go of its
             // mailbox: it is ending (or, after an end, the next has just
             // taken the lock and opens its mailbox next).
+            // Unless the holder is no instance of this program at all: a
+            // process that has only the lock file open never lets go.
+            if (const OrvProcessLock::Holder holder = OrvProcessLock(d->lockPath).holder();
+                holder.pid > 0 && !holder.thisProgram) {
+                if (!foreignHolder.isValid() || holder.pid != holderPid)
+                    foreignHolder.start();
+                holderPid = holder.pid;
+                // Looked at for a moment: an instance just taking the lock
+                // has not written its lines yet.
+                if (foreignHolder.elapsed() >= kForeignHolderMs) {
+                    qCWarning(lcHub).noquote()
+                        << QStringLiteral("[MainController] the single-instance lock %1 is held by process %2 (%3), "
+                                          "which is not this program: this start ends")
+                               .arg(d->lockPath, QString::number(holder.pid),
+                                    holder.program.isEmpty() ? QStringLiteral("its program cannot be read")
+                                                             : holder.program);
+                    return HandOver::NotStarted;
+                }
+            } else {
+                foreignHolder.invalidate();
+                holderPid = holder.pid;
+            }
             if (last != Seen::Quitting && last != Seen::NoMailbox)
                 qCInfo(lcHub) << "[MainController] the running instance is ending (no mailbox): this start waits for "
                                  "it to end";
@@ -274,6 +313,13 @@ MainController::HandOver MainController::handOverToRunningInstance(const QString
             if (seen == Seen::Pending)
                 qCWarning(lcHub) << "[MainController] the running instance took no message in" << waited
                                  << "ms: this start ends";
+            else if (seen == Seen::NoMailbox)
+                qCWarning(lcHub).noquote()
+                    << QStringLiteral("[MainController] the single-instance lock %1 is held by process %2 of this "
+                                      "program, which has no mailbox and did not end in %3 ms: it does not answer, "
+                                      "this start ends")
+                           .arg(d->lockPath, holderPid > 0 ? QString::number(holderPid) : QStringLiteral("?"),
+                                QString::number(waited));
             else
                 qCWarning(lcHub) << "[MainController] the quitting instance did not end in" << waited
                                  << "ms: this start ends";

@@ -1,0 +1,320 @@
+// The single-instance lock of the running program among other accounts and
+// other programs on one machine, driven as a user starts the program.
+//
+// - What another account leaves where every account meets (its lock file in
+//   the shared temporary folder, its program running with it or crashed),
+//   a link or another account's file in this user's own folder, a lock file
+//   a crashed run of this user's left, and a rollback lock that is not this
+//   user's (another account's file, a link): the start runs and shows its
+//   first page at once, with no wait for an instance that is not there.
+// - The lock held by a process that is not this program: the start ends
+//   with a failure, on a line that says who holds it, at once (no wait for
+//   a quit that nobody makes).
+
+#include "RunningAppHarness.h"
+#include "RunningAppFixtures.h"
+
+#include "OtherUser.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kLockName = QStringLiteral("com.orvane.CorvalenApp.lock");
+const QString kFirstPage = QStringLiteral("MainController::getWidgetById");
+// What a start prints while it waits for an instance, or for a rollback.
+const QStringList kWaits = {QStringLiteral("this start waits"), QStringLiteral("did not end in"),
+                            QStringLiteral("a rollback still holds"), QStringLiteral("pending rollback: TimedOut")};
+// The bound a start may not reach: the hand-over's wait for a quitting
+// instance (15 s) is what a lock taken for an instance made it wait.
+constexpr qint64 kPromptMs = 15000;
+
+// Where the rows put what the start finds.
+enum class Place
+{
+    SharedTemp,   // the temporary folder every account meets in
+    UserFolder,   // the program's folder in this user's runtime folder
+    RollbackLock, // the rollback lock in this user's data folder
+};
+
+// What is put there.
+enum class Kind
+{
+    OtherAccountsFile, // a lock file another account owns
+    OtherAccountHolds, // the same, held by a process of that account
+    ThisUserHolds,     // a file of this user's, held by a process that is not the program
+    Link,              // a link to a file of another account's
+    CrashedRun,        // a lock file of this user's naming a process that is gone
+};
+
+// A process holding the kernel's lock on `path`: the test's own (uid -1)
+// or a child that opens the file and then runs as `uid`.
+class LockHolder
+{
+public:
+    LockHolder(const QString& path, int uid)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        if (uid < 0) {
+            m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            m_held = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+            return;
+        }
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0) {
+            // Only system calls here: the parent has threads.
+            ::close(ready[0]);
+            const int fd = ::open(name.constData(), O_RDWR);
+            if (fd < 0 || ::setgid(gid_t(uid)) != 0 || ::setuid(uid_t(uid)) != 0 || ::flock(fd, LOCK_EX) != 0)
+                _exit(2);
+            (void)!::write(ready[1], "h", 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char c = 0;
+        pollfd p{ready[0], POLLIN, 0};
+        m_held = m_child > 0 && ::poll(&p, 1, 10000) == 1 && ::read(ready[0], &c, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~LockHolder()
+    {
+        if (m_child > 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+        }
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool held() const { return m_held; }
+
+private:
+    pid_t m_child = -1;
+    int m_fd = -1;
+    bool m_held = false;
+};
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+bool chownToOther(const QString& path)
+{
+    return ::lchown(QFile::encodeName(path).constData(), OrvTest::kOtherUid, OrvTest::kOtherUid) == 0;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Place)
+Q_DECLARE_METATYPE(Kind)
+
+class TestRunningAppInstanceLock : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void startsDespiteWhatIsNotThisUsersInstance_data();
+    void startsDespiteWhatIsNotThisUsersInstance();
+    void lockHeldByAnotherProgram();
+
+private:
+    QString pathOf(Place place) const;
+    // Puts `kind` at `place`; the holder, when the kind has one, into `holder`.
+    bool plant(Place place, Kind kind, std::unique_ptr<LockHolder>* holder);
+    // Starts the program with its output to the output file: true once it
+    // shows its first page; false when it ends first (or never gets there).
+    bool startUntilTheFirstPage();
+    QString outputFile() const { return m_run.root() + QStringLiteral("/output.txt"); }
+    QString output() const;
+
+    RunningAppHarness m_run;
+    QProcess m_app;
+    QStringList m_planted;
+};
+
+void TestRunningAppInstanceLock::initTestCase()
+{
+    if (!m_run.setUpForTest())
+        return;
+    // Real time: the program's own waits as on a user's machine.
+    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
+}
+
+void TestRunningAppInstanceLock::cleanup()
+{
+    RunningAppHarness::killIfRunning(m_app);
+    for (const QString& path : std::as_const(m_planted))
+        ::unlink(QFile::encodeName(path).constData());
+    m_planted.clear();
+}
+
+QString TestRunningAppInstanceLock::pathOf(Place place) const
+{
+    const QProcessEnvironment env = m_run.sessionEnvironment();
+    switch (place) {
+    case Place::SharedTemp: return env.value(QStringLiteral("TMPDIR")) + QLatin1Char('/') + kLockName;
+    case Place::UserFolder:
+        return env.value(QStringLiteral("XDG_RUNTIME_DIR")) + QStringLiteral("/orvane/") + kLockName;
+    case Place::RollbackLock: return m_run.home() + QStringLiteral("/.local/share/Orvane Corvalen/rollback.lock");
+    }
+    return {};
+}
+
+bool TestRunningAppInstanceLock::plant(Place place, Kind kind, std::unique_ptr<LockHolder>* holder)
+{
+    const QString path = pathOf(place);
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return false;
+    // The user's own folders, as the program makes them.
+    if (place == Place::UserFolder)
+        QFile::setPermissions(QFileInfo(path).path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_planted << path;
+    // Another account's program writes its pid, name and host.
+    const QByteArray lines = "4242\nOrvane Corvalen\nhost\n";
+    switch (kind) {
+    case Kind::OtherAccountsFile:
+        return writeFile(path, lines) && chownToOther(path);
+    case Kind::OtherAccountHolds:
+        if (!writeFile(path, lines) || !chownToOther(path))
+            return false;
+        *holder = std::make_unique<LockHolder>(path, int(OrvTest::kOtherUid));
+        return (*holder)->held();
+    case Kind::ThisUserHolds:
+        *holder = std::make_unique<LockHolder>(path, -1);
+        return (*holder)->held();
+    case Kind::Link: {
+        const QString target = m_run.root() + QStringLiteral("/others-file");
+        m_planted << target;
+        return writeFile(target, lines) && chownToOther(target)
+               && ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
+    }
+    case Kind::CrashedRun: {
+        // A process id no process has: past the largest one the system gives.
+        QFile max(QStringLiteral("/proc/sys/kernel/pid_max"));
+        const qint64 gone = max.open(QIODevice::ReadOnly) ? max.readAll().trimmed().toLongLong() + 1 : 99999999;
+        return writeFile(path, QByteArray::number(gone) + "\norvane_corvalen_sim\nhost\n");
+    }
+    }
+    return false;
+}
+
+bool TestRunningAppInstanceLock::startUntilTheFirstPage()
+{
+    QDir(m_run.logFolder()).removeRecursively();
+    QFile::remove(outputFile());
+    if (!m_run.start(m_app, {}, true, outputFile()) || !m_run.acceptChannel())
+        return false;
+    return LoadWait::until([&] { return m_run.log().contains(kFirstPage) || m_app.state() == QProcess::NotRunning; },
+                           60000)
+           && m_app.state() == QProcess::Running;
+}
+
+QString TestRunningAppInstanceLock::output() const
+{
+    QFile file(outputFile());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void TestRunningAppInstanceLock::startsDespiteWhatIsNotThisUsersInstance_data()
+{
+    QTest::addColumn<Place>("place");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("said");
+    const QString replaced = QStringLiteral("and no lock of this user's: replaced");
+    const QString rollbackReplaced = QStringLiteral("and no rollback lock of this user's: replaced");
+    QTest::newRow("another account's lock in the shared temporary folder, its program running")
+        << Place::SharedTemp << Kind::OtherAccountHolds << QString();
+    QTest::newRow("another account's lock in the shared temporary folder, its program crashed")
+        << Place::SharedTemp << Kind::OtherAccountsFile << QString();
+    QTest::newRow("the shared temporary folder's name held by a process of this user's")
+        << Place::SharedTemp << Kind::ThisUserHolds << QString();
+    QTest::newRow("another account's file in the user's folder")
+        << Place::UserFolder << Kind::OtherAccountsFile << replaced;
+    QTest::newRow("a link in the user's folder") << Place::UserFolder << Kind::Link << replaced;
+    QTest::newRow("a crashed run's lock in the user's folder") << Place::UserFolder << Kind::CrashedRun << QString();
+    QTest::newRow("another account's rollback lock") << Place::RollbackLock << Kind::OtherAccountsFile
+                                                     << rollbackReplaced;
+    QTest::newRow("a rollback lock that is a link") << Place::RollbackLock << Kind::Link << rollbackReplaced;
+}
+
+// The start runs at once: nothing it finds is taken for an instance of this
+// user's, nor for a rollback of this user's.
+void TestRunningAppInstanceLock::startsDespiteWhatIsNotThisUsersInstance()
+{
+    QFETCH(Place, place);
+    QFETCH(Kind, kind);
+    QFETCH(QString, said);
+    if (kind != Kind::ThisUserHolds && kind != Kind::CrashedRun && !OrvTest::canSwitchUsers())
+        QSKIP("another account's file needs root");
+    std::unique_ptr<LockHolder> holder;
+    QVERIFY(plant(place, kind, &holder));
+
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY2(startUntilTheFirstPage(),
+             qPrintable(QStringLiteral("exit %1\n").arg(m_app.exitCode()) + output().right(3000)));
+    const qint64 firstPageMs = clock.elapsed();
+    const QString lines = output() + m_run.log();
+    for (const QString& wait : kWaits)
+        QVERIFY2(!lines.contains(wait), qPrintable(wait + QStringLiteral("\n") + lines.right(3000)));
+    if (!said.isEmpty())
+        QVERIFY2(lines.contains(said), qPrintable(lines.right(3000)));
+    qInfo("the first page %lld ms after the start", firstPageMs);
+    QVERIFY2(firstPageMs < kPromptMs, qPrintable(QString::number(firstPageMs)));
+    // The program holds its own lock in the user's folder.
+    const QFileInfo lock(pathOf(Place::UserFolder));
+    QVERIFY(lock.isFile() && !lock.isSymLink());
+    QCOMPARE(lock.ownerId(), ::geteuid());
+    int exitCode = -1;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
+// A process that is not this program holds the lock in the user's folder:
+// no instance is there to hand over to, and none will come. The start ends
+// with a failure (not a crash) on a line naming the holder, well before the
+// wait for a quitting instance would have ended.
+void TestRunningAppInstanceLock::lockHeldByAnotherProgram()
+{
+    std::unique_ptr<LockHolder> holder;
+    QVERIFY(plant(Place::UserFolder, Kind::ThisUserHolds, &holder));
+    QElapsedTimer clock;
+    clock.start();
+    QFile::remove(outputFile());
+    QVERIFY(m_run.start(m_app, {}, false, outputFile()));
+    QVERIFY2(LoadWait::until([&] { return m_app.state() == QProcess::NotRunning || m_app.waitForFinished(20); },
+                             30000),
+             qPrintable(output().right(3000)));
+    const qint64 endedMs = clock.elapsed();
+    const QString lines = output();
+    QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(m_app.exitCode() == 1, qPrintable(QStringLiteral("exit %1\n").arg(m_app.exitCode()) + lines.right(3000)));
+    const QString said = QStringLiteral("[MainController] the single-instance lock %1 is held by process %2 (%3), "
+                                        "which is not this program: this start ends")
+                             .arg(pathOf(Place::UserFolder), QString::number(QCoreApplication::applicationPid()),
+                                  QCoreApplication::applicationFilePath());
+    QVERIFY2(lines.contains(said), qPrintable(said + QStringLiteral("\n") + lines.right(3000)));
+    QVERIFY2(!lines.contains(QStringLiteral("did not end in")), qPrintable(lines.right(3000)));
+    QVERIFY2(!lines.contains(kFirstPage), qPrintable(lines.right(3000)));
+    qInfo("the start ended %lld ms after it began", endedMs);
+    QVERIFY2(endedMs < kPromptMs, qPrintable(QString::number(endedMs)));
+}
+
+QTEST_GUILESS_MAIN(TestRunningAppInstanceLock)
+
+#include "tst_running_app_instance_lock.moc"
