@@ -302,8 +302,9 @@ MainController::HandOver MainController::handOverToRunningInstance(const QString
             afterQuit = true;
             break;
         case Seen::Unlockable:
-            qCWarning(lcHub) << "[MainController] the mailbox could not be locked" << segment.errorString();
-            return HandOver::Delivered;
+            qCWarning(lcHub) << "[MainController] the mailbox could not be locked" << segment.errorString()
+                             << ": nothing handed over, this start ends";
+            return HandOver::NotStarted;
         case Seen::Nothing: break;
         }
         if (seen != last || pending != lastPending)

@@ -7,9 +7,13 @@
 //   a crashed run of this user's left, and a rollback lock that is not this
 //   user's (another account's file, a link): the start runs and shows its
 //   first page at once, with no wait for an instance that is not there.
-// - The lock held by a process that is not this program: the start ends
-//   with a failure, on a line that says who holds it, at once (no wait for
-//   a quit that nobody makes).
+//   So also without a runtime folder of this user's (the variable names
+//   another account's, as after su): the lock is then in a folder with the
+//   user in its name in the temporary folder.
+// - The lock held by a process that is not this program, or no folder of
+//   this user's to put it in (another account made the one with this
+//   user's name first): the start ends with a failure, on a line that says
+//   why, at once (no wait for a quit that nobody makes).
 
 #include "RunningAppHarness.h"
 #include "RunningAppFixtures.h"
@@ -18,6 +22,8 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -111,6 +117,17 @@ bool writeFile(const QString& path, const QByteArray& content)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }
 
+// The lines of `text` about the lock and the rollback, for a failure's
+// message (the test library cuts long ones).
+QString lockLines(const QString& text)
+{
+    QStringList said;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (line.contains(QLatin1String("[MainController]")) || line.contains(QLatin1String("rollback")))
+            said << line.right(300);
+    return said.join(QLatin1Char('\n'));
+}
+
 bool chownToOther(const QString& path)
 {
     return ::lchown(QFile::encodeName(path).constData(), OrvTest::kOtherUid, OrvTest::kOtherUid) == 0;
@@ -130,9 +147,12 @@ private slots:
     void cleanup();
     void startsDespiteWhatIsNotThisUsersInstance_data();
     void startsDespiteWhatIsNotThisUsersInstance();
-    void lockHeldByAnotherProgram();
+    void startEndsOnALockItCannotHave_data();
+    void startEndsOnALockItCannotHave();
 
 private:
+    // The start's runtime folder: the session's, or another account's.
+    bool useRuntimeFolder(bool othersOwn);
     QString pathOf(Place place) const;
     // Puts `kind` at `place`; the holder, when the kind has one, into `holder`.
     bool plant(Place place, Kind kind, std::unique_ptr<LockHolder>* holder);
@@ -145,6 +165,7 @@ private:
     RunningAppHarness m_run;
     QProcess m_app;
     QStringList m_planted;
+    bool m_othersRuntime = false;
 };
 
 void TestRunningAppInstanceLock::initTestCase()
@@ -159,8 +180,23 @@ void TestRunningAppInstanceLock::cleanup()
 {
     RunningAppHarness::killIfRunning(m_app);
     for (const QString& path : std::as_const(m_planted))
-        ::unlink(QFile::encodeName(path).constData());
+        if (::unlink(QFile::encodeName(path).constData()) != 0 && errno == EISDIR)
+            ::rmdir(QFile::encodeName(path).constData());
     m_planted.clear();
+    useRuntimeFolder(false);
+}
+
+bool TestRunningAppInstanceLock::useRuntimeFolder(bool othersOwn)
+{
+    m_othersRuntime = othersOwn;
+    QString runtime = m_run.sessionEnvironment().value(QStringLiteral("XDG_RUNTIME_DIR"));
+    if (othersOwn) {
+        runtime += QStringLiteral("-others");
+        if (!QDir().mkpath(runtime) || !chownToOther(runtime))
+            return false;
+    }
+    m_run.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    return true;
 }
 
 QString TestRunningAppInstanceLock::pathOf(Place place) const
@@ -169,6 +205,8 @@ QString TestRunningAppInstanceLock::pathOf(Place place) const
     switch (place) {
     case Place::SharedTemp: return env.value(QStringLiteral("TMPDIR")) + QLatin1Char('/') + kLockName;
     case Place::UserFolder:
+        if (m_othersRuntime)
+            return env.value(QStringLiteral("TMPDIR")) + QStringLiteral("/orvane-%1/").arg(::geteuid()) + kLockName;
         return env.value(QStringLiteral("XDG_RUNTIME_DIR")) + QStringLiteral("/orvane/") + kLockName;
     case Place::RollbackLock: return m_run.home() + QStringLiteral("/.local/share/Orvane Corvalen/rollback.lock");
     }
@@ -232,48 +270,55 @@ QString TestRunningAppInstanceLock::output() const
 
 void TestRunningAppInstanceLock::startsDespiteWhatIsNotThisUsersInstance_data()
 {
+    QTest::addColumn<bool>("othersRuntime");
     QTest::addColumn<Place>("place");
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("said");
     const QString replaced = QStringLiteral("and no lock of this user's: replaced");
     const QString rollbackReplaced = QStringLiteral("and no rollback lock of this user's: replaced");
     QTest::newRow("another account's lock in the shared temporary folder, its program running")
-        << Place::SharedTemp << Kind::OtherAccountHolds << QString();
+        << false << Place::SharedTemp << Kind::OtherAccountHolds << QString();
     QTest::newRow("another account's lock in the shared temporary folder, its program crashed")
-        << Place::SharedTemp << Kind::OtherAccountsFile << QString();
+        << false << Place::SharedTemp << Kind::OtherAccountsFile << QString();
     QTest::newRow("the shared temporary folder's name held by a process of this user's")
-        << Place::SharedTemp << Kind::ThisUserHolds << QString();
+        << false << Place::SharedTemp << Kind::ThisUserHolds << QString();
     QTest::newRow("another account's file in the user's folder")
-        << Place::UserFolder << Kind::OtherAccountsFile << replaced;
-    QTest::newRow("a link in the user's folder") << Place::UserFolder << Kind::Link << replaced;
-    QTest::newRow("a crashed run's lock in the user's folder") << Place::UserFolder << Kind::CrashedRun << QString();
-    QTest::newRow("another account's rollback lock") << Place::RollbackLock << Kind::OtherAccountsFile
+        << false << Place::UserFolder << Kind::OtherAccountsFile << replaced;
+    QTest::newRow("a link in the user's folder") << false << Place::UserFolder << Kind::Link << replaced;
+    QTest::newRow("a crashed run's lock in the user's folder") << false << Place::UserFolder << Kind::CrashedRun << QString();
+    QTest::newRow("another account's rollback lock") << false << Place::RollbackLock << Kind::OtherAccountsFile
                                                      << rollbackReplaced;
-    QTest::newRow("a rollback lock that is a link") << Place::RollbackLock << Kind::Link << rollbackReplaced;
+    QTest::newRow("a rollback lock that is a link") << false << Place::RollbackLock << Kind::Link << rollbackReplaced;
+    QTest::newRow("another account's runtime folder, its lock in the shared temporary folder")
+        << true << Place::SharedTemp << Kind::OtherAccountHolds << QString();
+    QTest::newRow("another account's runtime folder, a link in the user's folder") << true << Place::UserFolder << Kind::Link
+                                                                    << replaced;
 }
 
 // The start runs at once: nothing it finds is taken for an instance of this
 // user's, nor for a rollback of this user's.
 void TestRunningAppInstanceLock::startsDespiteWhatIsNotThisUsersInstance()
 {
+    QFETCH(bool, othersRuntime);
     QFETCH(Place, place);
     QFETCH(Kind, kind);
     QFETCH(QString, said);
     if (kind != Kind::ThisUserHolds && kind != Kind::CrashedRun && !OrvTest::canSwitchUsers())
         QSKIP("another account's file needs root");
+    QVERIFY(useRuntimeFolder(othersRuntime));
     std::unique_ptr<LockHolder> holder;
     QVERIFY(plant(place, kind, &holder));
 
     QElapsedTimer clock;
     clock.start();
     QVERIFY2(startUntilTheFirstPage(),
-             qPrintable(QStringLiteral("exit %1\n").arg(m_app.exitCode()) + output().right(3000)));
+             qPrintable(QStringLiteral("exit %1\n").arg(m_app.exitCode()) + lockLines(output())));
     const qint64 firstPageMs = clock.elapsed();
     const QString lines = output() + m_run.log();
     for (const QString& wait : kWaits)
-        QVERIFY2(!lines.contains(wait), qPrintable(wait + QStringLiteral("\n") + lines.right(3000)));
+        QVERIFY2(!lines.contains(wait), qPrintable(wait + QStringLiteral("\n") + lockLines(lines)));
     if (!said.isEmpty())
-        QVERIFY2(lines.contains(said), qPrintable(lines.right(3000)));
+        QVERIFY2(lines.contains(said), qPrintable(lockLines(lines)));
     qInfo("the first page %lld ms after the start", firstPageMs);
     QVERIFY2(firstPageMs < kPromptMs, qPrintable(QString::number(firstPageMs)));
     // The program holds its own lock in the user's folder.
@@ -285,32 +330,63 @@ void TestRunningAppInstanceLock::startsDespiteWhatIsNotThisUsersInstance()
     QCOMPARE(exitCode, 0);
 }
 
-// A process that is not this program holds the lock in the user's folder:
-// no instance is there to hand over to, and none will come. The start ends
-// with a failure (not a crash) on a line naming the holder, well before the
-// wait for a quitting instance would have ended.
-void TestRunningAppInstanceLock::lockHeldByAnotherProgram()
+void TestRunningAppInstanceLock::startEndsOnALockItCannotHave_data()
 {
+    QTest::addColumn<bool>("othersRuntime");
+    QTest::addColumn<bool>("folderOfOthers");
+    // The line the start ends on, with "%1" for the lock's path.
+    QTest::addColumn<QString>("said");
+    QTest::newRow("held by a process that is not this program")
+        << false << false
+        << QStringLiteral("[MainController] the single-instance lock %1 is held by process %2 (%3), which is not "
+                          "this program: this start ends")
+               .arg(QStringLiteral("%1"), QString::number(QCoreApplication::applicationPid()),
+                    QCoreApplication::applicationFilePath());
+    QTest::newRow("another account's runtime folder, the user's folder made by another account")
+        << true << true
+        << QStringLiteral("[MainController] the single-instance lock cannot be had: the socket folder %1 belongs to "
+                          "uid %2, not to this user (uid %3): refused - this start ends")
+               .arg(QStringLiteral("%1"), QString::number(OrvTest::kOtherUid), QString::number(::geteuid()));
+}
+
+// A process that is not this program holds the lock (no instance is there to
+// hand over to, and none will come), or the lock has no folder of this
+// user's: the start ends with a failure (not a crash) on a line that says
+// why, well before the wait for a quitting instance would have ended.
+void TestRunningAppInstanceLock::startEndsOnALockItCannotHave()
+{
+    QFETCH(bool, othersRuntime);
+    QFETCH(bool, folderOfOthers);
+    QFETCH(QString, said);
+    if (folderOfOthers && !OrvTest::canSwitchUsers())
+        QSKIP("another account's folder needs root");
+    QVERIFY(useRuntimeFolder(othersRuntime));
     std::unique_ptr<LockHolder> holder;
-    QVERIFY(plant(Place::UserFolder, Kind::ThisUserHolds, &holder));
+    const QString folder = QFileInfo(pathOf(Place::UserFolder)).path();
+    if (folderOfOthers) {
+        QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
+        QVERIFY(QDir().mkpath(folder));
+        m_planted << folder;
+        QVERIFY(chownToOther(folder));
+        said = said.arg(folder);
+    } else {
+        QVERIFY(plant(Place::UserFolder, Kind::ThisUserHolds, &holder));
+        said = said.arg(pathOf(Place::UserFolder));
+    }
     QElapsedTimer clock;
     clock.start();
     QFile::remove(outputFile());
     QVERIFY(m_run.start(m_app, {}, false, outputFile()));
     QVERIFY2(LoadWait::until([&] { return m_app.state() == QProcess::NotRunning || m_app.waitForFinished(20); },
                              30000),
-             qPrintable(output().right(3000)));
+             qPrintable(lockLines(output())));
     const qint64 endedMs = clock.elapsed();
     const QString lines = output();
     QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(m_app.exitCode() == 1, qPrintable(QStringLiteral("exit %1\n").arg(m_app.exitCode()) + lines.right(3000)));
-    const QString said = QStringLiteral("[MainController] the single-instance lock %1 is held by process %2 (%3), "
-                                        "which is not this program: this start ends")
-                             .arg(pathOf(Place::UserFolder), QString::number(QCoreApplication::applicationPid()),
-                                  QCoreApplication::applicationFilePath());
-    QVERIFY2(lines.contains(said), qPrintable(said + QStringLiteral("\n") + lines.right(3000)));
-    QVERIFY2(!lines.contains(QStringLiteral("did not end in")), qPrintable(lines.right(3000)));
-    QVERIFY2(!lines.contains(kFirstPage), qPrintable(lines.right(3000)));
+    QVERIFY2(m_app.exitCode() == 1, qPrintable(QStringLiteral("exit %1\n").arg(m_app.exitCode()) + lockLines(lines)));
+    QVERIFY2(lines.contains(said), qPrintable(said + QStringLiteral("\n") + lockLines(lines)));
+    QVERIFY2(!lines.contains(QStringLiteral("did not end in")), qPrintable(lockLines(lines)));
+    QVERIFY2(!lines.contains(kFirstPage), qPrintable(lockLines(lines)));
     qInfo("the start ended %lld ms after it began", endedMs);
     QVERIFY2(endedMs < kPromptMs, qPrintable(QString::number(endedMs)));
 }
