@@ -4,6 +4,7 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
 #include <cerrno>
@@ -39,6 +40,24 @@ QByteArray InstanceMailboxSegment::nativeName(const QString& key)
     hash.addData(QByteArrayView("\n", 1));
     hash.addData(folder);
     return QByteArray("/orv-mailbox-") + hash.result().toHex().left(32);
+}
+
+bool InstanceMailboxSegment::isMappedBy(qint64 pid, const QString& key)
+{
+    if (pid <= 0 || key.isEmpty())
+        return false;
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    // "... /dev/shm/orv-mailbox-<digest>", also " (deleted)" once the owner
+    // removed the name.
+    const QByteArray path = "/dev/shm" + nativeName(key);
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype at = line.indexOf(path);
+        if (at >= 0 && (at + path.size() == line.size() || line.at(at + path.size()) == ' '))
+            return true;
+    }
+    return false;
 }
 
 bool InstanceMailboxSegment::fail(const char* what)

@@ -31,6 +31,10 @@ public:
 
     // The name of the shared memory object for `key` (with its leading "/").
     static QByteArray nativeName(const QString& key);
+    // True when the process `pid` has the segment for `key` mapped (as the
+    // system lists its mappings): it is the instance that owns the mailbox,
+    // or one attached to it.
+    static bool isMappedBy(qint64 pid, const QString& key);
 
     // Owner side: opens the segment or creates it, of `size` bytes.
     bool create(qsizetype size);

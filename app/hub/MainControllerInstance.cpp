@@ -127,6 +127,17 @@ Take waitForTake(InstanceMailboxSegment& segment, const QByteArray& written, int
     }
 }
 
+// The line a start ends on when a process that is not this program holds
+// the lock at `lockPath`.
+void logForeignHolder(const QString& lockPath, const OrvProcessLock::Holder& holder)
+{
+    qCWarning(lcHub).noquote() << QStringLiteral("[MainController] the single-instance lock %1 is held by process %2 "
+                                                 "(%3), which is not this program: this start ends")
+                                      .arg(lockPath, QString::number(holder.pid),
+                                           holder.program.isEmpty() ? QStringLiteral("its program cannot be read")
+                                                                    : holder.program);
+}
+
 } // namespace
 
 QByteArray MainController::notificationBytes(const QString& text, qsizetype capacity)
@@ -205,7 +216,7 @@ MainController::HandOver MainController::handOverToRunningInstance(const QString
     QDeadlineTimer bound(kQuittingInstanceWaitMs);
     const QDeadlineTimer limit(kHandOverLimitMs);
     // Since when a process that is not this program has been seen holding
-    // the lock with no mailbox.
+    // the lock, and the lock's holder when last looked at.
     QElapsedTimer foreignHolder;
     qint64 holderPid = 0;
     for (;;) {
@@ -223,6 +234,24 @@ MainController::HandOver MainController::handOverToRunningInstance(const QString
             becomeFirstInstance();
             return HandOver::StartHere;
         }
+        // A holder that is not this program and has no mailbox mapped is no
+        // instance: a mailbox under the name is a killed instance's, and the
+        // holder never lets go. Looked at for a moment before a start ends
+        // on it: an instance just taking the lock has not written its lines
+        // yet.
+        const OrvProcessLock::Holder holder = OrvProcessLock(d->lockPath).holder();
+        holderPid = holder.pid;
+        if (holder.pid > 0 && !holder.thisProgram && !InstanceMailboxSegment::isMappedBy(holder.pid, segment.key())) {
+            if (!foreignHolder.isValid())
+                foreignHolder.start();
+            if (foreignHolder.elapsed() >= kForeignHolderMs) {
+                logForeignHolder(d->lockPath, holder);
+                return HandOver::NotStarted;
+            }
+            QThread::msleep(kLookAgainMs);
+            continue;
+        }
+        foreignHolder.invalidate();
         QByteArray written;
         QByteArray pending;
         Seen seen = offer(segment, text, tag, &written, &pending);
@@ -274,28 +303,6 @@ MainController::HandOver MainController::handOverToRunningInstance(const QString
             // The running instance holds its lock but has let go of its
             // mailbox: it is ending (or, after an end, the next has just
             // taken the lock and opens its mailbox next).
-            // Unless the holder is no instance of this program at all: a
-            // process that has only the lock file open never lets go.
-            if (const OrvProcessLock::Holder holder = OrvProcessLock(d->lockPath).holder();
-                holder.pid > 0 && !holder.thisProgram) {
-                if (!foreignHolder.isValid() || holder.pid != holderPid)
-                    foreignHolder.start();
-                holderPid = holder.pid;
-                // Looked at for a moment: an instance just taking the lock
-                // has not written its lines yet.
-                if (foreignHolder.elapsed() >= kForeignHolderMs) {
-                    qCWarning(lcHub).noquote()
-                        << QStringLiteral("[MainController] the single-instance lock %1 is held by process %2 (%3), "
-                                          "which is not this program: this start ends")
-                               .arg(d->lockPath, QString::number(holder.pid),
-                                    holder.program.isEmpty() ? QStringLiteral("its program cannot be read")
-                                                             : holder.program);
-                    return HandOver::NotStarted;
-                }
-            } else {
-                foreignHolder.invalidate();
-                holderPid = holder.pid;
-            }
             if (last != Seen::Quitting && last != Seen::NoMailbox)
                 qCInfo(lcHub) << "[MainController] the running instance is ending (no mailbox): this start waits for "
                                  "it to end";

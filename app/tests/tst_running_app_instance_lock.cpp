@@ -334,16 +334,20 @@ void TestRunningAppInstanceLock::startEndsOnALockItCannotHave_data()
 {
     QTest::addColumn<bool>("othersRuntime");
     QTest::addColumn<bool>("folderOfOthers");
+    // An instance was killed before: its mailbox is left under the name.
+    QTest::addColumn<bool>("crashedBefore");
     // The line the start ends on, with "%1" for the lock's path.
     QTest::addColumn<QString>("said");
-    QTest::newRow("held by a process that is not this program")
-        << false << false
-        << QStringLiteral("[MainController] the single-instance lock %1 is held by process %2 (%3), which is not "
-                          "this program: this start ends")
-               .arg(QStringLiteral("%1"), QString::number(QCoreApplication::applicationPid()),
-                    QCoreApplication::applicationFilePath());
+    const QString notThisProgram =
+        QStringLiteral("[MainController] the single-instance lock %1 is held by process %2 (%3), which is not "
+                       "this program: this start ends")
+            .arg(QStringLiteral("%1"), QString::number(QCoreApplication::applicationPid()),
+                 QCoreApplication::applicationFilePath());
+    QTest::newRow("held by a process that is not this program") << false << false << false << notThisProgram;
+    QTest::newRow("held by a process that is not this program, a killed instance's mailbox left")
+        << false << false << true << notThisProgram;
     QTest::newRow("another account's runtime folder, the user's folder made by another account")
-        << true << true
+        << true << true << false
         << QStringLiteral("[MainController] the single-instance lock cannot be had: the socket folder %1 belongs to "
                           "uid %2, not to this user (uid %3): refused - this start ends")
                .arg(QStringLiteral("%1"), QString::number(OrvTest::kOtherUid), QString::number(::geteuid()));
@@ -357,6 +361,7 @@ void TestRunningAppInstanceLock::startEndsOnALockItCannotHave()
 {
     QFETCH(bool, othersRuntime);
     QFETCH(bool, folderOfOthers);
+    QFETCH(bool, crashedBefore);
     QFETCH(QString, said);
     if (folderOfOthers && !OrvTest::canSwitchUsers())
         QSKIP("another account's folder needs root");
@@ -370,6 +375,11 @@ void TestRunningAppInstanceLock::startEndsOnALockItCannotHave()
         QVERIFY(chownToOther(folder));
         said = said.arg(folder);
     } else {
+        if (crashedBefore) {
+            QVERIFY2(startUntilTheFirstPage(), qPrintable(lockLines(output())));
+            m_app.kill();
+            QVERIFY(m_app.waitForFinished(LoadWait::scaled(10000)));
+        }
         QVERIFY(plant(Place::UserFolder, Kind::ThisUserHolds, &holder));
         said = said.arg(pathOf(Place::UserFolder));
     }
@@ -389,6 +399,15 @@ void TestRunningAppInstanceLock::startEndsOnALockItCannotHave()
     QVERIFY2(!lines.contains(kFirstPage), qPrintable(lockLines(lines)));
     qInfo("the start ended %lld ms after it began", endedMs);
     QVERIFY2(endedMs < kPromptMs, qPrintable(QString::number(endedMs)));
+    if (crashedBefore) {
+        // Once the other program lets go, a start runs (and takes the
+        // killed instance's mailbox over).
+        holder.reset();
+        QVERIFY2(startUntilTheFirstPage(), qPrintable(lockLines(output())));
+        int exitCode = -1;
+        QVERIFY(m_run.stop(m_app, &exitCode));
+        QCOMPARE(exitCode, 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRunningAppInstanceLock)
