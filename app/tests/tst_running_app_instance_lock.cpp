@@ -14,6 +14,11 @@
 //   this user's to put it in (another account made the one with this
 //   user's name first): the start ends with a failure, on a line that says
 //   why, at once (no wait for a quit that nobody makes).
+// - The program's working folders ("Orvane Corvalen", the diagnostics
+//   folder) with those names made first by another account in the shared
+//   temporary folder, closed or open to all: the system information the
+//   program collects lands in the user's own folder, and nothing is written
+//   into the other account's.
 
 #include "RunningAppHarness.h"
 #include "RunningAppFixtures.h"
@@ -22,6 +27,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 
 #include <cerrno>
 
@@ -149,6 +155,8 @@ private slots:
     void startsDespiteWhatIsNotThisUsersInstance();
     void startEndsOnALockItCannotHave_data();
     void startEndsOnALockItCannotHave();
+    void workFoldersAreThisUsersOwn_data();
+    void workFoldersAreThisUsersOwn();
 
 private:
     // The start's runtime folder: the session's, or another account's.
@@ -184,6 +192,7 @@ void TestRunningAppInstanceLock::cleanup()
             ::rmdir(QFile::encodeName(path).constData());
     m_planted.clear();
     useRuntimeFolder(false);
+    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
 }
 
 bool TestRunningAppInstanceLock::useRuntimeFolder(bool othersOwn)
@@ -408,6 +417,78 @@ void TestRunningAppInstanceLock::startEndsOnALockItCannotHave()
         QVERIFY(m_run.stop(m_app, &exitCode));
         QCOMPARE(exitCode, 0);
     }
+}
+
+void TestRunningAppInstanceLock::workFoldersAreThisUsersOwn_data()
+{
+    QTest::addColumn<bool>("othersRuntime");
+    QTest::addColumn<int>("mode"); // of the other account's folders
+    QTest::newRow("another account's folders closed to others") << false << 0700;
+    QTest::newRow("another account's folders open to all") << false << 0777;
+    QTest::newRow("another account's runtime folder, its folders open to all") << true << 0777;
+}
+
+// The program collects the system information (a connection starts it) into
+// its diagnostics folder: the user's own, whatever another account made
+// under the working folders' names in the shared temporary folder.
+void TestRunningAppInstanceLock::workFoldersAreThisUsersOwn()
+{
+    QFETCH(bool, othersRuntime);
+    QFETCH(int, mode);
+    if (!OrvTest::canSwitchUsers())
+        QSKIP("another account's folder needs root");
+    QVERIFY(useRuntimeFolder(othersRuntime));
+    // The collection's wait after the connection, shortened.
+    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("0.02"));
+    const QProcessEnvironment env = m_run.sessionEnvironment();
+    const QString shared = env.value(QStringLiteral("TMPDIR"));
+    QStringList others;
+    const auto removing = qScopeGuard([&others] {
+        for (const QString& folder : std::as_const(others))
+            QDir(folder).removeRecursively();
+    });
+    for (const QString& name : {QStringLiteral("Orvane Corvalen"), QStringLiteral("CorvalenAppSystemAndLog")}) {
+        const QString folder = shared + QLatin1Char('/') + name;
+        QVERIFY(QDir().mkpath(folder));
+        others << folder;
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), mode_t(mode)) == 0);
+        QVERIFY(chownToOther(folder));
+    }
+    const QString own = QFileInfo(pathOf(Place::UserFolder)).path() + QStringLiteral("/CorvalenAppSystemAndLog");
+
+    QVERIFY2(startUntilTheFirstPage(), qPrintable(lockLines(output())));
+    QCOMPARE(m_run.command(QStringLiteral("plug zd77 SIMLOCK0000001 main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 "
+                                          "project=1.5.10.54 touch=165 vendor=0x57")),
+             QStringList{QStringLiteral("ok")});
+    const QString saved = QStringLiteral("[SoftwareScannerThread][Save softwares_version.txt]");
+    const QString notSaved = QStringLiteral("[SoftwareScannerThread][Could not open softwares_version.txt]");
+    LoadWait::until(
+        [&] {
+            const QString log = m_run.log();
+            return log.contains(saved) || log.contains(notSaved) || m_app.state() == QProcess::NotRunning;
+        },
+        60000);
+    const QString log = m_run.log();
+    QStringList said;
+    for (const QString& line : log.split(QLatin1Char('\n')))
+        if (line.contains(QLatin1String("softwares_version")) || line.contains(QLatin1String("not our folder"))
+            || line.contains(QLatin1String("[OrvPaths]")))
+            said << line.right(300);
+    for (const QString& folder : std::as_const(others))
+        QVERIFY2(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty(),
+                 qPrintable(folder + QStringLiteral("\n") + said.join(QLatin1Char('\n'))));
+    QVERIFY2(log.contains(saved), qPrintable(said.join(QLatin1Char('\n'))));
+    const QFileInfo list(own + QStringLiteral("/softwares_version.txt"));
+    QVERIFY2(list.isFile(), qPrintable(list.filePath() + QStringLiteral("\n") + said.join(QLatin1Char('\n'))));
+    QCOMPARE(list.ownerId(), ::geteuid());
+    struct stat st{};
+    QVERIFY(::lstat(QFile::encodeName(own).constData(), &st) == 0);
+    QVERIFY(S_ISDIR(st.st_mode));
+    QCOMPARE(st.st_uid, ::geteuid());
+    QCOMPARE(int(st.st_mode & 07777), 0700);
+    int exitCode = -1;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
 }
 
 QTEST_GUILESS_MAIN(TestRunningAppInstanceLock)
