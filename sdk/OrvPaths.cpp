@@ -10,6 +10,8 @@
 #include <QtCore/QStandardPaths>
 
 #include "OrvRegularFile.h"
+#include "OrvSdkLog.h"
+#include "UserSocket.h"
 
 #include <mutex>
 #include <sys/stat.h>
@@ -22,6 +24,15 @@ QString resourcesPath;          // empty: the application's ../Resources
 
 // More than any "user-dirs.dirs" the desktop writes.
 constexpr qint64 kUserDirsMaxBytes = 1024 * 1024;
+
+// The user's own folder the per-user working folders lie in (the runtime
+// folder's, else one with the user in its name in the temporary folder):
+// never the shared temporary folder itself, where another account can have
+// made a folder of the same name first.
+QString userTempBase()
+{
+    return QDir::cleanPath(QFile::decodeName(QByteArray::fromStdString(UserSocket::userFolder())));
+}
 
 QString firstWritable(QStandardPaths::StandardLocation location)
 {
@@ -212,9 +223,8 @@ QString OrvPaths::path(Folder folder)
     case Logs:
         return firstWritable(QStandardPaths::GenericDataLocation) + QLatin1Char('/') + QLatin1String(kFamilyFolderName)
                + QStringLiteral("/Logs");
-    case Temp:
-        return firstWritable(QStandardPaths::TempLocation) + QLatin1Char('/') + QLatin1String(kApplicationFolderName);
-    case Diagnostics: return firstWritable(QStandardPaths::TempLocation) + QStringLiteral("/CorvalenAppSystemAndLog");
+    case Temp: return userTempBase() + QLatin1Char('/') + QLatin1String(kApplicationFolderName);
+    case Diagnostics: return userTempBase() + QStringLiteral("/CorvalenAppSystemAndLog");
     case UserDownloads:
     case UserPictures:
     case UserDocuments:
@@ -244,9 +254,44 @@ QString OrvPaths::ensure(Folder folder)
     if (!environmentError().isEmpty())
         return QString();
     const QString p = path(folder);
+    if (folder == Temp || folder == Diagnostics) {
+        QString error;
+        if (!preparePrivateFolder(p, &error)) {
+            qCWarning(lcSdk).noquote() << "[OrvPaths] no working folder:" << error;
+            return QString();
+        }
+        return p;
+    }
     if (!QDir().mkpath(p))
         return QString();
     return p;
+}
+
+bool OrvPaths::preparePrivateFolder(const QString& folder, QString* error)
+{
+    const QString cleaned = QDir::cleanPath(folder);
+    std::string reason;
+    // The user's folder above the working folders first: a folder of this
+    // user's inside one another account owns can be taken away or replaced.
+    const QString base = userTempBase();
+    bool ok = true;
+    if (cleaned.startsWith(base + QLatin1Char('/')))
+        ok = UserSocket::prepareFolder(QFile::encodeName(base).toStdString(), &reason);
+    // Only the last level is made: the folder above is there (or was just
+    // made and checked as the user's folder).
+    if (ok && !QFileInfo(QFileInfo(cleaned).path()).isDir()) {
+        ok = false;
+        reason = "the folder above " + QFile::encodeName(cleaned).toStdString() + " is missing: nothing is made there";
+    }
+    if (ok)
+        ok = UserSocket::prepareFolder(QFile::encodeName(cleaned).toStdString(), &reason);
+    if (!ok && error) {
+        // The check is the one of the sockets' folder: named as what it is here.
+        if (reason.rfind("the socket folder ", 0) == 0)
+            reason.replace(0, 18, "the folder ");
+        *error = OrvText::fromBytes(QByteArray::fromStdString(reason));
+    }
+    return ok;
 }
 
 QString OrvPaths::environmentError()

@@ -23,9 +23,14 @@
 //   Widgets    <GenericData>/Orvane Corvalen/widgets    installed SDK v1 widget packages and
 //                                                       widgetpackages.repo
 //   Logs       <GenericData>/Orvane Vantor/Logs         log files
-//   Temp       <Temp>/Orvane Corvalen                   per-operation work folders
-//   Diagnostics <Temp>/CorvalenAppSystemAndLog          system information and logs collected
+//   Temp       <UserTemp>/Orvane Corvalen               per-operation work folders
+//   Diagnostics <UserTemp>/CorvalenAppSystemAndLog      system information and logs collected
 //                                                       for diagnostics
+//   (<UserTemp>: the user's own folder, UserSocket::userFolder(): the
+//   runtime folder's, else orvane-<uid> in the temporary folder; never the
+//   temporary folder itself, which every account shares. ensure() makes
+//   both levels 0700 and uses them only when they are this user's folders,
+//   not links)
 //   ShippedPlugins  <application folder>/../Frameworks  plug-in libraries delivered with the
 //                                                       application (read only; settable)
 //   Resources  <application folder>/../Resources   images and packages delivered with the
@@ -53,7 +58,17 @@ public:
     static QString path(Folder folder);
     // The folder's path after creating it (and its parents) when missing;
     // empty when it cannot be created or environmentError() refuses it.
+    // Temp and Diagnostics only when they and the user's folder above them
+    // pass preparePrivateFolder (a line on the log says why not).
     static QString ensure(Folder folder);
+    // Makes `folder` (its last level only: the folder above must be there)
+    // with mode 0700 and
+    // checks it: a folder, not a link, of this user's, closed to others (a
+    // folder of the user's open to others is closed first). For a folder
+    // inside the user's folder of Temp and Diagnostics, that folder is
+    // checked the same way first. False with a reason naming the folder and
+    // its owner otherwise: nothing is then to be written there.
+    static bool preparePrivateFolder(const QString& folder, QString* error);
 
     // Why the folders cannot be found, or empty when they can: a variable
     // they are looked up from (HOME, XDG_CONFIG_HOME, XDG_DATA_HOME,

@@ -1,6 +1,7 @@
 #pragma once
 // Gives the test process a home folder of its own (the XDG folders default to
-// places under it, TMPDIR lies inside it) and turns on QStandardPaths test
+// places under it, TMPDIR lies inside it, and with no runtime folder the
+// program's lock and mailbox live in TMPDIR) and turns on QStandardPaths test
 // mode, so parallel tests never share settings, logs or data folders and
 // nothing under the user's real home is read or written.
 
@@ -22,6 +23,9 @@ inline bool useTemporaryHome(const QTemporaryDir& home)
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_DATA_HOME");
     qunsetenv("XDG_CACHE_HOME");
+    // The user's folder of the program's lock, mailbox and sockets then lies
+    // in TMPDIR too (a child given a TMPDIR of its own gets its own).
+    qunsetenv("XDG_RUNTIME_DIR");
     QStandardPaths::setTestModeEnabled(true);
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).startsWith(home.path());
 }

@@ -1,7 +1,10 @@
 #include "base/InstanceMailboxSegment.h"
 
+#include "UserSocket.h"
+
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
 #include <cerrno>
@@ -27,14 +30,34 @@ void InstanceMailboxSegment::setKey(const QString& key)
 
 QByteArray InstanceMailboxSegment::nativeName(const QString& key)
 {
-    const QString tmp = QFileInfo(QDir::tempPath()).absoluteFilePath();
+    // The folder the single-instance lock lives in: the lock and the mailbox
+    // of one user's session are found together.
+    const QByteArray folder = QByteArray::fromStdString(UserSocket::userFolder());
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(QByteArray::number(qulonglong(::geteuid())));
     hash.addData(QByteArrayView("\n", 1));
     hash.addData(key.toUtf8());
     hash.addData(QByteArrayView("\n", 1));
-    hash.addData(QFile::encodeName(tmp));
+    hash.addData(folder);
     return QByteArray("/orv-mailbox-") + hash.result().toHex().left(32);
+}
+
+bool InstanceMailboxSegment::isMappedBy(qint64 pid, const QString& key)
+{
+    if (pid <= 0 || key.isEmpty())
+        return false;
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    // "... /dev/shm/orv-mailbox-<digest>", also " (deleted)" once the owner
+    // removed the name.
+    const QByteArray path = "/dev/shm" + nativeName(key);
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype at = line.indexOf(path);
+        if (at >= 0 && (at + path.size() == line.size() || line.at(at + path.size()) == ' '))
+            return true;
+    }
+    return false;
 }
 
 bool InstanceMailboxSegment::fail(const char* what)

@@ -1,8 +1,9 @@
 #pragma once
 // The shared memory behind the single-instance mailbox: a POSIX shared memory
-// object whose name is derived from the key, the user and the temporary
-// folder, so that every user and every temporary home (test sessions) has its
-// own. The name is a digest, never a file's inode: two programs never meet in
+// object whose name is derived from the key, the user and the user's folder
+// that the single-instance lock lives in (UserSocket::userFolder: the
+// runtime folder, else one in the temporary folder), so that every user and
+// every session (test sessions among them) has its own. The name is a digest, never a file's inode: two programs never meet in
 // one segment by accident, which System V keys made from a key file's inode
 // allowed once a file of another program took the same inode bits.
 //
@@ -30,6 +31,10 @@ public:
 
     // The name of the shared memory object for `key` (with its leading "/").
     static QByteArray nativeName(const QString& key);
+    // True when the process `pid` has the segment for `key` mapped (as the
+    // system lists its mappings): it is the instance that owns the mailbox,
+    // or one attached to it.
+    static bool isMappedBy(qint64 pid, const QString& key);
 
     // Owner side: opens the segment or creates it, of `size` bytes.
     bool create(qsizetype size);

@@ -329,11 +329,13 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     }
 
     if (app->isRunning()) {
-        if (app->handOverToRunningInstance(secondInstanceMessage(QCoreApplication::arguments()))
-            != MainController::HandOver::StartHere) {
+        const MainController::HandOver handOver =
+            app->handOverToRunningInstance(secondInstanceMessage(QCoreApplication::arguments()));
+        if (handOver != MainController::HandOver::StartHere) {
             OrvLogger::close();
             app.reset();
-            return 0;
+            // A start that gave up (the log says why) is a failure.
+            return handOver == MainController::HandOver::Delivered ? 0 : 1;
         }
         // The instance that quit may still be rolling the configuration back.
         const RollbackKxSettings::WaitResult after = RollbackKxSettings::waitForPendingRollback(kRollbackWaitMs);

@@ -6,6 +6,8 @@
 #include "hub/HubLog.h"
 #include "hub/MainControllerStore.h"
 #include "OrvPaths.h"
+#include "OrvProcessLock.h"
+#include "UserSocket.h"
 #include "hub/MainControllerImpl.h"
 #include "plugins/sound/KxSoundController.h"
 
@@ -115,7 +117,9 @@ void MainController::launchWaits()
 void MainController::constructSingleInstance(const QString& key)
 {
     d->segment.setKey(key);
-    if (!takeInstanceLock(kLockWaitMs)) {
+    // A lock that cannot be had leaves this start a later one: the hand-over
+    // says why and ends it.
+    if (takeInstanceLock(kLockWaitMs) != InstanceLock::Taken) {
         d->otherInstance = true;
         return;
     }
@@ -123,18 +127,40 @@ void MainController::constructSingleInstance(const QString& key)
     openMailbox();
 }
 
-bool MainController::takeInstanceLock(int waitMs, bool quiet)
+MainController::InstanceLock MainController::takeInstanceLock(int waitMs, bool quiet)
 {
-    const QString lockPath = QDir(QDir::tempPath()).filePath(QString::fromLatin1(kLockFileName));
-    // Only a gone owner makes a held lock free; taking it syncs nothing.
-    d->lock = std::make_unique<OrvProcessLock>(lockPath);
-    if (!d->lock->tryLock(waitMs)) {
+    // The user's own folder, where the mailbox's name is made too: never one
+    // name that every account on the machine shares.
+    const std::string folder = UserSocket::userFolder();
+    d->lockPath = QFile::decodeName(QByteArray::fromStdString(folder)) + QLatin1Char('/')
+                  + QString::fromLatin1(kLockFileName);
+    d->lock.reset();
+    std::string folderError;
+    if (!UserSocket::prepareFolder(folder, &folderError)) {
+        d->lockProblem = QString::fromStdString(folderError);
         if (!quiet)
-            qCDebug(lcHub) << "[MainController] another instance holds" << lockPath << d->lock->error();
-        d->lock.reset();
-        return false;
+            qCWarning(lcHub).noquote() << "[MainController] the single-instance lock cannot be had:" << d->lockProblem;
+        return InstanceLock::Unusable;
     }
-    return true;
+    // Only a gone owner makes a held lock free; taking it syncs nothing.
+    d->lock = std::make_unique<OrvProcessLock>(d->lockPath);
+    const bool taken = d->lock->tryLock(waitMs);
+    if (!d->lock->replaced().isEmpty())
+        qCInfo(lcHub).noquote() << "[MainController] the single-instance lock's name" << d->lockPath << "held"
+                                << d->lock->replaced() << "and no lock of this user's: replaced";
+    if (taken)
+        return InstanceLock::Taken;
+    const bool held = d->lock->failure() == OrvProcessLock::Failure::Held;
+    if (!held)
+        d->lockProblem = d->lockPath + QStringLiteral(": ") + d->lock->error();
+    if (!quiet) {
+        if (held)
+            qCDebug(lcHub) << "[MainController] another instance holds" << d->lockPath << d->lock->error();
+        else
+            qCWarning(lcHub).noquote() << "[MainController] the single-instance lock cannot be had:" << d->lockProblem;
+    }
+    d->lock.reset();
+    return held ? InstanceLock::Held : InstanceLock::Unusable;
 }
 
 void MainController::openMailbox()

@@ -128,7 +128,8 @@ public:
     // this start waits: it hands the message to an instance that took the
     // lock meanwhile (Delivered), or takes the lock itself and goes on as
     // the first instance (StartHere), or ends when nothing changes within
-    // the bound (NotStarted). Which one is logged.
+    // the bound, when the lock cannot be had, or when a process that is not
+    // this program holds it (NotStarted). Which one is logged.
     enum class HandOver
     {
         Delivered,
@@ -144,6 +145,9 @@ public:
     static constexpr int kQuittingInstanceWaitMs = 15000;
     static constexpr int kHandOverWaitMs = 5000;
     static constexpr int kHandOverLimitMs = 60000;
+    // How long a process that is not this program is seen holding the lock
+    // (with no mailbox) before a start ends on it.
+    static constexpr int kForeignHolderMs = 200;
 
     // Start-up permissions: false when the application may not run (the
     // microphone refused). Dialogs shown before the main window exists come
@@ -437,9 +441,17 @@ private:
     // when no ZD77 dealer is there by then.
     void queueZd77Resync(const char* call, std::function<void(Zd77Dealer&)> step);
     void constructSingleInstance(const QString& key);
-    // Takes the single-instance lock, waiting at most waitMs; false when
-    // another instance holds it (logged unless quiet).
-    bool takeInstanceLock(int waitMs, bool quiet = false);
+    // Takes the single-instance lock in the user's own folder, waiting at
+    // most waitMs: taken; held by another process; or not to be had at all
+    // (the folder or the name is not this user's and cannot be made so: the
+    // reason is kept for the log). Logged unless quiet.
+    enum class InstanceLock
+    {
+        Taken,
+        Held,
+        Unusable
+    };
+    InstanceLock takeInstanceLock(int waitMs, bool quiet = false);
     // First instance: the mailbox and its poll timer.
     void openMailbox();
     // The mailbox says, until this instance ends, that it quits; a message

@@ -13,6 +13,8 @@
 #include "ui/UiController.h"
 #include "records/AnalyticsNames.h"
 
+#include "OrvPaths.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QJsonObject>
@@ -56,7 +58,11 @@ bool HubStoreHandlers::writeSoftwareList(const QString& folder, const QString& s
 {
     const QString path = folder + QStringLiteral("/softwares_version.txt");
     qCInfo(lcHub) << "[SoftwareScannerThread][softwares_version path]" << path;
-    QDir().mkpath(folder);
+    QString error;
+    if (!OrvPaths::preparePrivateFolder(folder, &error)) {
+        qCWarning(lcHub).noquote() << "[SoftwareScannerThread][Could not open softwares_version.txt]" << error;
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         qCWarning(lcHub) << "[SoftwareScannerThread][Could not open softwares_version.txt]";

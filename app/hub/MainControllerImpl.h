@@ -57,6 +57,9 @@ struct MainController::Impl
     InstanceMailboxSegment segment;
     // The single-instance lock (a kernel lock on a file: nothing is synced).
     std::unique_ptr<OrvProcessLock> lock;
+    // Its file, and why it could not be had when it was not to be had.
+    QString lockPath;
+    QString lockProblem;
     QTimer* pollTimer = nullptr; // child of the application object
     MainWindow* mainWindow = nullptr;
     QPointer<UiController> ui;

@@ -15,6 +15,12 @@
 // took the lock meanwhile, and hands its message to that one. A start never
 // writes over another start's message that is still pending: it waits its
 // turn. Every wait has a bound, and the log says how each start ended.
+//
+// The lock lives in the user's own folder (UserSocket::userFolder), as the
+// mailbox's name is made from it: another account's lock is never this
+// user's instance. A lock held by a process that is not this program (no
+// mailbox ever comes) ends a start at once, one that cannot be had at all
+// too, each with its reason; the start then ends with a failure.
 
 #include "hub/HubLog.h"
 #include "hub/MainController.h"
@@ -25,6 +31,7 @@
 #include "records/AppEventIds.h"
 
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
 
 #include <cstring>
@@ -120,6 +127,17 @@ Take waitForTake(InstanceMailboxSegment& segment, const QByteArray& written, int
     }
 }
 
+// The line a start ends on when a process that is not this program holds
+// the lock at `lockPath`.
+void logForeignHolder(const QString& lockPath, const OrvProcessLock::Holder& holder)
+{
+    qCWarning(lcHub).noquote() << QStringLiteral("[MainController] the single-instance lock %1 is held by process %2 "
+                                                 "(%3), which is not this program: this start ends")
+                                      .arg(lockPath, QString::number(holder.pid),
+                                           holder.program.isEmpty() ? QStringLiteral("its program cannot be read")
+                                                                    : holder.program);
+}
+
 } // namespace
 
 QByteArray MainController::notificationBytes(const QString& text, qsizetype capacity)
@@ -187,7 +205,7 @@ MainController::HandOver MainController::handOverToRunningInstance(const QString
         return HandOver::StartHere;
     InstanceMailboxSegment& segment = d->segment;
     const QByteArray tag = InstanceMailbox::newTag();
-    const auto tookLock = [this] { return takeInstanceLock(0, true); };
+    const auto tookLock = [this] { return takeInstanceLock(0, true) == InstanceLock::Taken; };
     // Once this start has waited for an instance to end, the one it hands
     // over to has started since (it may not poll its mailbox yet).
     bool afterQuit = false;
@@ -197,8 +215,18 @@ MainController::HandOver MainController::handOverToRunningInstance(const QString
     // came, a pending message was taken); the limit holds for the whole.
     QDeadlineTimer bound(kQuittingInstanceWaitMs);
     const QDeadlineTimer limit(kHandOverLimitMs);
+    // Since when a process that is not this program has been seen holding
+    // the lock, and the lock's holder when last looked at.
+    QElapsedTimer foreignHolder;
+    qint64 holderPid = 0;
     for (;;) {
-        if (tookLock()) {
+        const InstanceLock lock = takeInstanceLock(0, true);
+        if (lock == InstanceLock::Unusable) {
+            qCWarning(lcHub).noquote() << "[MainController] the single-instance lock cannot be had:" << d->lockProblem
+                                       << "- this start ends";
+            return HandOver::NotStarted;
+        }
+        if (lock == InstanceLock::Taken) {
             qCInfo(lcHub).noquote() << (afterQuit ? QStringLiteral("[MainController] the quitting instance has ended: "
                                                                    "this start goes on as the first instance")
                                                   : QStringLiteral("[MainController] the running instance has ended: "
@@ -206,6 +234,24 @@ MainController::HandOver MainController::handOverToRunningInstance(const QString
             becomeFirstInstance();
             return HandOver::StartHere;
         }
+        // A holder that is not this program and has no mailbox mapped is no
+        // instance: a mailbox under the name is a killed instance's, and the
+        // holder never lets go. Looked at for a moment before a start ends
+        // on it: an instance just taking the lock has not written its lines
+        // yet.
+        const OrvProcessLock::Holder holder = OrvProcessLock(d->lockPath).holder();
+        holderPid = holder.pid;
+        if (holder.pid > 0 && !holder.thisProgram && !InstanceMailboxSegment::isMappedBy(holder.pid, segment.key())) {
+            if (!foreignHolder.isValid())
+                foreignHolder.start();
+            if (foreignHolder.elapsed() >= kForeignHolderMs) {
+                logForeignHolder(d->lockPath, holder);
+                return HandOver::NotStarted;
+            }
+            QThread::msleep(kLookAgainMs);
+            continue;
+        }
+        foreignHolder.invalidate();
         QByteArray written;
         QByteArray pending;
         Seen seen = offer(segment, text, tag, &written, &pending);
@@ -263,8 +309,9 @@ MainController::HandOver MainController::handOverToRunningInstance(const QString
             afterQuit = true;
             break;
         case Seen::Unlockable:
-            qCWarning(lcHub) << "[MainController] the mailbox could not be locked" << segment.errorString();
-            return HandOver::Delivered;
+            qCWarning(lcHub) << "[MainController] the mailbox could not be locked" << segment.errorString()
+                             << ": nothing handed over, this start ends";
+            return HandOver::NotStarted;
         case Seen::Nothing: break;
         }
         if (seen != last || pending != lastPending)
@@ -274,6 +321,13 @@ MainController::HandOver MainController::handOverToRunningInstance(const QString
             if (seen == Seen::Pending)
                 qCWarning(lcHub) << "[MainController] the running instance took no message in" << waited
                                  << "ms: this start ends";
+            else if (seen == Seen::NoMailbox)
+                qCWarning(lcHub).noquote()
+                    << QStringLiteral("[MainController] the single-instance lock %1 is held by process %2 of this "
+                                      "program, which has no mailbox and did not end in %3 ms: it does not answer, "
+                                      "this start ends")
+                           .arg(d->lockPath, holderPid > 0 ? QString::number(holderPid) : QStringLiteral("?"),
+                                QString::number(waited));
             else
                 qCWarning(lcHub) << "[MainController] the quitting instance did not end in" << waited
                                  << "ms: this start ends";

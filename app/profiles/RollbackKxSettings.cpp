@@ -48,6 +48,7 @@ QString RollbackKxSettings::toString(WaitResult result)
     case WaitResult::Released: return QStringLiteral("Released");
     case WaitResult::Stale: return QStringLiteral("Stale");
     case WaitResult::TimedOut: return QStringLiteral("TimedOut");
+    case WaitResult::Foreign: return QStringLiteral("Foreign");
     }
     return QStringLiteral("Unknown");
 }
@@ -81,7 +82,7 @@ void RollbackKxSettings::setRollbackSlot(int slot)
     m_lock = std::make_unique<OrvProcessLock>(lockFilePath());
     if (!m_lock->tryLock(0))
         qCWarning(lcProfiles).noquote() << "[RollbackKxSettings][setRollbackSlot] the rollback lock" << lockFilePath()
-                                        << "is held by another process";
+                                        << "is not taken:" << m_lock->error();
 }
 
 void RollbackKxSettings::releaseLock()
@@ -195,10 +196,21 @@ RollbackKxSettings::WaitResult RollbackKxSettings::waitForPendingRollback(int ti
         // No lock file: no rollback runs (also when the folder does not exist yet).
         if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
             return waited ? WaitResult::Released : WaitResult::Free;
-        // Taking it succeeds only when it is free or its process is gone.
-        if (lock.tryLock(0)) {
+        // Taking it succeeds only when it is free or its process is gone (a
+        // link or another account's file in the user's own folder is
+        // replaced first: no rollback of this user's holds such a name).
+        const bool taken = lock.tryLock(0);
+        if (!lock.replaced().isEmpty())
+            qCWarning(lcProfiles).noquote() << "[RollbackKxSettings][waitForPendingRollback]" << path << "was"
+                                            << lock.replaced() << "and no rollback lock of this user's: replaced";
+        if (taken) {
             lock.unlock();
             return waited ? WaitResult::Released : WaitResult::Stale;
+        }
+        if (lock.failure() == OrvProcessLock::Failure::Unusable) {
+            qCWarning(lcProfiles).noquote() << "[RollbackKxSettings][waitForPendingRollback]" << path
+                                            << "is no rollback lock of this user's (" + lock.error() + "); going on";
+            return WaitResult::Foreign;
         }
         if (deadline.hasExpired()) {
             qCWarning(lcProfiles).noquote()

@@ -28,6 +28,9 @@ public:
         Released = 1, // a rollback was running and has ended
         Stale = 2,    // the lock was left by a process that is gone
         TimedOut = 3, // a live process still holds the lock
+        Foreign = 4,  // the name holds no lock file of this user's that can
+                      // be used (another account's, a link): no rollback of
+                      // this user's to wait for
     };
     static QString toString(WaitResult result);
 

@@ -74,7 +74,7 @@ public:
     // this user already answers there.
     bool serve(std::string* error, bool* another = nullptr);
     // $ORV_DRIVERKIT_SOCKET, else $XDG_RUNTIME_DIR/orvane/driverkit.sock
-    // (/tmp/orvane-<uid>/driverkit.sock without a runtime folder).
+    // (orvane-<uid>/driverkit.sock in the temporary folder without a runtime folder).
     static std::string socketPath();
     // Serves one connected socket (taken over) as if accepted from the peer
     // (uid, pid); for tests and the fuzz target.

@@ -213,7 +213,7 @@ inline bool receive(int socket, Reader& reader, std::deque<int>& fds, int timeou
 }
 
 // $ORV_DRIVERKIT_SOCKET, else $XDG_RUNTIME_DIR/orvane/driverkit.sock
-// (/tmp/orvane-<uid>/driverkit.sock without a runtime folder).
+// (orvane-<uid>/driverkit.sock in the temporary folder without a runtime folder).
 inline std::string socketPath()
 {
     if (const char* path = std::getenv("ORV_DRIVERKIT_SOCKET"); path && *path)

@@ -13,9 +13,23 @@ namespace UserSocket {
 
 std::string userFolder()
 {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
-        return std::string(runtime) + "/orvane";
-    return "/tmp/orvane-" + std::to_string(geteuid());
+    // The session's runtime folder when it is there: an absolute name of a
+    // folder of this user's. A name left from an ended session (the folder
+    // gone) or one of another account's is no runtime folder of this user.
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
+        struct stat st{};
+        if (stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid())
+            return std::string(runtime) + "/orvane";
+    }
+    // Else a folder with the user in its name in the temporary folder, as
+    // the program's temporary files find it ($TMPDIR, else /tmp).
+    std::string temp = "/tmp";
+    if (const char* tmpdir = std::getenv("TMPDIR"); tmpdir && tmpdir[0] == '/') {
+        temp = tmpdir;
+        while (temp.size() > 1 && temp.back() == '/')
+            temp.pop_back();
+    }
+    return temp + (temp == "/" ? "" : "/") + "orvane-" + std::to_string(geteuid());
 }
 
 namespace {

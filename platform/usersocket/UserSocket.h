@@ -11,7 +11,11 @@
 
 namespace UserSocket {
 
-// $XDG_RUNTIME_DIR/orvane, else /tmp/orvane-<uid>.
+// The folder of this user's own that the user's programs meet in (their
+// sockets, the single-instance lock and mailbox): $XDG_RUNTIME_DIR/orvane
+// when $XDG_RUNTIME_DIR names a folder of this user's, else
+// orvane-<uid> in the temporary folder ($TMPDIR, else /tmp). Only the name:
+// prepareFolder makes and checks it.
 std::string userFolder();
 
 // Makes `folder` (and the missing folders above it) with mode 0700, then

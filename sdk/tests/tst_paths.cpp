@@ -2,6 +2,7 @@
 // the application's own working folders.
 #include "FifoReaderWatch.h"
 #include "OrvPaths.h"
+#include "OtherUser.h"
 #include "TestHome.h"
 
 #include <QtCore/QCoreApplication>
@@ -14,6 +15,9 @@
 #include <QtTest/QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestPaths : public QObject
 {
@@ -28,6 +32,8 @@ private slots:
     void userFolders();
     void userDirsByTheNameQtOpens_data();
     void userDirsByTheNameQtOpens();
+    void workFoldersOnlyOfThisUser_data();
+    void workFoldersOnlyOfThisUser();
 
 private:
     QTemporaryDir m_home;
@@ -53,7 +59,11 @@ void TestPaths::folders()
     QCOMPARE(OrvPaths::path(OrvPaths::Packages), OrvPaths::path(OrvPaths::Data) + "/packages");
     QCOMPARE(OrvPaths::path(OrvPaths::Widgets), OrvPaths::path(OrvPaths::Data) + "/widgets");
     QVERIFY(OrvPaths::path(OrvPaths::Logs).contains(QStringLiteral("Orvane Vantor")));
-    QVERIFY(!OrvPaths::path(OrvPaths::Temp).isEmpty());
+    // The working folders lie in the user's own folder, never straight in
+    // the temporary folder every account shares.
+    const QString userTemp = QDir::tempPath() + QStringLiteral("/orvane-%1").arg(::geteuid());
+    QCOMPARE(OrvPaths::path(OrvPaths::Temp), userTemp + QStringLiteral("/Orvane Corvalen"));
+    QCOMPARE(OrvPaths::path(OrvPaths::Diagnostics), userTemp + QStringLiteral("/CorvalenAppSystemAndLog"));
     // The user's own download folder, not one of the application's.
     QCOMPARE(OrvPaths::path(OrvPaths::UserDownloads),
              QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)));
@@ -306,6 +316,131 @@ void TestPaths::userDirsByTheNameQtOpens()
     QVERIFY2(!config.contains(QStringLiteral("/..")) && QDir::isAbsolutePath(config), qPrintable(config));
     QCOMPARE(QFileInfo(QFileInfo(config).path()).canonicalFilePath(),
              QFileInfo(h + QLatin1Char('/') + folder).canonicalFilePath());
+}
+
+namespace {
+enum class WorkFolderSetUp
+{
+    Nothing,            // neither folder there yet
+    OthersInSharedTemp, // another account's folder of the name in the shared temporary folder
+    OthersClosed,       // the folder another account's, 0700
+    OthersOpen,         // the folder another account's, 0777
+    OthersAbove,        // the user's folder above it another account's, 0777
+    Link,               // the folder a link to a folder of this user's
+    OwnOpen,            // this user's folder, open to others (0755)
+};
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st{};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+bool toOther(const QString& path, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return ::chmod(name.constData(), mode) == 0 && ::lchown(name.constData(), OrvTest::kOtherUid, OrvTest::kOtherUid) == 0;
+}
+} // namespace
+Q_DECLARE_METATYPE(WorkFolderSetUp)
+
+void TestPaths::workFoldersOnlyOfThisUser_data()
+{
+    QTest::addColumn<int>("folder");
+    QTest::addColumn<WorkFolderSetUp>("setUp");
+    QTest::addColumn<bool>("usable");
+    for (const OrvPaths::Folder folder : {OrvPaths::Temp, OrvPaths::Diagnostics}) {
+        const char* name = folder == OrvPaths::Temp ? "work folder" : "diagnostics folder";
+        QTest::addRow("%s: made", name) << int(folder) << WorkFolderSetUp::Nothing << true;
+        QTest::addRow("%s: another account's of the name in the shared temporary folder", name)
+            << int(folder) << WorkFolderSetUp::OthersInSharedTemp << true;
+        QTest::addRow("%s: another account's, closed", name) << int(folder) << WorkFolderSetUp::OthersClosed << false;
+        QTest::addRow("%s: another account's, open to all", name) << int(folder) << WorkFolderSetUp::OthersOpen << false;
+        QTest::addRow("%s: the user's folder above it another account's", name)
+            << int(folder) << WorkFolderSetUp::OthersAbove << false;
+        QTest::addRow("%s: a link to a folder of the user's", name) << int(folder) << WorkFolderSetUp::Link << false;
+        QTest::addRow("%s: the user's own, open to others", name) << int(folder) << WorkFolderSetUp::OwnOpen << true;
+    }
+}
+
+// ensure() gives a working folder only when it and the user's folder above
+// it are this user's folders, not links, closed to others; else it gives
+// none, and nothing is made inside what another account owns.
+void TestPaths::workFoldersOnlyOfThisUser()
+{
+    QFETCH(int, folder);
+    QFETCH(WorkFolderSetUp, setUp);
+    QFETCH(bool, usable);
+    const auto f = OrvPaths::Folder(folder);
+    const bool needsOther = setUp == WorkFolderSetUp::OthersInSharedTemp || setUp == WorkFolderSetUp::OthersClosed
+                            || setUp == WorkFolderSetUp::OthersOpen || setUp == WorkFolderSetUp::OthersAbove;
+    if (needsOther && !OrvTest::canSwitchUsers())
+        QSKIP("another account's folder needs root");
+    const QString path = OrvPaths::path(f);
+    const QString above = QFileInfo(path).path();
+    const QString shared = QDir::tempPath() + QLatin1Char('/') + QFileInfo(path).fileName();
+    const QString mine = m_home.path() + QStringLiteral("/mine");
+    const auto removing = qScopeGuard([&] {
+        QDir(above).removeRecursively();
+        QFile::remove(above);
+        QDir(shared).removeRecursively();
+        QDir(mine).removeRecursively();
+    });
+    QDir(above).removeRecursively();
+    switch (setUp) {
+    case WorkFolderSetUp::Nothing: break;
+    case WorkFolderSetUp::OthersInSharedTemp:
+        QVERIFY(QDir().mkpath(shared));
+        QVERIFY(toOther(shared, 0777));
+        break;
+    case WorkFolderSetUp::OthersClosed:
+    case WorkFolderSetUp::OthersOpen:
+        QVERIFY(QDir().mkpath(path));
+        QVERIFY(::chmod(QFile::encodeName(above).constData(), 0700) == 0);
+        QVERIFY(toOther(path, setUp == WorkFolderSetUp::OthersOpen ? 0777 : 0700));
+        break;
+    case WorkFolderSetUp::OthersAbove:
+        QVERIFY(QDir().mkpath(above));
+        QVERIFY(toOther(above, 0777));
+        break;
+    case WorkFolderSetUp::Link:
+        QVERIFY(QDir().mkpath(mine));
+        QVERIFY(QDir().mkpath(above));
+        QVERIFY(QFile::link(mine, path));
+        break;
+    case WorkFolderSetUp::OwnOpen:
+        QVERIFY(QDir().mkpath(path));
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0755) == 0);
+        break;
+    }
+
+    QString error;
+    const QString ensured = OrvPaths::ensure(f);
+    QCOMPARE(OrvPaths::preparePrivateFolder(path, &error), usable);
+    if (usable) {
+        QCOMPARE(ensured, path);
+        QVERIFY(error.isEmpty());
+        const QFileInfo info(path);
+        QVERIFY(info.isDir() && !info.isSymLink());
+        QCOMPARE(info.ownerId(), ::geteuid());
+        QCOMPARE(QFileInfo(above).ownerId(), ::geteuid());
+        QCOMPARE(int(modeOf(path)), 0700);
+        QCOMPARE(int(modeOf(above)), 0700);
+    } else {
+        QVERIFY(ensured.isEmpty());
+        // The reason names the folder refused.
+        QVERIFY2(error.contains(setUp == WorkFolderSetUp::OthersAbove ? above : path), qPrintable(error));
+    }
+    // Nothing made in what another account owns, nor through the link.
+    const auto filter = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    if (setUp == WorkFolderSetUp::OthersInSharedTemp)
+        QVERIFY(QDir(shared).entryList(filter).isEmpty());
+    if (setUp == WorkFolderSetUp::OthersClosed || setUp == WorkFolderSetUp::OthersOpen || setUp == WorkFolderSetUp::Link)
+        QVERIFY(QDir(setUp == WorkFolderSetUp::Link ? mine : path).entryList(filter).isEmpty());
+    if (setUp == WorkFolderSetUp::OthersAbove)
+        QVERIFY(QDir(above).entryList(filter).isEmpty());
+    if (setUp == WorkFolderSetUp::Link)
+        QVERIFY(QFileInfo(path).isSymLink());
 }
 
 QTEST_GUILESS_MAIN(TestPaths)

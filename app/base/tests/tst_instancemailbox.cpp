@@ -19,15 +19,26 @@ namespace {
 
 const QString kKey = QStringLiteral("orv.test.mailbox");
 
-// Points the temporary folder at `dir` for its lifetime.
+// Points the temporary folder at `dir` for its lifetime, with no runtime
+// folder: the user's folder of the mailbox lies in it.
 class TempHome
 {
 public:
-    explicit TempHome(const QString& dir) : m_old(qgetenv("TMPDIR")) { qputenv("TMPDIR", dir.toLocal8Bit()); }
-    ~TempHome() { qputenv("TMPDIR", m_old); }
+    explicit TempHome(const QString& dir) : m_old(qgetenv("TMPDIR")), m_oldRuntime(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        qputenv("TMPDIR", dir.toLocal8Bit());
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+    ~TempHome()
+    {
+        qputenv("TMPDIR", m_old);
+        if (!m_oldRuntime.isEmpty())
+            qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
+    }
 
 private:
     QByteArray m_old;
+    QByteArray m_oldRuntime;
 };
 
 // Makes the object of `key` by hand, as another program or a crashed run

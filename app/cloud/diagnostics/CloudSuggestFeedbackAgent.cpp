@@ -9,12 +9,12 @@
 #include "CloudServiceUrlManager.h"
 #include "OrvClock.h"
 
+#include "OrvPaths.h"
 #include "OrvRegularFile.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
-#include <QtCore/QStandardPaths>
 #include <QtCore/QSysInfo>
 #include <QtCore/QUrl>
 #include <QtNetwork/QNetworkAccessManager>
@@ -77,7 +77,7 @@ QString CloudSuggestFeedbackAgent::getServiceUrl() const
 
 QString CloudSuggestFeedbackAgent::archivePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QLatin1String(kArchiveName);
+    return OrvPaths::path(OrvPaths::Temp) + QLatin1String(kArchiveName);
 }
 
 QString CloudSuggestFeedbackAgent::countryWordOf(const QLocale& locale)
@@ -204,8 +204,20 @@ void CloudSuggestFeedbackAgent::sendData(bool withSystemInfo, const QString& fol
         post(items, QString(), QString());
         return;
     }
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        qCCritical(lcDiagnostics).noquote() << "[CloudSuggestFeedbackAgent][sendData][Invalid dir]" << folder;
+    // The collected folder and the archive's folder are this user's own:
+    // another account's folder under either name is never packed or written.
+    QString error;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || !OrvPaths::preparePrivateFolder(folder, &error)) {
+        if (error.isEmpty())
+            qCCritical(lcDiagnostics).noquote() << "[CloudSuggestFeedbackAgent][sendData][Invalid dir]" << folder;
+        else
+            qCCritical(lcDiagnostics).noquote() << "[CloudSuggestFeedbackAgent][sendData][Invalid dir]" << folder << error;
+        post(items, QString(), QString());
+        return;
+    }
+    if (OrvPaths::ensure(OrvPaths::Temp).isEmpty()) {
+        qCCritical(lcDiagnostics).noquote() << "[CloudSuggestFeedbackAgent][sendData][no work folder]"
+                                            << OrvPaths::path(OrvPaths::Temp);
         post(items, QString(), QString());
         return;
     }

@@ -6,6 +6,7 @@
 #include "OrvClock.h"
 #include "OrvSystemProfiler.h"
 
+#include "OrvPaths.h"
 #include "OrvRegularFile.h"
 #include "settings/OrvPlistFormat.h"
 #include "settings/OrvStoreFiles.h"
@@ -19,8 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr QFile::Permissions kPrivateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
 QString joined(const QString& folder, const QString& fileName)
 {
@@ -60,7 +59,12 @@ void SystemInfoAndLogCollecter::collectAll()
         qCWarning(lcDiagnostics).noquote() << "[SystemInfoAndLogCollecter][collectAll][No destination folder]";
         return;
     }
-    cleanDestFolder();
+    // Nothing is collected into a folder that is not this user's own: the
+    // collection ends with nothing collected.
+    if (!cleanDestFolder()) {
+        OrvClock::singleShot(kFinishedDelayMs, this, [this] { emit finished(); });
+        return;
+    }
     collectBluetoothData();
     collectUsbData();
     collectLatestAppLog(5);
@@ -68,25 +72,23 @@ void SystemInfoAndLogCollecter::collectAll()
     OrvClock::singleShot(kFinishedDelayMs, this, [this] { emit finished(); });
 }
 
-void SystemInfoAndLogCollecter::cleanDestFolder()
+bool SystemInfoAndLogCollecter::cleanDestFolder()
 {
     if (m_destinationFolder.isEmpty())
-        return;
+        return false;
     const QFileInfo info(QDir::cleanPath(m_destinationFolder));
     const bool needToBuildDir = !info.exists() && !info.isSymLink();
     qCDebug(lcDiagnostics).noquote() << "[SystemInfoAndLogCollecter][cleanDestFolder][needToBuildDir]"
                                      << (needToBuildDir ? "true" : "false");
-    if (needToBuildDir) {
-        // Only the last level: the temporary folder above it exists.
-        const QString parent = info.absolutePath();
-        QDir(parent).mkdir(info.fileName(), kPrivateFolder);
-    }
-    if (!folderIsOurs()) {
+    // Made 0700 when missing; used only as a folder of this user's, in one
+    // of this user's (a folder another account made first under the name is
+    // never written into or emptied).
+    QString error;
+    if (!OrvPaths::preparePrivateFolder(m_destinationFolder, &error)) {
         qCWarning(lcDiagnostics).noquote() << "[SystemInfoAndLogCollecter][cleanDestFolder][not our folder]"
-                                           << m_destinationFolder;
-        return;
+                                           << m_destinationFolder << error;
+        return false;
     }
-    QFile::setPermissions(m_destinationFolder, kPrivateFolder);
     QDir dir(m_destinationFolder);
     const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Unsorted);
     for (const QFileInfo& entry : entries) {
@@ -95,6 +97,7 @@ void SystemInfoAndLogCollecter::cleanDestFolder()
         else
             QFile::remove(entry.absoluteFilePath());
     }
+    return true;
 }
 
 void SystemInfoAndLogCollecter::collectBluetoothData()

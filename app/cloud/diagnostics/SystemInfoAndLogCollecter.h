@@ -30,7 +30,9 @@ public slots:
     void collectAll();
     // Makes the folder when it is missing, then removes its entries (hidden
     // entries and folders that are not empty stay).
-    void cleanDestFolder();
+    // Makes the destination folder ready and empty; false when it is not
+    // this user's own folder (nothing is collected then).
+    bool cleanDestFolder();
     void collectBluetoothData();
     void collectUsbData();
     void collectLatestAppLog(int numOfFiles = 5);

@@ -390,6 +390,15 @@ void WidgetStoreCloudServiceDelegate::startExtraction(Task task)
         qCDebug(lcStore).noquote() << "[WidgetStoreCloudServiceDelegate][downloadTask][UnzipThread is nullptr]";
         return;
     }
+    // The package is unpacked only into the user's own work folder.
+    if (OrvPaths::ensure(OrvPaths::Temp).isEmpty()) {
+        qCWarning(lcStore).noquote() << "[WidgetStoreCloudServiceDelegate][downloadTask][no work folder]"
+                                     << task->packageKey;
+        task->state = PackageDownloader::Unzipping;
+        task->extracted = false;
+        OrvClock::singleShot(kResultDelayMs, this, [this, task] { finishTask(task); });
+        return;
+    }
     qCDebug(lcStore).noquote() << "[WidgetStoreCloudServiceDelegate][downloadTask][UnzipThread start]";
     task->unzipThread->start();
     task->state = PackageDownloader::Unzipping;

@@ -3,6 +3,8 @@
 
 #include "HubTestSupport.h"
 
+#include <unistd.h>
+
 #include "base/KxVantorAttr.h"
 #include "hub/CategoryAnalyticsNames.h"
 #include "device/DeviceController.h"
@@ -99,7 +101,9 @@ void TestHubDispatch::initTestCase()
     // No cloud marker: the production services.
     QCOMPARE(CloudServiceUrlManager::getCloudType(), CloudAPI::Official);
     // The system description goes to the collection the program handed over.
-    QCOMPARE(m_systemInfo.folder, QDir::tempPath() + QStringLiteral("/CorvalenAppSystemAndLog"));
+    // The user's own folder of it, never one name in the shared temporary
+    // folder.
+    QCOMPARE(m_systemInfo.folder, QDir::tempPath() + QStringLiteral("/orvane-%1/CorvalenAppSystemAndLog").arg(::geteuid()));
 }
 
 void TestHubDispatch::init()

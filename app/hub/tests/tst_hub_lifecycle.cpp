@@ -14,6 +14,7 @@
 #include "settings/CommonSettingController.h"
 
 #include "OrvClock.h"
+#include "UserSocket.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -28,6 +29,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -54,7 +56,8 @@ int runChild(int argc, char** argv, const QByteArray& mode)
     OrvClock::setScale(0.001);
     QLoggingCategory::setFilterRules(QStringLiteral("orv.*.debug=true"));
     qInstallMessageHandler(childMessages);
-    g_lockPath = QDir(QDir::tempPath()).filePath(QString::fromLatin1(MainController::kLockFileName));
+    g_lockPath = QFile::decodeName(QByteArray::fromStdString(UserSocket::userFolder())) + QLatin1Char('/')
+                 + QString::fromLatin1(MainController::kLockFileName);
     {
         MainController app(argc, argv, QString::fromLatin1(kChildKey), mode == "launchd");
         DeviceController* device = app.deviceController();
@@ -167,7 +170,9 @@ void TestHubLifecycle::secondInstanceWhileTheFirstLives()
     // not stop the next start from being first.
     first.kill();
     QVERIFY(first.waitForFinished());
-    QVERIFY(QFile::exists(tmp.filePath(QString::fromLatin1(MainController::kLockFileName))));
+    // The child's folder of the lock: no runtime folder, its own TMPDIR.
+    QVERIFY(QFile::exists(tmp.filePath(QStringLiteral("orvane-%1/").arg(::geteuid())
+                                       + QString::fromLatin1(MainController::kLockFileName))));
     const QStringList next = runChild(QStringLiteral("normal"), tmp.path()).split(QLatin1Char('\n'));
     QCOMPARE(next.first(), QStringLiteral("waits=0 running=0 zd77=1 zd44=1 poll=1"));
     // The lock is released at the end.

@@ -287,7 +287,9 @@ void TestDiagnosticsCollector::folderThatCannotBeMade()
     const QString deep = m_folder + QStringLiteral("/missing/parent/support");
     collector.setDestinationFolder(deep);
     QSignalSpy finished(&collector, &SystemInfoAndLogCollecter::finished);
-    QTest::ignoreMessage(QtInfoMsg, "[SystemInfoAndLogCollecter][copyFileToDestFolder][result] false");
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^\\[SystemInfoAndLogCollecter\\]\\[cleanDestFolder\\]\\[not our "
+                                                           "folder\\] .*/missing/parent/support .* is missing")));
     collector.collectAll();
     QVERIFY(!QFileInfo::exists(deep));
     QVERIFY(finished.wait(5000));
@@ -303,7 +305,9 @@ void TestDiagnosticsCollector::folderOfSomeoneElseIsNotUsed()
     writeFile(m_logs + QStringLiteral("/Orvane_Vantor.0.log"), "log");
     SystemInfoAndLogCollecter collector;
     collector.setDestinationFolder(m_folder);
-    QTest::ignoreMessage(QtInfoMsg, "[SystemInfoAndLogCollecter][copyFileToDestFolder][result] false");
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^\\[SystemInfoAndLogCollecter\\]\\[cleanDestFolder\\]\\[not our "
+                                                           "folder\\] .* is a link or no folder")));
     collector.collectAll();
     collector.collectUsbData();
     QTest::qWait(100);
