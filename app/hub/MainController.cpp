@@ -521,11 +521,14 @@ void MainController::leaveVantor()
     // The device closes once the closing commands (lights, flash, panel) are
     // out, at the latest kQuitDeadlineMs after the request, and the package
     // programs told of the quit have ended or had kPackageLeaveMs; then the
-    // loop ends. The two bounds are apart: the deadline follows the time
-    // scale, the packages' time does not, so a scaled deadline never cuts
-    // a package off before it has read the notice. An application object
-    // whose loop is run again (tests) closes once more at its next quit.
-    const QDeadlineTimer deadline(OrvClock::scaled(kQuitDeadlineMs));
+    // loop ends. Both bounds are in real time: the closing commands are
+    // queued (the flash save among them), and a controller that takes them
+    // as they come is done long before the bound, while a scaled bound would
+    // close the device under a slow run before the flash save went out; nor
+    // is a package cut off before it has read the notice. An application
+    // object whose loop is run again (tests) closes once more at its next
+    // quit.
+    const QDeadlineTimer deadline(kQuitDeadlineMs);
     const QDeadlineTimer packageLeave(kPackageLeaveMs);
     auto* drained = new QTimer(this);
     connect(drained, &QTimer::timeout, this, [this, drained, deadline, packageLeave] {
