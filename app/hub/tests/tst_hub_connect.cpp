@@ -39,6 +39,7 @@
 #include <QtTest/QTest>
 
 #include <array>
+#include <optional>
 
 using namespace HubTest;
 
@@ -138,26 +139,14 @@ QList<QByteArray> coreFrames()
     return out;
 }
 
-// Waits until the effect settings given to the device layer are on the wire:
-// the audio core takes a frame every 200 ms at most, so the wire counts as
-// settled once no frame came for 800 ms (room for a busy machine; the checks
-// on what the hub sent also wait for it to arrive).
-void settle()
+// Whether everything given to the device layer is on the wire: its command
+// engine (and the panel's frame sender) have nothing queued. The effect
+// frames queue behind what the connection's set-up still has queued (its
+// knob and mixer writes are paced up to 500 ms each), so a spell without an
+// effect frame does not tell that they went out.
+bool allSent(DeviceController* device)
 {
-    QElapsedTimer bound;
-    bound.start();
-    QElapsedTimer quiet;
-    qsizetype seen = -1;
-    while (bound.elapsed() < 20000) {
-        const qsizetype now = coreFrames().size();
-        if (now != seen) {
-            seen = now;
-            quiet.start();
-        } else if (quiet.elapsed() >= 800) {
-            return;
-        }
-        QTest::qWait(50);
-    }
+    return !device->hasPendingOutput();
 }
 
 // The effect settings of a DSP profile as the device takes them.
@@ -188,9 +177,9 @@ struct CoreState
     bool operator==(const CoreState&) const = default;
 };
 
+// The controller's audio core now.
 CoreState coreState()
 {
-    settle();
     const ZdSim::DeviceSettings settings = ZdSim::deviceSettings(*ZdSim::Bus::instance().find(kSerial));
     CoreState state{{}, settings.eqBands};
     for (const quint8 opcode : {quint8(0x94), quint8(0x9E), quint8(0x9F)})
@@ -198,10 +187,22 @@ CoreState coreState()
     return state;
 }
 
-// The controller's audio core after `e` was given to the device controller
-// directly, effect by effect.
-CoreState coreStateFor(DeviceController* device, const Effects& e)
+// Whether the controller's audio core holds `state` with everything given to
+// the device layer sent.
+bool coreHolds(DeviceController* device, const CoreState& state)
 {
+    return allSent(device) && coreState() == state;
+}
+
+// The controller's audio core once `e`, given to the device controller
+// directly, effect by effect, is on the wire; none if it did not get there.
+// The values are held for a moment and handed to the device's task thread,
+// which queues their frames together: once the first of them is on the wire
+// (each effect switch sends one), the rest are queued, and they are all out
+// when nothing is left queued.
+std::optional<CoreState> coreStateFor(DeviceController* device, const Effects& e)
+{
+    const qsizetype before = coreFrames().size();
     device->setNoiseGateEnable(e.gateOn);
     device->setNoiseGate(e.gate);
     device->setDRCEnable(e.drcOn);
@@ -212,6 +213,8 @@ CoreState coreStateFor(DeviceController* device, const Effects& e)
     device->setReverb(e.reverb);
     device->setEQEnable(e.eqOn);
     device->setAudioEffectEQ(e.bands);
+    if (!QTest::qWaitFor([&] { return coreFrames().size() > before && allSent(device); }, 30000))
+        return std::nullopt;
     return coreState();
 }
 
@@ -886,8 +889,11 @@ void TestHubConnect::dspProfileReachesPageDeviceAndAnalytics()
     QVERIFY(dsp->setEqIndex(id, 3));
 
     // The controller's audio core as these values leave it; then other values.
-    const CoreState expected = coreStateFor(device, e);
-    QVERIFY(coreStateFor(device, Effects()) != expected);
+    const std::optional<CoreState> given = coreStateFor(device, e);
+    QVERIFY(given);
+    const CoreState expected = *given;
+    const std::optional<CoreState> others = coreStateFor(device, Effects());
+    QVERIFY(others && *others != expected);
 
     // Switching to the profile runs the DSP set-up.
     RecordingPage* dspPage = page(MainWindow::PAGE_ZD77_DSP);
@@ -898,7 +904,7 @@ void TestHubConnect::dspProfileReachesPageDeviceAndAnalytics()
     event[21] = id;
     m_app.eventReceived(&m_app, EVENT_PROFILE_DSP_SWITCH, event);
     QCOMPARE(dsp->lastUsed(), id);
-    QTRY_VERIFY_WITH_TIMEOUT(coreState() == expected, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(coreHolds(device, expected), 15000);
     QJsonObject list;
     dsp->list(list);
     const int count = int(list.value(QStringLiteral("success")).toArray().size());
@@ -935,8 +941,9 @@ void TestHubConnect::dspProfileReachesPageDeviceAndAnalytics()
     for (int run = 0; run < 2; ++run) {
         ZdSim::Bus::instance().clearLog();
         m_app.setupMicEffectData(id);
-        QTRY_VERIFY_WITH_TIMEOUT(coreState() == expected, 15000);
-        QVERIFY(!coreFrames().isEmpty());
+        // The core holds these values already: the run's own frames are
+        // waited for.
+        QTRY_VERIFY_WITH_TIMEOUT(!coreFrames().isEmpty() && coreHolds(device, expected), 15000);
     }
     QCOMPARE(m_analytics.names(), ten + ten);
 }
@@ -953,13 +960,16 @@ void TestHubConnect::dspProfileTheFacadeDoesNotKnow()
     Effects other;
     other.gateOn = other.drcOn = other.echoOn = other.reverbOn = true;
     other.reverb.damp = 0.9;
-    coreStateFor(device, other);
-    const CoreState starting = coreStateFor(device, Effects());
-    QVERIFY(coreStateFor(device, other) != starting);
+    QVERIFY(coreStateFor(device, other));
+    const std::optional<CoreState> given = coreStateFor(device, Effects());
+    QVERIFY(given);
+    const CoreState starting = *given;
+    const std::optional<CoreState> others = coreStateFor(device, other);
+    QVERIFY(others && *others != starting);
     dspPage->calls.clear();
     m_analytics.events.clear();
     m_app.initMicDspProfileContent(unknown);
-    QTRY_VERIFY_WITH_TIMEOUT(coreState() == starting, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(coreHolds(device, starting), 15000);
     QCOMPARE(dspPage->calls.value(0), QStringLiteral("setupMicDspData(,,-1,45,20,0)"));
     QCOMPARE(m_analytics.paramsOf(QStringLiteral("MicType")).value(0).value(QStringLiteral("Result")),
              QStringLiteral("XLR"));
