@@ -135,6 +135,54 @@ bool keepsAfter(const KxCommandEngine::CommandData& later, const KxCommandEngine
     return urgency != kUserUrgency || later.press == 0 || later.press == earlier.press;
 }
 
+// The bytes [from, to) of its bank that a plain register write sets, or
+// false: a write of the register banks that is none of the parts of their
+// own (the lights, the level window, the whole controller).
+bool registerWriteRange(const FeatureData& data, int& from, int& to)
+{
+    if (data[0] != Target::McuWrite || (data[1] != Group::Registers && data[1] != Group::G2Registers) || data[3] == 0)
+        return false;
+    const Part part = partOf(data);
+    if (part.whole || part.group != data[1])
+        return false;
+    from = part.from;
+    to = part.to;
+    return true;
+}
+
+// Whether the user's register write `user` takes in the program's queued
+// write `queued` (see KxCommandEngine.h): both set bytes of one bank that
+// overlap, nobody waits for the program's, and one write can carry both.
+bool takesIn(const KxCommandEngine::CommandData& user, const KxCommandEngine::CommandData& queued)
+{
+    int from = 0, to = 0, queuedFrom = 0, queuedTo = 0;
+    if (queued.user || queued.completion || queued.closing || !registerWriteRange(user.data, from, to)
+        || !registerWriteRange(queued.data, queuedFrom, queuedTo) || user.data[1] != queued.data[1])
+        return false;
+    return from < queuedTo && queuedFrom < to && qMax(to, queuedTo) - qMin(from, queuedFrom) <= kMaxRegisterLength;
+}
+
+// `user` becomes one write of both: the queued one's bytes, its own over
+// them, and the longer of each delay.
+void takeIn(KxCommandEngine::CommandData& user, const KxCommandEngine::CommandData& queued)
+{
+    const int userFrom = user.data[2];
+    const int userLength = user.data[3];
+    const int queuedFrom = queued.data[2];
+    const int queuedLength = queued.data[3];
+    const int from = qMin(userFrom, queuedFrom);
+    const int to = qMax(userFrom + userLength, queuedFrom + queuedLength);
+    FeatureData merged = user.data;
+    std::fill(merged.begin() + kRegisterDataAt, merged.end(), 0);
+    merged[2] = quint8(from);
+    merged[3] = quint8(to - from);
+    std::copy_n(queued.data.begin() + kRegisterDataAt, queuedLength, merged.begin() + kRegisterDataAt + (queuedFrom - from));
+    std::copy_n(user.data.begin() + kRegisterDataAt, userLength, merged.begin() + kRegisterDataAt + (userFrom - from));
+    user.data = merged;
+    user.preDelay = qMax(user.preDelay, queued.preDelay);
+    user.postDelay = qMax(user.postDelay, queued.postDelay);
+}
+
 thread_local int t_unhurried = 0;
 thread_local int t_closing = 0;
 } // namespace
@@ -520,12 +568,37 @@ void KxCommandEngine::enqueueLocked(const CommandData& command) const
     // own bound (as a passed head does).
     for (qsizetype i = place; i < m_queue.size(); ++i)
         markPassedLocked(i, urgency, now);
+    // A user's register write takes in the program's writes of its bytes
+    // that it takes along (see the top), from the last: each one that no
+    // command taken along after it reads or writes, so that nothing sees
+    // the register between the two.
+    CommandData own = command;
+    QList<bool> takenIn(along.size(), false);
+    if (own.user) {
+        QList<Part> after;
+        for (qsizetype k = along.size() - 1; k >= 0; --k) {
+            const CommandData& queued = m_queue.at(along.at(k));
+            const Part queuedPart = partOf(queued.data);
+            if (takesIn(own, queued)
+                && std::none_of(after.cbegin(), after.cend(), [&](const Part& p) { return overlaps(p, queuedPart); })) {
+                qCDebug(lcCore).noquote() << QStringLiteral("[SDK] the user's %1 takes in the program's queued write")
+                                                 .arg(printCommand(own.data));
+                takeIn(own, queued);
+                takenIn[k] = true;
+            } else {
+                after.append(queuedPart);
+            }
+        }
+    }
     QList<CommandData> moved;
-    for (qsizetype k = along.size() - 1; k >= 0; --k)
-        moved.prepend(m_queue.takeAt(along.at(k)));
+    for (qsizetype k = along.size() - 1; k >= 0; --k) {
+        CommandData queued = m_queue.takeAt(along.at(k));
+        if (!takenIn.at(k))
+            moved.prepend(std::move(queued));
+    }
     if (m_sinceEmpty.startMs < 0)
         m_sinceEmpty.startMs = now;
-    moved.append(command);
+    moved.append(own);
     for (qsizetype k = 0; k < moved.size(); ++k)
         m_queue.insert(place + k, moved.at(k));
 }

@@ -53,6 +53,16 @@
 // queued before it too (but for those to its own part, and for the one
 // already next, whose pre-delay already counts).
 //
+// A user's register write that takes along the program's queued writes to
+// bytes of its own takes them in: the one write carries the program's bytes
+// with the user's over them (and the longer of each delay), and the
+// program's are not sent, so a press does not wait for the pacing of a
+// value it overwrites (a volume behind a re-sync's write of that volume);
+// the register's last value is still the user's, and the program's other
+// bytes go out where they would have, just ahead of the user's. Not so for
+// a write some caller waits for, nor for one that a command taken along
+// after it reads or writes.
+//
 // An audio-core frame reads nothing back: the 200 ms after it are the audio
 // core's pause. A more urgent command to another part that is one transfer
 // (a press's back-light, mute or volume write) goes out in that pause once

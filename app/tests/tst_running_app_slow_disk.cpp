@@ -248,10 +248,14 @@ void TestRunningAppSlowDisk::signedInPressesFromTheFirstPage()
 
     // Every press answered on the wire.
     // The mute writes that answer the presses: the set-up writes the mutes
-    // once, queued before any press (and one part's writes keep their
-    // order), so its write is the first on the wire, before or after the
-    // first press.
-    const auto answeringMutes = [&] { return writesFrom(timed, kMuteWrite, 0).mid(1); };
+    // once, queued before any press; a mute press while that write still
+    // waits carries it in its own write, so the set-up's is on the wire
+    // only before the first mute press.
+    qint64 firstMuteNs = -1;
+    for (const Pressed& p : std::as_const(pressed))
+        if (p.what == Press::Mute && firstMuteNs < 0)
+            firstMuteNs = p.ns;
+    const auto answeringMutes = [&] { return firstMuteNs < 0 ? QList<qint64>{} : writesFrom(timed, kMuteWrite, firstMuteNs); };
     const auto answerOf = [&](const Pressed& p) -> qint64 {
         switch (p.what) {
         case Press::Volume: {

@@ -153,6 +153,19 @@ QStringList namesOnTheWire(const QList<Queued>& commands)
     return sent;
 }
 
+// Queues the commands behind a held one on a controller of its own and gives
+// the names of what the controller got once the queue is empty (`named`:
+// what else may go on the wire, named too).
+void sendBehindAHeldCommand(const QList<Queued>& commands, const QList<Queued>& named, QStringList& sent)
+{
+    KxCorePrivate d;
+    startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E5"));
+    holdEngine(d);
+    QCOMPARE(queueAll(d, commands), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Seam::queuedCount(d.engine()), 0, 10000);
+    sent = namesOnTheWire(commands + named);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Queued)
@@ -177,6 +190,8 @@ private slots:
     void asyncReturnsAtOnceAndKeepsOrder();
     void queueOrder_data();
     void queueOrder();
+    void aUsersWriteTakesInTheProgramsWrites_data();
+    void aUsersWriteTakesInTheProgramsWrites();
     void aBatchDoesNotWallOffAStreamOfPresses();
     void audioCorePause_data();
     void audioCorePause();
@@ -468,12 +483,63 @@ void TestCommandEngine::queueOrder()
     QFETCH(QList<Queued>, queued);
     QFETCH(Queued, last);
     QFETCH(QStringList, order);
-    KxCorePrivate d;
-    startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E5"));
-    holdEngine(d);
-    QCOMPARE(queueAll(d, queued + QList<Queued>{last}), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(Bus::instance().log(TransferRecord::SetFeature).size(), int(queued.size()) + 2, 10000);
-    QCOMPARE(namesOnTheWire(queued + QList<Queued>{last}), order);
+    QStringList sent;
+    sendBehindAHeldCommand(queued + QList<Queued>{last}, {}, sent);
+    QCOMPARE(sent, order);
+}
+
+// A user's register write takes in the program's queued writes of its bytes:
+// one write carries the program's other bytes with the user's over them, and
+// the register's last value is the user's. Not where something taken along
+// between them reads the register, nor another press's write, nor a write of
+// the program's queued after the user's.
+void TestCommandEngine::aUsersWriteTakesInTheProgramsWrites_data()
+{
+    QTest::addColumn<QList<Queued>>("queued");
+    QTest::addColumn<Queued>("last");
+    QTest::addColumn<Queued>("carried"); // the one write of both, where one is made
+    QTest::addColumn<QStringList>("order");
+    const auto led = [](int index) {
+        return Queued{QStringLiteral("led%1").arg(index),
+                      wire(command({0x01, 0x10, 0xC0, 0x0A, 0x00, index, 0x01, 0xFF, 0, 0, 0, 0, 0x80})), 60};
+    };
+    const Queued programs{QStringLiteral("programs"), wire(command({0x01, 0x10, 0x35, 1, 0x0A})), 100};
+    const Queued users = byUser({QStringLiteral("users"), wire(command({0x01, 0x10, 0x35, 1, 0x06})), 100});
+    const Queued block{QStringLiteral("block"), wire(command({0x01, 0x10, 0x27, 7, 1, 2, 3, 4, 5, 6, 0})), 100};
+    const Queued one{QStringLiteral("one"), wire(command({0x01, 0x10, 0x28, 1, 9})), 100};
+    const Queued blockWithOne{QStringLiteral("carried"), wire(command({0x01, 0x10, 0x27, 7, 1, 9, 3, 4, 5, 6, 0}))};
+    const Queued mutes{QStringLiteral("mutes"), wire(command({0x01, 0x10, 0x11, 3, 0, 0, 0})), 500};
+    const Queued mute = byUser({QStringLiteral("mute"), wire(command({0x01, 0x10, 0x12, 1, 0x3F})), 500});
+    const Queued mutesWithMute{QStringLiteral("carried"), wire(command({0x01, 0x10, 0x11, 3, 0, 0x3F, 0}))};
+    const Queued read{QStringLiteral("read"), wire(command({0x81, 0x10, 0x35, 1}))};
+    const Queued none;
+
+    QTest::newRow("the program's write of the register")
+        << QList<Queued>{led(0), programs, led(1)} << users << none << QStringList{"users", "led0", "led1"};
+    QTest::newRow("the program's block around the user's byte")
+        << QList<Queued>{led(0), block, led(1)} << byUser(one) << blockWithOne
+        << QStringList{"carried", "led0", "led1"};
+    QTest::newRow("the program's byte inside the user's block")
+        << QList<Queued>{led(0), one, led(1)} << byUser(block) << none << QStringList{"block", "led0", "led1"};
+    QTest::newRow("the program's mute records around the user's")
+        << QList<Queued>{led(0), mutes} << mute << mutesWithMute << QStringList{"carried", "led0"};
+    QTest::newRow("the program's write that a read taken along reads")
+        << QList<Queued>{led(0), programs, read} << users << none << QStringList{"programs", "read", "users", "led0"};
+    QTest::newRow("another press's write")
+        << QList<Queued>{led(0), byUser(programs)} << users << none << QStringList{"programs", "users", "led0"};
+    QTest::newRow("the program's write queued after the user's")
+        << QList<Queued>{led(0), users} << programs << none << QStringList{"users", "led0", "programs"};
+}
+
+void TestCommandEngine::aUsersWriteTakesInTheProgramsWrites()
+{
+    QFETCH(QList<Queued>, queued);
+    QFETCH(Queued, last);
+    QFETCH(Queued, carried);
+    QFETCH(QStringList, order);
+    QStringList sent;
+    sendBehindAHeldCommand(queued + QList<Queued>{last}, {carried}, sent);
+    QCOMPARE(sent, order);
 }
 
 // A batch of the program's own commands, passed by a steady stream of a
