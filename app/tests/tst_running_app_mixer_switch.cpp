@@ -210,10 +210,11 @@ void TestRunningAppMixerSwitch::pressesBehindAMixerProfileSwitch()
                                        "last press")
                             .arg((resyncNs - mixerSwitchNs) / 1000000)));
     static const char* const kNames[] = {"key", "page", "volume"};
-    // How late a press is past its bound: each at once, a volume too, after
-    // its hold and pre-delay, also where the switch's own write of that
-    // volume still waits in the queue (the press's write carries it).
-    const auto boundOf = [](Kind) { return atOnceNow(kAtOnceMs); };
+    // How late a press is past its bound: a key and a page at once; a volume
+    // after its hold and pre-delay, and beside the re-sync's paced writes
+    // (the press's write carries the switch's own queued write of that
+    // volume, but may still wait for a paced frame ahead of it).
+    const auto boundOf = [](Kind kind) { return atOnceNow(kind == Volume ? kBesideAPacedMuteMs : kAtOnceMs); };
     qint64 worstMs = -1;
     qint64 worstPastMs = std::numeric_limits<qint64>::min();
     int worst = 0;
