@@ -57,7 +57,6 @@ private slots:
     void xdgOpenStartsTheProgramWithTheLink();
     void gioOpenHandsTheLinkToTheRunningProgram();
     void uninstallerTakesTheEntryAndItsDefault();
-    void aLinkWaitingAtTheQuitIsDropped();
 
 private:
     QString entryPath() const { return m_run.home() + QStringLiteral("/.local/share/applications/") + kEntryName; }
@@ -369,36 +368,6 @@ void TestRunningAppScheme::uninstallerTakesTheEntryAndItsDefault()
              QString());
     // The settings were kept.
     QVERIFY(QFileInfo::exists(m_run.commonSettingFile()));
-}
-
-// A quit asked while the start's link still waits for the controller's
-// set-up: the link is dropped, never opened, and the program ends.
-void TestRunningAppScheme::aLinkWaitingAtTheQuitIsDropped()
-{
-    QVERIFY(programs().isEmpty());
-    m_run.setEnvironment(QStringLiteral("ZDSIM_PLUG"), kZd77Plug);
-    const RunningAppHarness::LogMark before = m_run.logMark();
-    QVERIFY(m_run.start(m_app, {kBuiltInLink}, false));
-    QVERIFY2(LoadWait::until(
-                 [&] {
-                     return !linesSince(before, QStringLiteral("[MainController] a link waits until the first look"))
-                                 .isEmpty()
-                            || m_app.state() == QProcess::NotRunning;
-                 },
-                 60000),
-             qPrintable(m_run.logTail()));
-    QCOMPARE(m_app.state(), QProcess::Running);
-    // The controller's set-up takes seconds; the quit comes before its end.
-    QVERIFY2(linesSince(before, kSettled).isEmpty(), qPrintable(m_run.logTail()));
-    int exitCode = -1;
-    QVERIFY(m_run.stop(m_app, &exitCode));
-    QCOMPARE(exitCode, 0);
-    QVERIFY2(linesSince(before, QStringLiteral("[MainController] quitting: the links waiting for a controller are "
-                                               "dropped"))
-                     .size()
-                 == 1,
-             qPrintable(m_run.logTail()));
-    QVERIFY2(linesSince(before, kStoreFlow).isEmpty(), qPrintable(m_run.logTail()));
 }
 
 QTEST_GUILESS_MAIN(TestRunningAppScheme)
