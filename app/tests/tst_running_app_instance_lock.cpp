@@ -23,6 +23,7 @@
 #include "RunningAppHarness.h"
 #include "RunningAppFixtures.h"
 
+#include "LockHolder.h"
 #include "OtherUser.h"
 
 #include <QtCore/QElapsedTimer>
@@ -32,13 +33,14 @@
 #include <cerrno>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+using OrvTest::LockHolder;
 
 const QString kLockName = QStringLiteral("com.orvane.CorvalenApp.lock");
 const QString kFirstPage = QStringLiteral("MainController::getWidgetById");
@@ -65,56 +67,6 @@ enum class Kind
     ThisUserHolds,     // a file of this user's, held by a process that is not the program
     Link,              // a link to a file of another account's
     CrashedRun,        // a lock file of this user's naming a process that is gone
-};
-
-// A process holding the kernel's lock on `path`: the test's own (uid -1)
-// or a child that opens the file and then runs as `uid`.
-class LockHolder
-{
-public:
-    LockHolder(const QString& path, int uid)
-    {
-        const QByteArray name = QFile::encodeName(path);
-        if (uid < 0) {
-            m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-            m_held = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
-            return;
-        }
-        int ready[2];
-        if (::pipe(ready) != 0)
-            return;
-        m_child = ::fork();
-        if (m_child == 0) {
-            // Only system calls here: the parent has threads.
-            ::close(ready[0]);
-            const int fd = ::open(name.constData(), O_RDWR);
-            if (fd < 0 || ::setgid(gid_t(uid)) != 0 || ::setuid(uid_t(uid)) != 0 || ::flock(fd, LOCK_EX) != 0)
-                _exit(2);
-            (void)!::write(ready[1], "h", 1);
-            for (;;)
-                ::pause();
-        }
-        ::close(ready[1]);
-        char c = 0;
-        pollfd p{ready[0], POLLIN, 0};
-        m_held = m_child > 0 && ::poll(&p, 1, 10000) == 1 && ::read(ready[0], &c, 1) == 1;
-        ::close(ready[0]);
-    }
-    ~LockHolder()
-    {
-        if (m_child > 0) {
-            ::kill(m_child, SIGKILL);
-            ::waitpid(m_child, nullptr, 0);
-        }
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    bool held() const { return m_held; }
-
-private:
-    pid_t m_child = -1;
-    int m_fd = -1;
-    bool m_held = false;
 };
 
 bool writeFile(const QString& path, const QByteArray& content)
@@ -239,10 +191,10 @@ bool TestRunningAppInstanceLock::plant(Place place, Kind kind, std::unique_ptr<L
     case Kind::OtherAccountHolds:
         if (!writeFile(path, lines) || !chownToOther(path))
             return false;
-        *holder = std::make_unique<LockHolder>(path, int(OrvTest::kOtherUid));
+        *holder = std::make_unique<LockHolder>(path, LockHolder::Who::ChildAs, OrvTest::kOtherUid);
         return (*holder)->held();
     case Kind::ThisUserHolds:
-        *holder = std::make_unique<LockHolder>(path, -1);
+        *holder = std::make_unique<LockHolder>(path, LockHolder::Who::ThisProcess);
         return (*holder)->held();
     case Kind::Link: {
         const QString target = m_run.root() + QStringLiteral("/others-file");

@@ -6,19 +6,18 @@
 
 #include "OrvProcessLock.h"
 
+#include "LockHolder.h"
 #include "OtherUser.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <csignal>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -137,44 +136,20 @@ void TestOrvProcessLock::heldByAnotherProcess()
     QTemporaryDir root;
     QVERIFY(root.isValid());
     const QString path = root.filePath(QStringLiteral("x.lock"));
-    const QByteArray name = QFile::encodeName(path);
-    int ready[2];
-    QCOMPARE(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT, 0600);
-        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
-            _exit(2);
-        (void)!::write(ready[1], "h", 1);
-        for (;;)
-            ::pause();
-    }
-    ::close(ready[1]);
-    char c = 0;
-    pollfd p{ready[0], POLLIN, 0};
-    const bool held = ::poll(&p, 1, 10000) == 1 && ::read(ready[0], &c, 1) == 1;
-    ::close(ready[0]);
-    bool reaped = false;
-    const auto end = [&] {
-        if (!reaped && child > 0) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
-        }
-        reaped = true;
-    };
-    const auto ending = qScopeGuard(end);
-    QVERIFY(held);
+    OrvTest::LockHolder child(path, OrvTest::LockHolder::Who::Child);
+    QVERIFY(child.held());
+    const qint64 childPid = child.pid();
 
     OrvProcessLock lock(path);
     QVERIFY(!lock.tryLock(0));
     QCOMPARE(lock.failure(), OrvProcessLock::Failure::Held);
     const OrvProcessLock::Holder holder = lock.holder();
-    QCOMPARE(holder.pid, qint64(child));
+    QCOMPARE(holder.pid, childPid);
     QCOMPARE(holder.program, QCoreApplication::applicationFilePath());
     QVERIFY(holder.thisProgram);
 
     // Gone with its process: free.
-    end();
+    child.release();
     QVERIFY(lock.tryLock(0));
     QCOMPARE(lock.holder().pid, qint64(::getpid()));
 }
