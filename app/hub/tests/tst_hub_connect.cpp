@@ -27,6 +27,7 @@
 #include "ZdSimSettings.h"
 #include "ZdSimTestSupport.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonArray>
 #include <QtCore/QHash>
@@ -1100,6 +1101,12 @@ void TestHubConnect::pulledOutDuringSetUpStopsIt()
     // before the hub's loop runs the set-up.
     QVERIFY(attempt->wait(20000));
     ZdSim::Bus::instance().unplug(kSerial);
+    // The device manager's thread sees the leave; until it has, the program
+    // cannot know of it. The hub's loop does not run meanwhile.
+    QDeadlineTimer seen(20000);
+    while (!m_app.deviceController()->hasLeft() && !seen.hasExpired())
+        QThread::msleep(2);
+    QVERIFY(m_app.deviceController()->hasLeft());
     QTRY_VERIFY_WITH_TIMEOUT(loggedCount(QStringLiteral("the controller left: the set-up stops")) == 1, 20000);
     QCOMPARE(loggedCount(QStringLiteral("device serial number is empty")), 0);
     QCOMPARE(loggedCount(QStringLiteral("Firmware Version")), 0);
