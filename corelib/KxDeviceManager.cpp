@@ -81,6 +81,7 @@ KxDeviceManagerPrivate::KxDeviceManagerPrivate()
         emit deviceArrived(name, deviceId);
     });
     connect(m_backend, &KxDeviceManagerHidapi::deviceLeft, this, &KxDeviceManagerPrivate::deviceLeft);
+    m_backend->start();
 }
 
 KxDeviceManagerPrivate::~KxDeviceManagerPrivate()

@@ -99,8 +99,17 @@ KxDeviceManagerHidapi::KxDeviceManagerHidapi()
     m_productIds << ZdProtocol::Pid::Zd77 << ZdProtocol::Pid::Zd77L << ZdProtocol::Pid::Zd77G2;
 
     m_arrivalThread->setCallback(&KxDeviceManagerHidapi::deviceArrivedCallback, this);
-    m_arrivalThread->start(QThread::InheritPriority);
     m_removalThread->setCallback(&KxDeviceManagerHidapi::deviceLeftCallback, this);
+}
+
+void KxDeviceManagerHidapi::start()
+{
+    // Once, after the owner has connected its receivers: an arrival handled
+    // before that would be counted as announced and never delivered, and
+    // arrivalsPending() would stay true for good.
+    if (!m_initialised || m_watcher)
+        return;
+    m_arrivalThread->start(QThread::InheritPriority);
     m_removalThread->start(QThread::InheritPriority);
 
     auto* watcher = new DeviceHotplugLinux(quint16(ZD77_VENDOR_ID), m_productIds);

@@ -32,8 +32,12 @@ class ZD77CORE_EXPORT KxDeviceManagerHidapi : public QObject
 {
     Q_OBJECT
 public:
+    // Initialises hidapi; nothing is watched until start().
     KxDeviceManagerHidapi();
     ~KxDeviceManagerHidapi() override;
+    // Starts the hot-plug watcher and the threads that announce its notices
+    // (deviceArrived, deviceLeft). Connect to those signals first.
+    void start();
 
     int getDeviceList(QMap<QString, QString>& devices);
     int getDeviceList(QMap<QString, hid_device_info*>& cache);
