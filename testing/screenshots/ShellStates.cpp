@@ -191,7 +191,11 @@ void registerShellStates(UiStateCatalogue& catalogue)
                   Model::None, installedHint);
 
     const QString drawer = UiStateCatalogue::pageKey(MainWindow::PAGE_DRAWER, QStringLiteral("drawer"));
-    catalogue.add(drawer, QStringLiteral("zd77-collapsed"), Model::Zd77,
+    // The folded ZD77 drawer is pictured in the window beside the default
+    // profile, as the panel's first state pictures it: the two differ only
+    // by the frames their animated group faces were caught at, and now and
+    // then they were caught at the same ones.
+    catalogue.add(drawer, QStringLiteral("zd77-collapsed-as-page-202-zd77panel--connected-empty"), Model::Zd77,
                   [](Context& ctx) { return drawerArea(ctx, false); });
     catalogue.add(drawer, QStringLiteral("zd77-expanded"), Model::Zd77,
                   [](Context& ctx) { return drawerArea(ctx, true); });

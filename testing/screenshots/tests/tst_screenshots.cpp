@@ -4,6 +4,7 @@
 // faults names each fault and ends non-zero.
 
 #include "ChildSanitizer.h"
+#include "LoadWait.h"
 #include "ProgramSession.h"
 
 #include <QtCore/QDir>
@@ -38,7 +39,9 @@ private:
         QString err;
     };
     // The whole catalogue, some 500 states, takes minutes on a busy machine.
-    // Also notes a sanitizer's report on the program's output.
+    // `timeoutMs` is the bound on an idle machine, stretched by the load and
+    // the sanitizers as the run starts. Also notes a sanitizer's report on the
+    // program's output.
     Result runProgram(const QStringList& arguments, int timeoutMs = 540000);
     Result runProgramIn(ProgramSession& session, const QStringList& arguments, int timeoutMs);
 
@@ -77,10 +80,13 @@ TestScreenshots::Result TestScreenshots::runProgramIn(ProgramSession& session, c
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(ORV_SCREENSHOTS_EXECUTABLE), arguments);
     Result result;
-    if (!program.waitForStarted(10000) || !program.waitForFinished(timeoutMs)) {
+    const int bound = LoadWait::scaled(timeoutMs);
+    if (!program.waitForStarted(LoadWait::scaled(10000)) || !program.waitForFinished(bound)) {
         program.kill();
         program.waitForFinished(5000);
-        result.err = QStringLiteral("did not finish");
+        result.err = QStringLiteral("did not finish in %1 ms (%2); its last output:\n%3")
+                         .arg(bound)
+                         .arg(LoadWait::describe(), QString::fromLocal8Bit(program.readAllStandardError().right(1500)));
         return result;
     }
     result.out = QString::fromLocal8Bit(program.readAllStandardOutput());
@@ -113,8 +119,11 @@ void TestScreenshots::everyListedStateHasItsPicture()
     for (const QString& line : run.err.split(QLatin1Char('\n')))
         if (line.startsWith(QLatin1String("FAIL ")))
             failed << line;
+    // A run that did not end, or crashed, names no state: its output's end says why.
     QVERIFY2(run.exitCode == 0,
-             qPrintable(QStringLiteral("exit %1: %2").arg(run.exitCode).arg(failed.join(QLatin1String("; ")))));
+             qPrintable(QStringLiteral("exit %1: %2")
+                            .arg(run.exitCode)
+                            .arg(failed.isEmpty() ? run.err.right(2000) : failed.join(QLatin1String("; ")))));
 
     // "wrote <file> <width>x<height>": the widget's size when it was grabbed.
     const QRegularExpression wrote(QStringLiteral("^wrote (.+) (\\d+)x(\\d+)$"), QRegularExpression::MultilineOption);
@@ -228,7 +237,9 @@ void TestScreenshots::everyListedStateHasItsPicture()
         QCOMPARE(sizes.value(name), size);
     QCOMPARE(pages.value(QStringLiteral("page-207-loading--207-device")), QSize(1124, 911));
     QCOMPARE(pages.value(QStringLiteral("page-207-loading--211-firmware-progress")), QSize(1124, 911));
-    QCOMPARE(pages.value(QStringLiteral("page-200-drawer--zd77-collapsed")).width(), 44);
+    QCOMPARE(
+        pages.value(QStringLiteral("page-200-drawer--zd77-collapsed-as-page-202-zd77panel--connected-empty")).width(),
+        44);
     QCOMPARE(pages.value(QStringLiteral("page-200-drawer--zd77-expanded")).width(), 320);
     QCOMPARE(pages.value(QStringLiteral("page-200-drawer--zd44-collapsed")).width(), 44);
     QCOMPARE(pages.value(QStringLiteral("page-200-drawer--zd44-expanded")).width(), 320);
