@@ -68,6 +68,7 @@ private slots:
     void xdgOpenStartsTheProgramWithTheLink();
     void gioOpenHandsTheLinkToTheRunningProgram();
     void uninstallerTakesTheEntryAndItsDefault();
+    void aLinkWaitingAtTheQuitIsDropped();
 
 private:
     QString entryPath() const { return m_run.home() + QStringLiteral("/.local/share/applications/") + kEntryName; }
@@ -415,6 +416,43 @@ void TestRunningAppScheme::uninstallerTakesTheEntryAndItsDefault()
              QString());
     // The settings were kept.
     QVERIFY(QFileInfo::exists(m_run.commonSettingFile()));
+}
+
+// A quit asked while the start's link still waits for the controller's
+// set-up: the link is dropped, never opened, and the program ends with
+// status 0. The signal goes once the program says its quit handler is in
+// place and that the link waits; the lines are this start's own (its error
+// output), so that no line of an earlier start is taken for them.
+void TestRunningAppScheme::aLinkWaitingAtTheQuitIsDropped()
+{
+    QVERIFY(programs().isEmpty());
+    m_run.setEnvironment(QStringLiteral("ZDSIM_PLUG"), kZd77Plug);
+    const QString output = m_run.root() + QStringLiteral("/quit-while-held.out");
+    QFile::remove(output);
+    QVERIFY(m_run.start(m_app, {kBuiltInLink}, false, output));
+    auto lines = [&](const QString& text) {
+        QStringList out;
+        for (const QString& line : QString::fromUtf8(readAll(output)).split(QLatin1Char('\n')))
+            if (line.contains(text))
+                out << line;
+        return out;
+    };
+    const QString handled = QStringLiteral("[QuitSignals] SIGTERM and SIGINT quit the program");
+    const QString waits = QStringLiteral("[MainController] a link waits until the first look");
+    QVERIFY2(LoadWait::until([&] { return (!lines(handled).isEmpty() && !lines(waits).isEmpty())
+                                          || m_app.state() == QProcess::NotRunning; },
+                             60000),
+             readAll(output).right(3000).constData());
+    QCOMPARE(m_app.state(), QProcess::Running);
+    QVERIFY2(lines(kSettled).isEmpty(), readAll(output).right(3000).constData());
+    int exitCode = -1;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    QVERIFY2(lines(QStringLiteral("[MainController] quitting: the links waiting for a controller are dropped")).size()
+                 == 1,
+             readAll(output).right(3000).constData());
+    QVERIFY2(lines(kStoreFlow).isEmpty(), readAll(output).right(3000).constData());
+    QCOMPARE(lines(kLastLine).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestRunningAppScheme)
