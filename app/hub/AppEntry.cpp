@@ -72,7 +72,8 @@ namespace {
 // The handler is in place from the first thing the start does: a signal that
 // comes before the program is up (while it waits for a rollback or for the
 // instance that quits) waits in the pipe, and the watcher, started once the
-// program's object exists, hands it on as the first thing of the event loop.
+// program's object exists, hands it on through the event loop once the
+// program is up.
 int g_signalPipe[2] = {-1, -1};
 
 extern "C" void onQuitSignal(int)
@@ -88,9 +89,15 @@ class QuitSignals
 public:
     QuitSignals()
     {
-        if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0 || ::pipe2(m_stop, O_CLOEXEC) != 0) {
+            // Without its pipes the handler could not hand a signal on: the
+            // signals keep their default action.
             m_error = errno;
-            g_signalPipe[0] = g_signalPipe[1] = -1;
+            for (int* fd : {&g_signalPipe[0], &g_signalPipe[1], &m_stop[0], &m_stop[1]}) {
+                if (*fd >= 0)
+                    ::close(*fd);
+                *fd = -1;
+            }
             return;
         }
         struct sigaction action = {};
@@ -105,8 +112,8 @@ public:
     // `app`'s thread, through its event loop.
     void deliverTo(MainController& app)
     {
-        if (g_signalPipe[0] < 0 || ::pipe2(m_stop, O_CLOEXEC) != 0) {
-            qCWarning(lcHub) << "no pipe for the quit signals:" << std::strerror(m_error != 0 ? m_error : errno);
+        if (g_signalPipe[0] < 0) {
+            qCWarning(lcHub) << "no pipe for the quit signals:" << std::strerror(m_error);
             return;
         }
         MainController* target = &app;
