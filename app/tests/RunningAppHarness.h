@@ -598,7 +598,8 @@ public:
         const QDir folder(logFolder());
         auto files = [&] {
             QList<QPair<QString, quint64>> out;
-            for (const QString& name : folder.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Time | QDir::Reversed)) {
+            for (const QString& name :
+                 folder.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Time | QDir::Reversed)) {
                 struct stat st = {};
                 const bool there = ::stat(QFile::encodeName(folder.filePath(name)).constData(), &st) == 0;
                 out.append({name, there ? quint64(st.st_ino) : 0});

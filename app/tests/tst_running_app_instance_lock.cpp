@@ -525,8 +525,7 @@ void TestRunningAppInstanceLock::aQuitSignalWhileTheStartWaitsQuitsIt()
     QVERIFY2(!output().contains(QStringLiteral("pending rollback")), qPrintable(lockLines(output())));
     ::kill(pid_t(pid), SIGTERM);
     holder.reset();
-    QVERIFY2(LoadWait::until([&] { return m_app.state() == QProcess::NotRunning || m_app.waitForFinished(20); },
-                             60000),
+    QVERIFY2(LoadWait::until([&] { return m_app.state() == QProcess::NotRunning || m_app.waitForFinished(20); }, 60000),
              qPrintable(lockLines(output())));
     const QString lines = output();
     QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);

@@ -236,13 +236,11 @@ void TestRunningAppScheme::xdgOpenStartsTheProgramWithTheLink_data()
     // for it, and the store flow goes past its device check and opens the
     // store page.
     QTest::newRow("a ZD77 plugged from the start")
-        << kZd77Plug << kBuiltInLink << "(a controller is connected)" << kNotRemovable << kNotConnected << true
-        << true;
+        << kZd77Plug << kBuiltInLink << "(a controller is connected)" << kNotRemovable << kNotConnected << true << true;
     // The same where no OpenGL context can be made: the page is drawn by
     // the software renderer.
-    QTest::newRow("a ZD77 plugged, no OpenGL")
-        << kZd77Plug << kBuiltInLink << "(a controller is connected)" << kNotRemovable << kNotConnected << true
-        << false;
+    QTest::newRow("a ZD77 plugged, no OpenGL") << kZd77Plug << kBuiltInLink << "(a controller is connected)"
+                                               << kNotRemovable << kNotConnected << true << false;
     // No controller: the link goes on once the first look found none.
     QTest::newRow("no controller") << "" << kPackageLink << "(no controller is connected)" << kNotConnected
                                    << kNotRemovable << false << true;
@@ -311,12 +309,10 @@ void TestRunningAppScheme::xdgOpenStartsTheProgramWithTheLink()
     // The store page is drawn, with or without OpenGL, and the program goes
     // on (a view without a renderer crashed the program at its first draw).
     if (page) {
-        QVERIFY2(LoadWait::until(
-                     [&] {
-                         return m_run.cloud().requests(kDrawnPath).size() > drawnBefore || programs().isEmpty();
-                     },
-                     60000),
-                 qPrintable(said()));
+        QVERIFY2(
+            LoadWait::until(
+                [&] { return m_run.cloud().requests(kDrawnPath).size() > drawnBefore || programs().isEmpty(); }, 60000),
+            qPrintable(said()));
         QVERIFY2(m_run.cloud().requests(kDrawnPath).size() > drawnBefore, qPrintable(said()));
         QCOMPARE(programs().size(), 1);
     }
@@ -439,9 +435,12 @@ void TestRunningAppScheme::aLinkWaitingAtTheQuitIsDropped()
     };
     const QString handled = QStringLiteral("[QuitSignals] SIGTERM and SIGINT quit the program");
     const QString waits = QStringLiteral("[MainController] a link waits until the first look");
-    QVERIFY2(LoadWait::until([&] { return (!lines(handled).isEmpty() && !lines(waits).isEmpty())
-                                          || m_app.state() == QProcess::NotRunning; },
-                             60000),
+    QVERIFY2(LoadWait::until(
+                 [&] {
+                     return (!lines(handled).isEmpty() && !lines(waits).isEmpty())
+                            || m_app.state() == QProcess::NotRunning;
+                 },
+                 60000),
              readAll(output).right(3000).constData());
     QCOMPARE(m_app.state(), QProcess::Running);
     QVERIFY2(lines(kSettled).isEmpty(), readAll(output).right(3000).constData());
