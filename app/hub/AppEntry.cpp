@@ -68,6 +68,12 @@ namespace {
 // then (a connection's set-up writes its settings synchronously): the
 // watcher first makes every open controller drop the program's own commands
 // and refuse new ones, so that wait ends at once and the quit is handled.
+//
+// The handler is in place from the first thing the start does: a signal that
+// comes before the program is up (while it waits for a rollback or for the
+// instance that quits) waits in the pipe, and the watcher, started once the
+// program's object exists, hands it on through the event loop once the
+// program is up.
 int g_signalPipe[2] = {-1, -1};
 
 extern "C" void onQuitSignal(int)
@@ -81,10 +87,33 @@ extern "C" void onQuitSignal(int)
 class QuitSignals
 {
 public:
-    explicit QuitSignals(MainController& app)
+    QuitSignals()
     {
         if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0 || ::pipe2(m_stop, O_CLOEXEC) != 0) {
-            qCWarning(lcHub) << "no pipe for the quit signals:" << std::strerror(errno);
+            // Without its pipes the handler could not hand a signal on: the
+            // signals keep their default action.
+            m_error = errno;
+            for (int* fd : {&g_signalPipe[0], &g_signalPipe[1], &m_stop[0], &m_stop[1]}) {
+                if (*fd >= 0)
+                    ::close(*fd);
+                *fd = -1;
+            }
+            return;
+        }
+        struct sigaction action = {};
+        action.sa_handler = onQuitSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(SIGTERM, &action, nullptr);
+        ::sigaction(SIGINT, &action, nullptr);
+    }
+
+    // From here on a signal (and one that came before) raises the quit on
+    // `app`'s thread, through its event loop.
+    void deliverTo(MainController& app)
+    {
+        if (g_signalPipe[0] < 0) {
+            qCWarning(lcHub) << "no pipe for the quit signals:" << std::strerror(m_error);
             return;
         }
         MainController* target = &app;
@@ -117,12 +146,7 @@ public:
                     Qt::QueuedConnection);
             }
         });
-        struct sigaction action = {};
-        action.sa_handler = onQuitSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        ::sigaction(SIGTERM, &action, nullptr);
-        ::sigaction(SIGINT, &action, nullptr);
+        qCInfo(lcHub) << "[QuitSignals] SIGTERM and SIGINT quit the program as the tray's Quit does";
     }
 
     ~QuitSignals()
@@ -146,6 +170,7 @@ public:
     QuitSignals& operator=(const QuitSignals&) = delete;
 
 private:
+    int m_error = 0;
     int m_stop[2] = {-1, -1};
     std::thread m_watcher;
 };
@@ -247,6 +272,8 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
         std::fputs((OrvText::printable(line) + QLatin1Char('\n')).toUtf8().constData(), stderr);
         return 1;
     }
+    // A quit signal from here on waits for the program (see QuitSignals).
+    auto quitSignals = std::make_unique<QuitSignals>();
     // The web engine reads its switches when it starts: as root its sandbox
     // goes before anything could start it.
     const OrvWebEngineStart::Sandbox sandbox = OrvWebEngineStart::prepare();
@@ -343,8 +370,9 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
             qCInfo(lcHub) << "pending rollback:" << RollbackKxSettings::toString(after);
     }
 
-    // From here on a quit signal waits in the pipe until the event loop runs.
-    auto quitSignals = std::make_unique<QuitSignals>(*app);
+    // A quit signal (one that came meanwhile too) quits through the event
+    // loop from here on.
+    quitSignals->deliverTo(*app);
 
     if (OrvWebDebug::isEnableDebugMode()) {
         qCInfo(lcHub) << "Html debug option is enabled";

@@ -44,6 +44,8 @@
 #include <csignal>
 #include <functional>
 
+#include <sys/stat.h>
+
 // A fake service (a class with start()) living in a thread of its own, so
 // that it answers while the test blocks on the control channel. call() runs
 // a function on the fake in its thread and waits for it.
@@ -586,16 +588,40 @@ public:
     }
 
     // The text of every log file: a second instance renumbers the files at
-    // its start while the first goes on writing into its own.
+    // its start while the first goes on writing into its own. The renumbering
+    // renames the files and removes the oldest while they are read here: a
+    // read whose files were not the same ones (each name the same file)
+    // before and after it is done again, so that no file's text is missed
+    // (and with it a LogMark's line) or read twice.
     QString log() const
     {
-        // Oldest first, so that the end of the text is the newest program's.
+        const QDir folder(logFolder());
+        auto files = [&] {
+            QList<QPair<QString, quint64>> out;
+            for (const QString& name :
+                 folder.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Time | QDir::Reversed)) {
+                struct stat st = {};
+                const bool there = ::stat(QFile::encodeName(folder.filePath(name)).constData(), &st) == 0;
+                out.append({name, there ? quint64(st.st_ino) : 0});
+            }
+            return out;
+        };
+        auto sorted = [](QList<QPair<QString, quint64>> list) {
+            std::sort(list.begin(), list.end());
+            return list;
+        };
         QString text;
-        for (const QString& name :
-             QDir(logFolder()).entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Time | QDir::Reversed)) {
-            QFile file(logFolder() + QLatin1Char('/') + name);
-            if (file.open(QIODevice::ReadOnly))
-                text += QString::fromUtf8(file.readAll());
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            // Oldest first, so that the end of the text is the newest program's.
+            const QList<QPair<QString, quint64>> before = files();
+            text.clear();
+            for (const auto& file : before) {
+                QFile f(folder.filePath(file.first));
+                if (f.open(QIODevice::ReadOnly))
+                    text += QString::fromUtf8(f.readAll());
+            }
+            if (sorted(files()) == sorted(before))
+                break;
         }
         return text;
     }

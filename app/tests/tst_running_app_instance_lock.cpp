@@ -109,6 +109,7 @@ private slots:
     void startEndsOnALockItCannotHave();
     void workFoldersAreThisUsersOwn_data();
     void workFoldersAreThisUsersOwn();
+    void aQuitSignalWhileTheStartWaitsQuitsIt();
 
 private:
     // The start's runtime folder: the session's, or another account's.
@@ -441,6 +442,49 @@ void TestRunningAppInstanceLock::workFoldersAreThisUsersOwn()
     int exitCode = -1;
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
+}
+
+// Whether process `pid` has a handler of its own for `signal` (the kernel's
+// record of the signals it catches).
+bool catches(qint64 pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1U;
+    return false;
+}
+
+// A quit signal that comes while the start still waits for this user's
+// rollback, long before the program is up: it is not the end of a crash (the
+// default action) but a quit, taken up once the program is: the start goes
+// on when the rollback lets go and the program quits as on any quit signal,
+// with status 0.
+void TestRunningAppInstanceLock::aQuitSignalWhileTheStartWaitsQuitsIt()
+{
+    std::unique_ptr<LockHolder> holder;
+    QVERIFY(plant(Place::RollbackLock, Kind::ThisUserHolds, &holder));
+    QFile::remove(outputFile());
+    QVERIFY(m_run.start(m_app, {}, false, outputFile()));
+    const qint64 pid = m_app.processId();
+    // The handler is in place; the start still waits (the wait is 30 s and
+    // says how it ended when it ends).
+    QVERIFY2(LoadWait::until([&] { return catches(pid, SIGTERM) || m_app.state() == QProcess::NotRunning; }, 30000),
+             qPrintable(lockLines(output())));
+    QCOMPARE(m_app.state(), QProcess::Running);
+    QVERIFY2(!output().contains(QStringLiteral("pending rollback")), qPrintable(lockLines(output())));
+    ::kill(pid_t(pid), SIGTERM);
+    holder.reset();
+    QVERIFY2(LoadWait::until([&] { return m_app.state() == QProcess::NotRunning || m_app.waitForFinished(20); }, 60000),
+             qPrintable(lockLines(output())));
+    const QString lines = output();
+    QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(m_app.exitCode() == 0, qPrintable(QStringLiteral("exit %1\n").arg(m_app.exitCode()) + lockLines(lines)));
+    QVERIFY2(lines.contains(QStringLiteral("pending rollback: \"Released\"")), qPrintable(lockLines(lines)));
+    QVERIFY2(lines.contains(QStringLiteral("[QuitSignals] quit requested by signal")), qPrintable(lines.right(3000)));
+    QVERIFY2(lines.contains(QStringLiteral("Corvalen int main() last line")), qPrintable(lines.right(3000)));
 }
 
 QTEST_GUILESS_MAIN(TestRunningAppInstanceLock)

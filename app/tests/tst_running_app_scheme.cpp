@@ -8,7 +8,9 @@
 // one); gio open of another link while it runs starts a second instance,
 // which hands the link over and ends, one program staying; the uninstaller
 // takes the entry and its default away and leaves the other lines of
-// mimeapps.list as they were.
+// mimeapps.list as they were. A display where no OpenGL context can be made
+// (a virtual machine, a remote X session) gets the store page drawn all the
+// same, by the software renderer, and the program goes on.
 
 #include "RunningAppHarness.h"
 
@@ -38,6 +40,15 @@ const QString kSettled = QStringLiteral("[MainController] the first look for con
 const QString kZd77Plug = QStringLiteral("zd77 SCHEME77 main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 "
                                          "project=1.5.10.54 touch=165 vendor=0x57");
 const QString kLastLine = QStringLiteral("Corvalen int main() last line");
+const QString kSoftwareRenderer = QStringLiteral("the web views are drawn by the software renderer");
+// The store page of the fake cloud: once the page has been drawn twice it
+// asks for kDrawnPath, which only a view that draws does.
+const QString kStorePagePath = QStringLiteral("/en/widgetstore/corvalen/widget_detail_web.html");
+const QString kDrawnPath = QStringLiteral("/store-page-drawn");
+const QByteArray kStorePage = "<!DOCTYPE html><html><head><title>Store</title></head>"
+                              "<body style=\"background:#0b5cad;color:#fff\"><h1>Store</h1><script>"
+                              "requestAnimationFrame(() => requestAnimationFrame(() => fetch('/store-page-drawn')));"
+                              "</script></body></html>";
 
 // The user's own lines of mimeapps.list, there before the first start.
 const QByteArray kOwnLines = "# the user's\n[Default Applications]\ntext/html=firefox.desktop;\n\n"
@@ -57,6 +68,7 @@ private slots:
     void xdgOpenStartsTheProgramWithTheLink();
     void gioOpenHandsTheLinkToTheRunningProgram();
     void uninstallerTakesTheEntryAndItsDefault();
+    void aLinkWaitingAtTheQuitIsDropped();
 
 private:
     QString entryPath() const { return m_run.home() + QStringLiteral("/.local/share/applications/") + kEntryName; }
@@ -135,6 +147,13 @@ void TestRunningAppScheme::initTestCase()
     QVERIFY(QDir().mkpath(QFileInfo(mimeAppsPath()).path()));
     QFile own(mimeAppsPath());
     QVERIFY(own.open(QIODevice::WriteOnly) && own.write(kOwnLines) == kOwnLines.size());
+    LoopbackHttpServer::Route page;
+    page.body = kStorePage;
+    page.contentType = "text/html; charset=utf-8";
+    QVERIFY(m_run.cloud().setReply(kStorePagePath, page));
+    LoopbackHttpServer::Route drawn;
+    drawn.contentType = "text/plain";
+    QVERIFY(m_run.cloud().setReply(kDrawnPath, drawn));
 }
 
 void TestRunningAppScheme::cleanup()
@@ -211,13 +230,20 @@ void TestRunningAppScheme::xdgOpenStartsTheProgramWithTheLink_data()
     QTest::addColumn<QString>("settled"); // how the first look settled
     QTest::addColumn<QString>("outcome"); // the store flow's line for the link
     QTest::addColumn<QString>("never");   // a line of the store flow that must not come
+    QTest::addColumn<bool>("page");       // whether the store page opens
+    QTest::addColumn<bool>("openGl");     // whether the display lets the program make OpenGL contexts
     // The link comes long before the controller's set-up is done: it waits
-    // for it, and the store flow goes past its device check.
+    // for it, and the store flow goes past its device check and opens the
+    // store page.
     QTest::newRow("a ZD77 plugged from the start")
-        << kZd77Plug << kBuiltInLink << "(a controller is connected)" << kNotRemovable << kNotConnected;
+        << kZd77Plug << kBuiltInLink << "(a controller is connected)" << kNotRemovable << kNotConnected << true << true;
+    // The same where no OpenGL context can be made: the page is drawn by
+    // the software renderer.
+    QTest::newRow("a ZD77 plugged, no OpenGL") << kZd77Plug << kBuiltInLink << "(a controller is connected)"
+                                               << kNotRemovable << kNotConnected << true << false;
     // No controller: the link goes on once the first look found none.
     QTest::newRow("no controller") << "" << kPackageLink << "(no controller is connected)" << kNotConnected
-                                   << kNotRemovable;
+                                   << kNotRemovable << false << true;
 }
 
 // With no program running, the desktop's xdg-open of an install link starts
@@ -230,11 +256,17 @@ void TestRunningAppScheme::xdgOpenStartsTheProgramWithTheLink()
     QFETCH(QString, settled);
     QFETCH(QString, outcome);
     QFETCH(QString, never);
+    QFETCH(bool, page);
+    QFETCH(bool, openGl);
     QVERIFY(programs().isEmpty());
     const RunningAppHarness::LogMark before = m_run.logMark();
+    const int drawnBefore = m_run.cloud().requests(kDrawnPath).size();
     QProcessEnvironment env = launcherEnvironment();
     if (!plug.isEmpty())
         env.insert(QStringLiteral("ZDSIM_PLUG"), plug);
+    // Qt's X platform without its OpenGL integrations: no GLX, no EGL.
+    if (!openGl)
+        env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
     m_launcher.setProcessEnvironment(env);
     m_launcher.setProcessChannelMode(QProcess::ForwardedChannels);
     m_launcher.start(QStringLiteral("xdg-open"), {link});
@@ -274,6 +306,18 @@ void TestRunningAppScheme::xdgOpenStartsTheProgramWithTheLink()
     for (const QString& line : linesSince(before, kStoreFlow))
         opened += line.contains(link) ? 1 : 0;
     QVERIFY2(opened == 1, qPrintable(said()));
+    // The store page is drawn, with or without OpenGL, and the program goes
+    // on (a view without a renderer crashed the program at its first draw).
+    if (page) {
+        QVERIFY2(
+            LoadWait::until(
+                [&] { return m_run.cloud().requests(kDrawnPath).size() > drawnBefore || programs().isEmpty(); }, 60000),
+            qPrintable(said()));
+        QVERIFY2(m_run.cloud().requests(kDrawnPath).size() > drawnBefore, qPrintable(said()));
+        QCOMPARE(programs().size(), 1);
+    }
+    if (!openGl)
+        QVERIFY2(!linesSince(before, kSoftwareRenderer).isEmpty(), qPrintable(said()));
 
     // The next row starts afresh; the last one leaves the program running
     // for the hand-over below.
@@ -368,6 +412,46 @@ void TestRunningAppScheme::uninstallerTakesTheEntryAndItsDefault()
              QString());
     // The settings were kept.
     QVERIFY(QFileInfo::exists(m_run.commonSettingFile()));
+}
+
+// A quit asked while the start's link still waits for the controller's
+// set-up: the link is dropped, never opened, and the program ends with
+// status 0. The signal goes once the program says its quit handler is in
+// place and that the link waits; the lines are this start's own (its error
+// output), so that no line of an earlier start is taken for them.
+void TestRunningAppScheme::aLinkWaitingAtTheQuitIsDropped()
+{
+    QVERIFY(programs().isEmpty());
+    m_run.setEnvironment(QStringLiteral("ZDSIM_PLUG"), kZd77Plug);
+    const QString output = m_run.root() + QStringLiteral("/quit-while-held.out");
+    QFile::remove(output);
+    QVERIFY(m_run.start(m_app, {kBuiltInLink}, false, output));
+    auto lines = [&](const QString& text) {
+        QStringList out;
+        for (const QString& line : QString::fromUtf8(readAll(output)).split(QLatin1Char('\n')))
+            if (line.contains(text))
+                out << line;
+        return out;
+    };
+    const QString handled = QStringLiteral("[QuitSignals] SIGTERM and SIGINT quit the program");
+    const QString waits = QStringLiteral("[MainController] a link waits until the first look");
+    QVERIFY2(LoadWait::until(
+                 [&] {
+                     return (!lines(handled).isEmpty() && !lines(waits).isEmpty())
+                            || m_app.state() == QProcess::NotRunning;
+                 },
+                 60000),
+             readAll(output).right(3000).constData());
+    QCOMPARE(m_app.state(), QProcess::Running);
+    QVERIFY2(lines(kSettled).isEmpty(), readAll(output).right(3000).constData());
+    int exitCode = -1;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    QVERIFY2(lines(QStringLiteral("[MainController] quitting: the links waiting for a controller are dropped")).size()
+                 == 1,
+             readAll(output).right(3000).constData());
+    QVERIFY2(lines(kStoreFlow).isEmpty(), readAll(output).right(3000).constData());
+    QCOMPARE(lines(kLastLine).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestRunningAppScheme)

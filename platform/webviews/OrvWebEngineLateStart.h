@@ -8,8 +8,19 @@
 // profile, a page, a view): Qt WebEngine's own set-up of the shared context
 // for a start after the application object, which the engine skips when it
 // is loaded that late. GUI thread only; a second call does nothing.
+//
+// Where no OpenGL context can be made (no GLX or EGL on the display: a
+// virtual machine, a remote X session), a web view drawn through OpenGL
+// would have nothing to draw with, and its window's first flush would crash
+// inside Qt. The shared context made here is that test: when it cannot be
+// made, Qt Quick (and with it the web views, whose engine then composes
+// without the GPU) draws with its software renderer. This is decided before
+// the first view's window exists, which is the latest it can be.
 
+#include <QtCore/QDebug>
 #include <QtGui/QOpenGLContext>
+#include <QtQuick/QQuickWindow>
+#include <QtQuick/QSGRendererInterface>
 
 namespace QtWebEngineCore {
 // Exported by Qt WebEngine Core: makes and sets the shared context when the
@@ -19,6 +30,13 @@ void initialize();
 
 inline void orvStartWebEngineLate()
 {
-    if (!QOpenGLContext::globalShareContext())
-        QtWebEngineCore::initialize();
+    if (QOpenGLContext::globalShareContext())
+        return;
+    QtWebEngineCore::initialize();
+    const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    if ((!shared || !shared->isValid()) && QQuickWindow::graphicsApi() != QSGRendererInterface::Software) {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        qWarning("[WebEngine] no OpenGL context can be made on this display: the web views are drawn by the "
+                 "software renderer");
+    }
 }
