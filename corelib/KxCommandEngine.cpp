@@ -319,6 +319,7 @@ void KxCommandEngine::close()
         }
     }
     m_queue.clear();
+    m_sent.clear();
     m_sinceEmpty = {};
     m_handlerState = Idle;
     m_transferring = false;
@@ -748,9 +749,9 @@ bool KxCommandEngine::headPassedLocked() const
 
 qint64 KxCommandEngine::preDelayDueLocked() const
 {
-    // From the finish of the command before it (the one that went ahead, when
-    // it was passed), but no later than the bound from its first wait.
-    const qint64 paced = m_stepTime + m_current.preDelay;
+    // From where its pacing counts (pacedFromLocked), but no later than the
+    // bound from its first wait.
+    const qint64 paced = (m_current.pacedFromMs >= 0 ? m_current.pacedFromMs : m_stepTime) + m_current.preDelay;
     if (m_current.headSinceMs < 0)
         return paced;
     return qMin(paced, m_current.headSinceMs + qMax<qint64>(m_current.preDelay, kPassedWaitMs));
@@ -775,6 +776,38 @@ qsizetype KxCommandEngine::slipInLocked(qint64 now, qint64* dueMs) const
     if (dueMs)
         *dueMs = due;
     return now >= due ? 1 : -1;
+}
+
+qint64 KxCommandEngine::pacedFromLocked(const CommandData& head) const
+{
+    // The latest of: the finish of each command it is paced after (one it
+    // keeps after, a more urgent one, one of its urgency queued before it),
+    // and the last transfer of each less urgent command to another part. A
+    // command of its urgency that went ahead of it counts not. Without any
+    // (all that is kept went ahead of it): the last finish.
+    const int urgency = urgencyOf(head);
+    qint64 from = -1;
+    for (const Sent& sent : m_sent) {
+        const CommandData& c = sent.command;
+        const int theirs = urgencyOf(c);
+        const bool kept = keepsAfter(head, c);
+        if (!kept && theirs == urgency && c.id > head.id)
+            continue; // it went ahead of the head inside the head's pacing
+        from = qMax(from, !kept && theirs < urgency ? sent.transferMs : sent.finishMs);
+    }
+    return from >= 0 ? from : m_stepTime;
+}
+
+void KxCommandEngine::recordSentLocked(const CommandData& command, qint64 transferMs, qint64 finishMs)
+{
+    Sent sent;
+    sent.command = command;
+    sent.command.completion.reset();
+    sent.transferMs = transferMs;
+    sent.finishMs = finishMs;
+    m_sent.append(std::move(sent));
+    if (m_sent.size() > kSentKept)
+        m_sent.removeFirst();
 }
 
 int KxCommandEngine::commandTransactionAsync(unsigned char* data, qint64 length, quint16 preDelay,
@@ -839,6 +872,7 @@ int KxCommandEngine::sendCoreFrame(quint8 opcode, const unsigned char* params, i
 void KxCommandEngine::finishLocked(int result, const FeatureData& reply)
 {
     m_stepTime = monotonicMs();
+    recordSentLocked(m_current, m_currentTransferMs, m_stepTime);
     // Its urgency had the wire until now (its read and post delays too).
     m_turnMs[urgencyOf(m_current)] = m_stepTime;
     // The head is the in-flight command unless close() dropped the queue meanwhile.
@@ -898,6 +932,7 @@ void KxCommandEngine::commandHandler()
                 return;
             m_current = m_queue.first();
             m_lastCommandTime = now;
+            m_current.pacedFromMs = pacedFromLocked(m_current);
             if (m_current.preDelay != 0) {
                 // A head passed before keeps the time it first began to wait.
                 if (m_current.headSinceMs < 0)
@@ -944,6 +979,9 @@ void KxCommandEngine::commandHandler()
             m_lastWireMs = now;
             m_lastWirePress = command.press;
         }
+        if (stage == Stage::Send
+            || (stage == Stage::Read && command.data[0] != Target::AudioCore && (command.data[0] & Target::ReadBit)))
+            m_currentTransferMs = now;
     }
 
     if (stage == Stage::SlipIn) {
@@ -953,6 +991,7 @@ void KxCommandEngine::commandHandler()
             r = getCommand(command);
         QMutexLocker lock(&m_mutex);
         ++m_sinceEmpty.commands;
+        recordSentLocked(command, m_lastWireMs, m_lastWireMs);
         if (command.completion && !command.completion->done) {
             command.completion->done = true;
             command.completion->result = r;

@@ -33,13 +33,26 @@
 // press's paced command, while every part of the controller still gets its
 // commands in the order they were asked for, the program's sequences (knobs
 // off, their lights, the mixes, knobs on) keep their order but for what a
-// more urgent command takes along, and each command keeps its pacing: the
-// pre-delay of a command that was passed while it waited counts again from
-// the finish of the one that went ahead. A pre-delay paces its command after
-// the ones before it (a mute's 500 ms, an LED write's 250 ms); nothing asks
-// the controller to hear nothing meanwhile, and a more urgent command has
-// always gone to another part inside the program's own paced commands'
-// pre-delays.
+// more urgent command takes along, and each command keeps its pacing (below).
+//
+// A pre-delay paces its command after the ones before it (a mute's 500 ms,
+// an LED write's 250 ms); nothing asks the controller to hear nothing
+// meanwhile, and a more urgent command has always gone to another part
+// inside the program's own paced commands' pre-delays. It counts from the
+// latest of: the finish of each command it is paced after (one it keeps
+// after, a more urgent one, one of its own urgency queued before it), and
+// the last transfer of each less urgent command to another part. So the
+// pre-delay of a command that a more urgent one passed while it waited
+// counts again from that one's finish; a command of its own urgency that
+// went ahead of it (another answer's, done before it would be) does not
+// move it; and a user's command queued while the program's command to
+// another part is in its read or post delay, which it would have gone ahead
+// of had that one not begun, waits that pause out whole but counts its own
+// pre-delay from that command's transfer, not after the pause: a volume
+// press behind a knob control write (100 ms after it) and overtaken by
+// another press's key is on the wire 100 ms after the knob control, not
+// 100 ms after its pause and again 100 ms after the key. Each command is
+// still sent only after the one before it has finished.
 //
 // The less urgent still get their share of the wire, bounded by time and not
 // by how often they were passed (a whole batch would reach such a count at
@@ -131,6 +144,7 @@ public:
         bool followUp = false;                   // its answer's commands were queued or sent before it
         bool unhurried = false;                  // queued inside KxUnhurriedReads
         bool closing = false;                    // queued inside KxClosingCommands
+        qint64 pacedFromMs = -1;                 // the head's: when its pre-delay counts from (-1: the last finish)
         std::shared_ptr<Completion> completion;  // set for synchronous commands
     };
     enum HandlerState : qint32 { Idle = 0, WaitBeforeSend = 1, WaitBeforeRead = 2, WaitAfter = 3 };
@@ -247,6 +261,13 @@ private:
     // m_mutex held.
     bool passesLocked(const CommandData& command, qsizetype at, qint64 now) const;
 
+    // When the pre-delay of `head`, the command that starts now, counts
+    // from (see the top); m_mutex held.
+    qint64 pacedFromLocked(const CommandData& head) const;
+    // Records a command that went out (its last transfer and its finish)
+    // for the pacing of the ones after it; m_mutex held.
+    void recordSentLocked(const CommandData& command, qint64 transferMs, qint64 finishMs);
+
     int setCommand(CommandData& command);
     void wakeUpLocked() const;
     int getCommand(CommandData& command);
@@ -289,6 +310,18 @@ private:
     // belonged to (0: none).
     qint64 m_lastWireMs = 0;
     quint64 m_lastWirePress = 0;
+    // The in-flight command's last transfer (its report sent, or its answer
+    // read), and the last commands that went out, newest last, with theirs
+    // and their finish: what a head's pre-delay counts from (see the top).
+    qint64 m_currentTransferMs = 0;
+    struct Sent
+    {
+        CommandData command;
+        qint64 transferMs = 0;
+        qint64 finishMs = 0;
+    };
+    QList<Sent> m_sent;
+    static constexpr int kSentKept = 8;
     static constexpr int kBatchCommands = 3;
 
     // Render thread only: the time of the last transfer, for the log lines.

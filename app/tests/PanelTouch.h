@@ -25,19 +25,25 @@ inline bool tapPanel(RunningAppHarness& run, const QString& serial, int x, int y
     return pressAndRelease(run, serial, ZdSim::InputReport().touch(quint16(x), quint16(y)).bytes());
 }
 
-// The same; the bus time at which the touch was offered, or -1.
-inline qint64 tapPanelTimed(RunningAppHarness& run, const QString& serial, int x, int y)
+// As pressAndRelease; the bus time at which `report` was offered, or -1.
+inline qint64 pressTimed(RunningAppHarness& run, const QString& serial, const QByteArray& report)
 {
     const QStringList offered =
-        run.command(QStringLiteral("input-timed ") + serial + QLatin1Char(' ')
-                    + QString::fromLatin1(ZdSim::InputReport().touch(quint16(x), quint16(y)).bytes().toHex()));
+        run.command(QStringLiteral("input-timed ") + serial + QLatin1Char(' ') + QString::fromLatin1(report.toHex()));
     if (offered.value(0).section(QLatin1Char(' '), 0, 0) != QLatin1String("ok"))
         return -1;
-    const QString released = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
-    if (run.command(QStringLiteral("input ") + serial + QLatin1Char(' ') + released)
+    if (run.command(QStringLiteral("input ") + serial + QLatin1Char(' ')
+                    + QString::fromLatin1(ZdSim::InputReport().bytes().toHex()))
         != QStringList{QStringLiteral("ok")})
         return -1;
     return offered.value(0).section(QLatin1Char(' '), 1, 1).toLongLong();
+}
+
+// A touch at (x, y) and its release; the bus time at which the touch was
+// offered, or -1.
+inline qint64 tapPanelTimed(RunningAppHarness& run, const QString& serial, int x, int y)
+{
+    return pressTimed(run, serial, ZdSim::InputReport().touch(quint16(x), quint16(y)).bytes());
 }
 
 // Function key `key` (0 to 3) pressed and released (the wire's bits run the

@@ -12,6 +12,7 @@
 
 #include "ZdSimInput.h"
 
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QStringList>
@@ -20,9 +21,11 @@
 namespace PressTiming {
 
 // What a user takes for at once, on an idle machine (stretched by the load
-// the test measures). While the set-up's settings go out, a press waits at
-// most for a command already on the wire (a register read's pause, 75 ms)
-// and its own pacing (the mixer volume's hold and pre-delay, 200 ms).
+// the test measures). While the program's settings go out (the set-up's, a
+// re-sync's), a press waits at most for a command already on the wire (a
+// register read's pause, 75 ms; a knob control's post-delay, 100 ms, in
+// which the press's own pre-delay runs) and its own pacing (the mixer
+// volume's hold and pre-delay, 200 ms).
 constexpr qint64 kAtOnceMs = 300;
 // A volume press beside a mute press's paced writes: when the mute's
 // microphone knob control waits for its pre-delay and the volume would not be
@@ -31,8 +34,11 @@ constexpr qint64 kAtOnceMs = 300;
 // own pre-delay (100 ms); with the wire's and the threads' time that is
 // kAtOnceMs once more by a third.
 constexpr qint64 kBesideAPacedMuteMs = 400;
-// The panel-off command on the wire.
+// The panel-off command on the wire, the action that sends it and the
+// function key that holds it.
 inline const QString kPanelOff = QStringLiteral("010aff");
+inline const QString kPanelOffAction = QStringLiteral("com.orvane.system.panel.off");
+inline const QByteArray kPanelOffKey = ZdSim::InputReport().keys(0x08).bytes();
 // A mixer volume of the creator mix's microphone channel (one register).
 inline const QString kMixerVolume = QStringLiteral("01103501");
 // The mixer mute action, its write of the three mute records, and its pacing.
@@ -58,6 +64,15 @@ inline qint64 timeOf(const QString& line)
 inline bool isWrite(const QString& line, const QString& prefix)
 {
     return line.startsWith(QLatin1String("set-feature ")) && line.section(QLatin1Char(' '), 3, 3).startsWith(prefix);
+}
+
+// The bus time of the first panel frame begun at or after fromNs, or -1.
+inline qint64 frameFrom(const QStringList& timedLog, qint64 fromNs)
+{
+    for (const PanelPicture::WireFrame& frame : PanelPicture::wireFrames(timedLog, true))
+        if (frame.firstNs >= fromNs)
+            return frame.firstNs;
+    return -1;
 }
 
 // The bus times of the commands starting with prefix at or after fromNs.
@@ -168,6 +183,13 @@ inline RunningAppHarness::KeyAction volumeCell(const QString& id, int channel, i
 {
     return cellAction(id, QStringLiteral("com.orvane.mixer.volume"),
                       {{"version", 1}, {"deck", 0}, {"channel", channel}, {"volume", volume}}, column);
+}
+
+// The "panel off" action on the function key (on a cell with slot and page
+// set).
+inline RunningAppHarness::KeyAction panelOffAction(const QString& id)
+{
+    return {id, kPanelOffAction, {{"version", 1}, {"titlelist", QJsonArray{"Dark"}}}, 0};
 }
 
 // The mute cell that mutes every channel.

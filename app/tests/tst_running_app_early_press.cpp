@@ -17,7 +17,6 @@
 #include "ZdSimInput.h"
 #include "settings/OrvPlistFormat.h"
 
-#include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QSettings>
@@ -70,10 +69,9 @@ void TestRunningAppEarlyPress::pressedAsThePageShows_data()
     QTest::addColumn<QString>("category");
     QTest::addColumn<QJsonObject>("payload");
     QTest::addColumn<QString>("command");
-    const QJsonObject dark{{"version", 1}, {"titlelist", QJsonArray{"Dark"}}};
-    const QByteArray key = ZdSim::InputReport().keys(0x08).bytes();
-    const QString panelOff = QStringLiteral("com.orvane.system.panel.off");
-    QTest::newRow("function key") << false << key << panelOff << dark << kPanelOff;
+    const QJsonObject dark = panelOffAction({}).payload;
+    const QString panelOff = kPanelOffAction;
+    QTest::newRow("function key") << false << kPanelOffKey << panelOff << dark << kPanelOff;
     const QPoint cell = cellBlock(0, 0, 1, 1).center();
     QTest::newRow("touch cell") << true << ZdSim::InputReport().touch(quint16(cell.x()), quint16(cell.y())).bytes()
                                 << panelOff << dark << kPanelOff;
@@ -108,15 +106,10 @@ void TestRunningAppEarlyPress::pressedAsThePageShows()
     const qint64 firstPictureNs = transfers.firstPictureNs;
     const auto take = [&] { transfers.take(); };
 
-    const QString input = QStringLiteral("input ") + kSerial + QLatin1Char(' ');
-    const QString released = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
     qint64 firstPressNs = -1;
     for (int i = 0; i < kPresses; ++i) {
-        const QStringList offered = run.command(QStringLiteral("input-timed ") + kSerial + QLatin1Char(' ')
-                                                + QString::fromLatin1(press.toHex()));
-        QCOMPARE(offered.value(0).section(QLatin1Char(' '), 0, 0), QStringLiteral("ok"));
-        const qint64 pressNs = offered.value(0).section(QLatin1Char(' '), 1, 1).toLongLong();
-        QCOMPARE(run.command(input + released), QStringList{QStringLiteral("ok")});
+        const qint64 pressNs = pressTimed(run, kSerial, press);
+        QVERIFY(pressNs >= 0);
         if (i == 0) {
             firstPressNs = pressNs;
             // What this test is about: the press comes while the page has
@@ -177,9 +170,7 @@ void TestRunningAppEarlyPress::aStreamOfPressesFromTheFirstPage()
     RunningAppHarness run;
     if (!run.setUpForTest())
         return;
-    const QJsonObject dark{{"version", 1}, {"titlelist", QJsonArray{"Dark"}}};
-    RunningAppHarness::KeyAction onKey{QStringLiteral("stream-key"), QStringLiteral("com.orvane.system.panel.off"),
-                                       dark, 0};
+    RunningAppHarness::KeyAction onKey = panelOffAction(QStringLiteral("stream-key"));
     RunningAppHarness::KeyAction onCell = onKey;
     onCell.id = QStringLiteral("stream-cell");
     onCell.slot = QStringLiteral("widget");
@@ -193,21 +184,16 @@ void TestRunningAppEarlyPress::aStreamOfPressesFromTheFirstPage()
     const qint64 firstPictureNs = transfers.firstPictureNs;
     const auto take = [&] { transfers.take(); };
 
-    const QString input = QStringLiteral("input ") + kSerial + QLatin1Char(' ');
-    const QString released = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
     const QPoint cell = cellBlock(0, 0, 1, 1).center();
-    const QList<QByteArray> presses{ZdSim::InputReport().keys(0x08).bytes(),
+    const QList<QByteArray> presses{kPanelOffKey,
                                     ZdSim::InputReport().touch(quint16(cell.x()), quint16(cell.y())).bytes()};
     QRandomGenerator gaps(187);
     QList<qint64> pressedNs;
     qint64 nowNs = firstPictureNs;
     while (nowNs - firstPictureNs < kStreamMs * 1000000LL) {
-        const QStringList offered = run.command(QStringLiteral("input-timed ") + kSerial + QLatin1Char(' ')
-                                                + QString::fromLatin1(presses.at(pressedNs.size() % 2).toHex()));
-        QCOMPARE(offered.value(0).section(QLatin1Char(' '), 0, 0), QStringLiteral("ok"));
-        nowNs = offered.value(0).section(QLatin1Char(' '), 1, 1).toLongLong();
+        nowNs = pressTimed(run, kSerial, presses.at(pressedNs.size() % 2));
+        QVERIFY(nowNs >= 0);
         pressedNs << nowNs;
-        QCOMPARE(run.command(input + released), QStringList{QStringLiteral("ok")});
         take();
         QTest::qWait(gaps.bounded(kShortestGapMs, kLongestGapMs + 1));
     }

@@ -13,15 +13,11 @@
 
 #include "PressTiming.h"
 
-#include "ZdSimInput.h"
 #include "settings/OrvPlistFormat.h"
 
-#include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QSettings>
 #include <QtTest/QTest>
-
-#include <limits>
 
 using namespace PanelPicture;
 using namespace PressTiming;
@@ -94,15 +90,6 @@ bool storeMixerProfiles(const RunningAppHarness& run)
     return store.status() == QSettings::NoError;
 }
 
-// The bus time of the first panel frame begun at or after fromNs, or -1.
-qint64 frameFrom(const QStringList& timedLog, qint64 fromNs)
-{
-    for (const WireFrame& frame : wireFrames(timedLog, true))
-        if (frame.firstNs >= fromNs)
-            return frame.firstNs;
-    return -1;
-}
-
 } // namespace
 
 class TestRunningAppMixerSwitch : public QObject
@@ -123,9 +110,7 @@ void TestRunningAppMixerSwitch::pressesBehindAMixerProfileSwitch()
     if (!run.setUpForTest())
         return;
     QVERIFY(storeMixerProfiles(run));
-    const QJsonObject dark{{"version", 1}, {"titlelist", QJsonArray{"Dark"}}};
-    RunningAppHarness::KeyAction panelOff{QStringLiteral("ms-key"), QStringLiteral("com.orvane.system.panel.off"),
-                                          dark, 0};
+    const RunningAppHarness::KeyAction panelOff = panelOffAction(QStringLiteral("ms-key"));
     RunningAppHarness::KeyAction dspSwitch =
         cellAction(QStringLiteral("ms-dsp"), QStringLiteral("com.orvane.orvaneMixer.switchDspProfile"),
                    {{"version", 1}, {"profileId", "default-profile"}, {"profileName", "Default"}}, 0);
@@ -167,22 +152,12 @@ void TestRunningAppMixerSwitch::pressesBehindAMixerProfileSwitch()
         qint64 ns;
     };
     QList<Press> presses;
-    const QString input = QStringLiteral("input ") + kSerial + QLatin1Char(' ');
-    const QString released = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
-    const QString keyDown = QString::fromLatin1(ZdSim::InputReport().keys(0x08).bytes().toHex());
     qint64 nowNs = mixerSwitchNs;
     for (int i = 0; nowNs - mixerSwitchNs < kPressingMs * 1000000LL; ++i) {
         QTest::qWait(kPressGapMs);
         const Kind kind = Kind(i % 3);
-        if (kind == Key) {
-            const QStringList offered = run.command(QStringLiteral("input-timed ") + kSerial + QLatin1Char(' ') + keyDown);
-            QCOMPARE(offered.value(0).section(QLatin1Char(' '), 0, 0), QStringLiteral("ok"));
-            nowNs = offered.value(0).section(QLatin1Char(' '), 1, 1).toLongLong();
-            QCOMPARE(run.command(input + released), QStringList{QStringLiteral("ok")});
-        } else {
-            nowNs = touchCell(run, kSerial, kind == Page ? 3 : 2);
-            QVERIFY(nowNs >= 0);
-        }
+        nowNs = kind == Key ? pressTimed(run, kSerial, kPanelOffKey) : touchCell(run, kSerial, kind == Page ? 3 : 2);
+        QVERIFY(nowNs >= 0);
         presses << Press{kind, nowNs};
         transfers.take();
     }
@@ -210,13 +185,10 @@ void TestRunningAppMixerSwitch::pressesBehindAMixerProfileSwitch()
                                        "last press")
                             .arg((resyncNs - mixerSwitchNs) / 1000000)));
     static const char* const kNames[] = {"key", "page", "volume"};
-    // How late a press is past its bound: a key and a page at once; a volume
-    // after its hold and pre-delay, and beside the re-sync's paced writes
-    // (the press's write carries the switch's own queued write of that
-    // volume, but may still wait for a paced frame ahead of it).
-    const auto boundOf = [](Kind kind) { return atOnceNow(kind == Volume ? kBesideAPacedMuteMs : kAtOnceMs); };
+    // Every press at once: a volume within its hold and pre-delay, counted
+    // from the transfer of a re-sync command it could not go ahead of (its
+    // write carries the switch's own queued write of that volume).
     qint64 worstMs = -1;
-    qint64 worstPastMs = std::numeric_limits<qint64>::min();
     int worst = 0;
     for (int i = 0; i < presses.size(); ++i) {
         const qint64 at = answer(presses.at(i));
@@ -225,22 +197,21 @@ void TestRunningAppMixerSwitch::pressesBehindAMixerProfileSwitch()
                                          .arg(i)
                                          .arg(commandsAround(timed, presses.at(i).ns))));
         const qint64 tookMs = (at - presses.at(i).ns) / 1000000;
-        if (tookMs - boundOf(presses.at(i).kind) > worstPastMs) {
-            worstPastMs = tookMs - boundOf(presses.at(i).kind);
+        if (tookMs > worstMs) {
             worstMs = tookMs;
             worst = i;
         }
     }
     const Press& slowest = presses.at(worst);
     qInfo().noquote() << QStringLiteral("%1 presses from the mixer switch on (its re-sync %5 ms after it), the "
-                                        "nearest its bound (a %2 press %3 ms after the switch) on the wire after %4 ms")
+                                        "slowest (a %2 press %3 ms after the switch) on the wire after %4 ms")
                              .arg(presses.size())
                              .arg(QLatin1String(kNames[slowest.kind]))
                              .arg((slowest.ns - mixerSwitchNs) / 1000000)
                              .arg(worstMs)
                              .arg((resyncNs - mixerSwitchNs) / 1000000);
     qInfo().noquote() << commandsAround(timed, slowest.ns).section(QLatin1Char('\n'), 0, 24);
-    QVERIFY2(worstPastMs <= 0,
+    QVERIFY2(worstMs <= atOnceNow(),
              qPrintable(QStringLiteral("a %1 press %2 ms after the mixer switch (%3 ms after the first page) reached "
                                        "the wire after %4 ms:\n%5")
                             .arg(QLatin1String(kNames[slowest.kind]))

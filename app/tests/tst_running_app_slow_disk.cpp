@@ -49,8 +49,7 @@ constexpr int kVolumeColumn = 0;
 constexpr int kMuteColumn = 1;
 constexpr int kPageColumn = 3;
 constexpr int kSwitchColumn = 4;
-// Panel-off is on the first function key.
-const QByteArray kPanelOffKey = ZdSim::InputReport().keys(0x08).bytes();
+// Panel-off is on the first function key (kPanelOffKey).
 // What a volume press of profile A and of profile B sets.
 constexpr int kVolumeA = 30;
 constexpr int kVolumeB = 60;
@@ -73,9 +72,7 @@ QList<RunningAppHarness::Profile> twoProfiles()
     const auto switchTo = [](const QString& id, const QString& profile) {
         return cellAction(id, kHotkeySwitch, {{"version", 1}, {"profileId", profile}}, kSwitchColumn);
     };
-    const RunningAppHarness::KeyAction panelOff{QStringLiteral("sd-panel-off"),
-                                                QStringLiteral("com.orvane.system.panel.off"),
-                                                QJsonObject{{"version", 1}, {"titlelist", QJsonArray{"Dark"}}}, 0};
+    const RunningAppHarness::KeyAction panelOff = panelOffAction(QStringLiteral("sd-panel-off"));
     return {{kProfileA,
              QStringLiteral("A"),
              {volumeCell(QStringLiteral("sd-a-volume"), 0, kVolumeA, kVolumeColumn),
@@ -170,17 +167,7 @@ bool TestRunningAppSlowDisk::setUpSlowDisk(RunningAppHarness& run)
 
 qint64 TestRunningAppSlowDisk::press(RunningAppHarness& run, Press what, int column)
 {
-    if (what != Press::PanelOff)
-        return touchCell(run, kSerial, column);
-    const QStringList offered = run.command(QStringLiteral("input-timed ") + kSerial + QLatin1Char(' ')
-                                            + QString::fromLatin1(kPanelOffKey.toHex()));
-    if (offered.value(0).section(QLatin1Char(' '), 0, 0) != QLatin1String("ok"))
-        return -1;
-    if (run.command(QStringLiteral("input ") + kSerial + QLatin1Char(' ')
-                    + QString::fromLatin1(ZdSim::InputReport().bytes().toHex()))
-        != QStringList{QStringLiteral("ok")})
-        return -1;
-    return offered.value(0).section(QLatin1Char(' '), 1, 1).toLongLong();
+    return what == Press::PanelOff ? pressTimed(run, kSerial, kPanelOffKey) : touchCell(run, kSerial, column);
 }
 
 // A signed-in member (the start renews the tokens and stores them), from the
@@ -273,11 +260,7 @@ void TestRunningAppSlowDisk::signedInPressesFromTheFirstPage()
             return at.isEmpty() ? -1 : at.first();
         }
         case Press::Page:
-        case Press::Switch:
-            for (const WireFrame& frame : wireFrames(timed, true))
-                if (frame.firstNs >= p.ns)
-                    return frame.firstNs;
-            return -1;
+        case Press::Switch: return frameFrom(timed, p.ns);
         }
         return -1;
     };

@@ -8,6 +8,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtTest/QtTest>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -67,6 +68,7 @@ struct Queued
     QByteArray report;
     quint16 preDelay = 0;
     bool user = false;
+    quint16 postDelay = 0;
     bool waited = false;
     bool unhurried = false; // read inside KxUnhurriedReads
     bool samePress = false; // queued in the answer to the press of the one before
@@ -112,7 +114,7 @@ int queue(KxCorePrivate& d, const Queued& q)
         checkOnly.emplace();
     FeatureData f = report(q.report);
     return q.waited ? d.engine().commandTransaction(f.data(), 64, false, 0, 0)
-                    : d.engine().commandTransactionAsync(f.data(), 64, q.preDelay, 0);
+                    : d.engine().commandTransactionAsync(f.data(), 64, q.preDelay, q.postDelay);
 }
 
 int queueAll(KxCorePrivate& d, const QList<Queued>& commands)
@@ -202,6 +204,8 @@ private slots:
     void theProgramsCommandsKeepTheirShare_data();
     void theProgramsCommandsKeepTheirShare();
     void passedHeadWaitsItsPreDelayAgain();
+    void aPressIsPacedFromTheProgramsTransfer_data();
+    void aPressIsPacedFromTheProgramsTransfer();
 
     void faults_data();
     void faults();
@@ -851,6 +855,96 @@ void TestCommandEngine::passedHeadWaitsItsPreDelayAgain()
     QCOMPARE(writes[2].data, QByteArray(reinterpret_cast<const char*>(paced.data()), 64));
     const TransferRecord readAnswer = Bus::instance().log(TransferRecord::GetFeature).last();
     QVERIFY2(gapMs(readAnswer, writes[2]) >= 2000 - 1, qPrintable(QString::number(gapMs(readAnswer, writes[2]))));
+}
+
+// A volume press queued while the program's command to another part is in
+// its pause (a knob control's post-delay, a register read's), then another
+// press's key: the volume waits the pause out but counts its pre-delay from
+// that command's last transfer, and the key, which goes ahead of it when it
+// is done first, does not move it. (Counted from the pause's end and again
+// from the key, the volume came 250 ms after the knob control, a press 350 ms
+// after the user's touch.) Of the knob control's own press, the volume is
+// paced after the knob control's pause.
+void TestCommandEngine::aPressIsPacedFromTheProgramsTransfer_data()
+{
+    QTest::addColumn<Queued>("first");
+    QTest::addColumn<bool>("samePress"); // the volume answers the press of `first`
+    QTest::addColumn<int>("keyAfterMs"); // the key, this long after first's report (-1: none)
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<int>("pacedMs"); // the volume after first's last transfer
+    Queued knob{QStringLiteral("knob"), wire(command({0x01, 0x10, 0x21, 1, 0x01})), 0};
+    knob.postDelay = 100;
+    const Queued read{QStringLiteral("read"), wire(command({0x81, 0x10, 0x3C, 1}))};
+    QTest::newRow("a knob control's pause, then a key in the volume's pre-delay")
+        << knob << false << 150 << QStringList{"knob", "volume", "key"} << 100;
+    QTest::newRow("a key in a knob control's pause")
+        << knob << false << 30 << QStringList{"knob", "key", "volume"} << 100;
+    QTest::newRow("a read's pause, then a key in the volume's pre-delay")
+        << read << false << 150 << QStringList{"read", "key", "volume"} << 100;
+    QTest::newRow("the press's own knob control") << byUser(knob) << true << -1 << QStringList{"knob", "volume"} << 200;
+}
+
+void TestCommandEngine::aPressIsPacedFromTheProgramsTransfer()
+{
+    QFETCH(Queued, first);
+    QFETCH(bool, samePress);
+    QFETCH(int, keyAfterMs);
+    QFETCH(QStringList, order);
+    QFETCH(int, pacedMs);
+    KxCorePrivate d;
+    startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E11"));
+    const Queued volume{QStringLiteral("volume"), wire(command({0x01, 0x10, 0x35, 1, 6})), 100};
+    const Queued key = byUser({QStringLiteral("key"), wire(command({0x01, 0x0A, 0xFF}))});
+    const auto writes = [] { return Bus::instance().log(TransferRecord::SetFeature); };
+    const auto waitUntil = [](const std::function<bool()>& condition) {
+        QElapsedTimer bound;
+        bound.start();
+        while (!condition() && bound.elapsed() < 10000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return condition();
+    };
+    std::optional<KxSdk::KxUserCommands> firstPress;
+    if (first.user)
+        firstPress.emplace();
+    QCOMPARE(queue(d, first), 0);
+    if (!samePress)
+        firstPress.reset();
+    QVERIFY(waitUntil([&] { return !writes().isEmpty(); }));
+    const qint64 firstNs = writes().first().timeNs;
+    {
+        const KxSdk::KxUserCommands volumePress;
+        QCOMPARE(queue(d, volume), 0);
+    }
+    firstPress.reset();
+    if (keyAfterMs >= 0) {
+        QVERIFY(waitUntil([&] { return Bus::instance().nowNs() >= firstNs + keyAfterMs * 1000000LL; }));
+        QCOMPARE(queueAll(d, {key}), 0);
+    }
+    QVERIFY(waitUntil([&] { return writes().size() == order.size(); }));
+    QTRY_COMPARE_WITH_TIMEOUT(Seam::queuedCount(d.engine()), 0, 5000);
+    QStringList sent;
+    qint64 volumeNs = -1;
+    for (const TransferRecord& r : writes())
+        for (const Queued& q : {first, volume, key})
+            if (r.data == q.report) {
+                sent << q.name;
+                if (q.name == volume.name)
+                    volumeNs = r.timeNs;
+            }
+    // The first command's last transfer: its answer, when it reads one.
+    qint64 lastTransferNs = firstNs;
+    for (const TransferRecord& r : Bus::instance().log(TransferRecord::GetFeature))
+        if (r.timeNs < volumeNs)
+            lastTransferNs = qMax(lastTransferNs, r.timeNs);
+    const qint64 pacedAfter = (volumeNs - lastTransferNs) / 1000000;
+    const QString figures = QStringLiteral("%1; the volume %2 ms after the %3's last transfer")
+                                .arg(sent.join(QLatin1Char(' ')))
+                                .arg(pacedAfter)
+                                .arg(first.name);
+    qInfo().noquote() << figures;
+    QCOMPARE(sent, order);
+    QVERIFY2(pacedAfter >= pacedMs - 1, qPrintable(figures));
+    QVERIFY2(pacedAfter <= pacedMs + qint64(50 * LoadWait::slowdown()), qPrintable(figures));
 }
 
 void TestCommandEngine::faults_data()
