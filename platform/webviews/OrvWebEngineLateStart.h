@@ -17,8 +17,11 @@
 // without the GPU) draws with its software renderer. This is decided before
 // the first view's window exists, which is the latest it can be.
 
+#include "OrvWebViews.h"
+
 #include <QtCore/QDebug>
 #include <QtGui/QOpenGLContext>
+#include <QtWebEngineCore/QWebEngineUrlScheme>
 #include <QtQuick/QQuickWindow>
 #include <QtQuick/QSGRendererInterface>
 
@@ -30,6 +33,17 @@ void initialize();
 
 inline void orvStartWebEngineLate()
 {
+    // The package pages' scheme is declared before the engine makes its
+    // first object, whichever library starts it (a service at the program's
+    // start, or the web module): once a profile exists, the engine takes no
+    // more schemes.
+    if (QWebEngineUrlScheme::schemeByName(kOrvPackageScheme).name() != kOrvPackageScheme) {
+        QWebEngineUrlScheme scheme(kOrvPackageScheme);
+        scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+        // A page may fetch its own files; the handler answers nothing else.
+        scheme.setFlags(QWebEngineUrlScheme::CorsEnabled);
+        QWebEngineUrlScheme::registerScheme(scheme);
+    }
     if (QOpenGLContext::globalShareContext())
         return;
     QtWebEngineCore::initialize();

@@ -298,17 +298,9 @@ class Views : public OrvWebViews
 public:
     Views()
     {
-        // The engine's shared OpenGL context, made now rather than with the
-        // application object.
+        // The engine's shared OpenGL context and the package pages' scheme,
+        // made now rather than with the application object.
         orvStartWebEngineLate();
-        // Declared before the engine makes anything (the first profile).
-        if (QWebEngineUrlScheme::schemeByName(kOrvPackageScheme).name() != kOrvPackageScheme) {
-            QWebEngineUrlScheme scheme(kOrvPackageScheme);
-            scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-            // A page may fetch its own files; the handler answers nothing else.
-            scheme.setFlags(QWebEngineUrlScheme::CorsEnabled);
-            QWebEngineUrlScheme::registerScheme(scheme);
-        }
     }
 
     OrvWebView* createView(QWidget* parent) override { return new View(parent); }
