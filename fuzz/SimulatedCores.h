@@ -6,6 +6,7 @@
 #include "FuzzSupport.h"
 
 #include "KxCore.h"
+#include "KxWaitCheck.h"
 #include "OrvClock.h"
 #include "ZdSim.h"
 
@@ -15,6 +16,11 @@
 #include <functional>
 
 namespace SimulatedCores {
+
+// The fuzz thread drives the device objects as the program's workers do,
+// synchronous commands included: the test build's check that the main thread
+// never waits for the controller is lifted, as in the core's unit tests.
+[[maybe_unused]] inline const bool kFuzzThreadMayWait = (KxSdk::KxWaitCheck::allowOnMainThread(true), true);
 
 struct Device
 {

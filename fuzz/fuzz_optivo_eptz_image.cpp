@@ -10,7 +10,6 @@
 #include "eptz/OptivoEptzImageHelper.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDeadlineTimer>
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QImage>
@@ -42,17 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         told = true;
         saved = path;
     });
-    // The answer is posted to the context by then, or once the store writer
-    // has written the picture: it is delivered, with whatever else was posted,
-    // without a pass of the event loop.
-    const QDeadlineTimer bound(30000);
-    for (;;) {
-        QCoreApplication::sendPostedEvents();
-        if (told || bound.hasExpired())
-            break;
-        OrvStoreWriter::waitForWrites(int(qMax<qint64>(0, bound.remainingTime())));
-    }
-    FuzzSupport::check(told, "a picture is stored or refused within 30 s");
+    // A refusal is posted to the context by now, a write's answer by the
+    // time the store writer says the write is done: one wait and one
+    // delivery of what was posted (no pass of the event loop). The same
+    // steps for every input, however soon the writer is through: a loop
+    // that looked again until told would go round once or twice by the
+    // timing, and the fuzzer would keep inputs for that.
+    FuzzSupport::check(OrvStoreWriter::waitForWrites(30000), "a picture is written within 30 s");
+    QCoreApplication::sendPostedEvents();
+    FuzzSupport::check(told, "a picture is stored or refused");
     if (saved.isEmpty()) {
         FuzzSupport::check(!QFile::exists(path), "a refused picture writes no file");
         return 0;

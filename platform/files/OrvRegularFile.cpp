@@ -325,6 +325,13 @@ QString OrvRegularFile::openedPath(const QString& path)
         return QString();
     const QString absolute =
         QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+    // Most names (every folder and store name the program makes) are spelled
+    // so already: no doubled "/", no "." or ".." and no trailing "/". They
+    // are given back as they are, without taking them apart.
+    if (!absolute.contains(QLatin1String("//")) && !absolute.contains(QLatin1String("/./"))
+        && !absolute.contains(QLatin1String("/../")) && !absolute.endsWith(QLatin1Char('/'))
+        && !absolute.endsWith(QLatin1String("/.")) && !absolute.endsWith(QLatin1String("/..")))
+        return absolute;
     QStringList names;
     for (const QString& name : absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         if (name == QLatin1String("."))

@@ -282,6 +282,7 @@ void TestOrvRegularFile::openedPathNamesWhatTheSystemOpens_data()
     QTest::addColumn<QString>("opened");
     QTest::newRow("plain") << "@/real/plain/f" << "";
     QTest::newRow("// . and a trailing /") << "@//real/./plain/" << "@/real/plain";
+    QTest::newRow("a trailing .") << "@/real/plain/." << "@/real/plain";
     QTest::newRow(".. after a plain folder") << "@/real/plain/../inner/f" << "@/real/inner/f";
     QTest::newRow(".. after a link") << "@/link/../f" << "@/real/f";
     QTest::newRow(".. after a link, alone") << "@/link/.." << "@/real";

@@ -89,8 +89,8 @@ void OptivoEptzImageHelper::saveImage(const QString& base64, const QString& devi
         return refuse();
     }
     // Whole or not at all, by the store writer; the path is told once it is
-    // on the disk.
-    OrvStoreWriter::writeFile(path, png, OrvStoreWriter::runLater(context, [path, saved](bool written) {
+    // on the disk. The bytes are the writer's alone from here.
+    OrvStoreWriter::writeFile(path, std::move(png), OrvStoreWriter::runLater(context, [path, saved](bool written) {
                                   if (!written)
                                       qCWarning(lcOptivo) << "[OptivoEptzImageHelper][saveImage] cannot write" << path;
                                   saved(written ? path : QString());
