@@ -232,8 +232,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (between.contains(file))
             continue;
         if (file.endsWith(QLatin1Char('/'))) {
-            // The work folders' parent stays; the work folders go.
-            FuzzSupport::check(file == temp || file == config + QStringLiteral("/icon/"),
+            // The work folders' parent stays (and the user's own folder it
+            // is in); the work folders go.
+            FuzzSupport::check(temp.startsWith(file) || file == config + QStringLiteral("/icon/"),
                                "an import leaves no folder but the picture folder");
             continue;
         }
