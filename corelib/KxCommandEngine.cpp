@@ -275,12 +275,21 @@ bool KxCommandEngine::hasBegunLocked(qsizetype index) const
 
 bool KxCommandEngine::refusedWhileClosingLocked() const
 {
-    return m_closing && !KxClosingCommands::active();
+    if (!m_closing || KxClosingCommands::active())
+        return false;
+    // The user's work taken before a quit's closing began still goes out.
+    const quint64 taken = KxUserCommands::active() ? OrvUserMark::takenAt() : 0;
+    return taken == 0 || taken > m_takenBeforeClosing;
 }
 
-int KxCommandEngine::beginClosing()
+int KxCommandEngine::beginClosing(bool controllerLeft)
 {
     QMutexLocker lock(&m_mutex);
+    if (!m_closing)
+        m_takenBeforeClosing = OrvUserMark::lastAnswer();
+    // Nothing is asked of a controller that has gone.
+    if (controllerLeft)
+        m_takenBeforeClosing = 0;
     m_closing = true;
     // A head that only waits for its pre-delay has not begun: dropped like
     // the rest, the state machine starts over with the next head. A user's
@@ -447,6 +456,9 @@ int KxCommandEngine::commandTransaction(unsigned char* data, qint64 length, bool
     }
     command.unhurried = KxUnhurriedReads::active();
     command.closing = KxClosingCommands::active();
+    // Nothing of the user's follows the closing commands.
+    if (command.closing && m_closing)
+        m_takenBeforeClosing = 0;
     command.id = m_nextId++;
     command.queuedMs = monotonicMs();
 

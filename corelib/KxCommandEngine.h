@@ -91,7 +91,13 @@
 // above does not move a closing command ahead of them: no new command of the
 // user's is taken, so the wait is bounded by what is queued), so the closing
 // flash save, which passes none, keeps what the user asked for, and no
-// setting of the program follows it.
+// setting of the program follows it. A user's work the program took before
+// a quit's closing began (OrvUserMark::takenAt: a press whose answer still
+// runs, a value held for later, the queued call on its way) still has its
+// commands taken then, in their places ahead of the closing commands, which
+// the quit queues once no such work is held (OrvUserMark::Hold); a press
+// taken later is refused, and so is all of it once the first closing
+// command is queued or the controller left.
 
 #include "KxCoreCommon.h"
 
@@ -165,9 +171,11 @@ public:
     // Begins closing (see the top): drops the program's own queued commands
     // that have not begun (their synchronous callers get -8 at once) and
     // from now on refuses (-8) every command not queued inside
-    // KxClosingCommands. Returns how many were dropped. Once is enough; a
-    // later call drops what slipped in meanwhile (none can).
-    int beginClosing();
+    // KxClosingCommands, but for the user's work taken before the first
+    // call (none once the controller left). Returns how many were dropped.
+    // Once is enough; a later call drops what slipped in meanwhile (none
+    // can).
+    int beginClosing(bool controllerLeft = false);
     bool isClosing() const;
 
     [[nodiscard]] int commandTransaction(unsigned char* data, qint64 length, bool noWait, quint16 preDelay,
@@ -291,6 +299,10 @@ private:
     qint32 m_handlerState = Idle;
     bool m_transferring = false;   // the head of the queue is on the wire
     bool m_closing = false;        // beginClosing() was called
+    // The newest answer when it was first called (OrvUserMark), until the
+    // first closing command is queued; 0: none.
+    mutable quint64 m_takenBeforeClosing = 0;
+
     CommandData m_current;
     int m_result = KxResult::Ok;
     FeatureData m_replyBuffer{};

@@ -34,7 +34,7 @@ QList<KxCorePrivate*> g_all;
 int KxCorePrivate::beginClosing()
 {
     m_hostAudio->stopCreating();
-    return m_engine->beginClosing();
+    return m_engine->beginClosing(m_left.load());
 }
 
 int KxCorePrivate::beginClosingAll()

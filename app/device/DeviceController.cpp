@@ -1,4 +1,5 @@
 #include "device/DeviceController.h"
+#include "OrvUserMark.h"
 
 #include "base/DeviceInfo.h"
 #include "device/DeviceLog.h"
@@ -452,7 +453,7 @@ bool DeviceController::hasLeft() const
 
 bool DeviceController::hasPendingOutput() const
 {
-    return m_core && m_core->hasPendingOutput();
+    return m_core && (m_core->hasPendingOutput() || OrvUserMark::holds() > 0);
 }
 
 void DeviceController::setStopPushFrame()

@@ -125,8 +125,9 @@ public:
     bool isClosing() const;
     // The closing came from the controller's leave (KxCore::hasLeft).
     bool hasLeft() const;
-    // Output still on its way to the opened controller (commands, a frame);
-    // false without one.
+    // Output still on its way to the opened controller (commands, a frame,
+    // a user's output the program holds: OrvUserMark::Hold); false without
+    // one.
     bool hasPendingOutput() const;
     void setStopPushFrame();
 

@@ -39,8 +39,8 @@ bool DeviceTaskMailbox::store(int id, const QVariant& value)
 {
     const bool kept = keep(id, value);
     // A task kept for a user makes its pass the user's (OrvUserMark).
-    if (kept && OrvUserMark::active())
-        m_values.user = true;
+    if (kept && !m_values.user)
+        m_values.user = OrvUserMark::Hold::ofCaller(false);
     return kept;
 }
 
@@ -137,7 +137,7 @@ DeviceTaskValues DeviceTaskMailbox::take()
     m_resend = 0;
     m_values.pending.fill(false);
     m_values.ledPending.fill(false);
-    m_values.user = false;
+    m_values.user = OrvUserMark::Hold();
     for (EqItem& item : m_values.bands)
         item.setChanged(false);
     return copy;

@@ -8,6 +8,7 @@
 
 #include "KxEffect.h"
 #include "KxLedControl.h"
+#include "OrvUserMark.h"
 
 #include <QtCore/QVariant>
 
@@ -71,8 +72,9 @@ struct DeviceTaskValues
     int voiceChanger = 0;
     quint8 systemSound = 0;
     // Some task of the pass was kept while its sender answered a user: the
-    // pass sends under the user's mark.
-    bool user = false;
+    // pass sends under the user's mark, and the user's output is held
+    // (OrvUserMark::Hold) until the pass has sent it.
+    OrvUserMark::Hold user;
 
     bool isPending(int id) const;
 };

@@ -113,6 +113,8 @@ void DeviceTaskThread::applyPass(const DeviceTaskValues& task)
 {
     if (!m_core)
         return;
+    // Under the user's mark when a task of the pass was kept for a user.
+    const OrvUserMark::Acting mark(task.user);
     KxCore* core = m_core;
     // The function-key group goes between the knobs and the surrounding LEDs.
     for (int entry = LED_ENTRY_KNOBS; entry < LED_ENTRY_COUNT; ++entry)

@@ -278,7 +278,7 @@ int KxAudioEffectInterface::volumeStep(int percent)
 
 void KxAudioEffectInterface::sentDeviceTask()
 {
-    const OrvUserMark::Scope mark(m_sendMark.take());
+    const auto mark = m_sendMark.take();
     auto send = [this](auto& slot, int id, auto toVariant) {
         if (!slot.pending)
             return;

@@ -267,7 +267,10 @@ int KxKnobInterface::setMixerVolume(int mix, int channel, int percent)
         it->percent = percent;
     else
         m_pendingVolumes.append({mix, channel, percent});
-    m_volumesMark.hold();
+    // The ZD44 sends its knob values through its value manager: nothing
+    // sends these, and nothing is held for them.
+    if (m_deviceType != DEVICE_ZD44)
+        m_volumesMark.hold();
     m_volumeTimer.start(kVolumeDelayMs);
     return 0;
 }
@@ -275,7 +278,7 @@ int KxKnobInterface::setMixerVolume(int mix, int channel, int percent)
 void KxKnobInterface::onUpdateMixerVolume()
 {
     const QList<PendingVolume> pending = std::exchange(m_pendingVolumes, {});
-    const OrvUserMark::Scope mark(m_volumesMark.take());
+    const auto mark = m_volumesMark.take();
     for (const PendingVolume& p : pending)
         setMixerVolume(p.mix, p.channel, percentToVolume(p.percent), true);
 }

@@ -73,7 +73,7 @@ void KxLedInterface::restoreMoreDefaultSetting() {}
 
 void KxLedInterface::onSyncLedStatus()
 {
-    const OrvUserMark::Scope mark(m_dirtyMark.take());
+    const auto mark = m_dirtyMark.take();
     syncLedStatusImpl();
     if (!m_dirty)
         m_syncTimer->stop();

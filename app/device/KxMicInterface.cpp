@@ -26,7 +26,7 @@ bool KxMicInterface::init()
 void KxMicInterface::uninit()
 {
     m_gainTimer->stop();
-    m_gainMark.take(); // nothing is sent for the held gains now
+    m_gainMark.drop(); // nothing is sent for the held gains now
 }
 
 bool KxMicInterface::refused() const
@@ -95,6 +95,6 @@ bool KxMicInterface::setMixerLevelEnable(bool enable)
 
 void KxMicInterface::onSendMicGainTask()
 {
-    const OrvUserMark::Scope mark(m_gainMark.take());
+    const auto mark = m_gainMark.take();
     emit deviceTask(this, TASK_MIC_GAINS, QVariantList{m_attenuationGain, m_preampGain});
 }

@@ -181,7 +181,7 @@ void KxScreen::setBackgroundSetting(const BackgroundSetting& setting)
 
 void KxScreen::onChangePanelBright()
 {
-    const OrvUserMark::Scope mark(m_brightnessMark.take());
+    const auto mark = m_brightnessMark.take();
     if (isUpgradingFw() || !m_pScreen)
         return;
     const int brightness = m_pScreen->getBrightness();

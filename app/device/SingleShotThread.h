@@ -3,6 +3,8 @@
 // The creator connects finished() to deleteLater(); without a callback the
 // thread finishes at once.
 
+#include "OrvUserMark.h"
+
 #include <QtCore/QThread>
 
 class SingleShotThread : public QThread
@@ -22,5 +24,7 @@ protected:
 private:
     Callback m_callback = nullptr;
     void* m_argument = nullptr;
-    bool m_user = false; // set up while answering a user: runs under the mark (OrvUserMark)
+    // Set up while answering a user: runs under the mark, the user's output
+    // held until the callback has returned (OrvUserMark::Hold).
+    OrvUserMark::Hold m_user;
 };

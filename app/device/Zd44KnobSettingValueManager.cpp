@@ -23,7 +23,7 @@ void Zd44KnobSettingValueManager::clearKnobBuffer(int knob)
 
 void Zd44KnobSettingValueManager::flush()
 {
-    const OrvUserMark::Scope mark(m_mark.take());
+    const auto mark = m_mark.take();
     QMap<int, int> last;
     for (auto it = m_buffer.cbegin(); it != m_buffer.cend(); ++it)
         if (!it.value().isEmpty())

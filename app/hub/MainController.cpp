@@ -27,9 +27,11 @@
 #include "CloudServiceUrlManager.h"
 #include "KxDeviceManager.h"
 #include "OrvClock.h"
+#include "OrvUserMark.h"
 #include "records/OrvVersion.h"
 #include "records/AnalyticsNames.h"
 
+#include <memory>
 #include <utility>
 
 #include <QtCore/QDeadlineTimer>
@@ -515,10 +517,14 @@ void MainController::leaveVantor()
     closeAllWindows();
     delete d->tray;
     d->tray = nullptr;
-    d->device->prepare4Closing();
     if (d->pluginSystem)
         d->pluginSystem->shutdownBroadcast();
-    // The device closes once the closing commands (lights, flash, panel) are
+    // The closing commands go behind what the user asked for: the user's
+    // output the program still holds (a value on a coalescing timer, a
+    // re-sync's worker, the call on its way here; OrvUserMark::Hold) is
+    // queued first, as the user's commands already queued are, and the
+    // flash save keeps it; the wait is bounded as the quit is. Then the
+    // device closes once the closing commands (lights, flash, panel) are
     // out, at the latest kQuitDeadlineMs after the request, and the package
     // programs told of the quit have ended or had kPackageLeaveMs; then the
     // loop ends. Both bounds are in real time: the closing commands are
@@ -530,8 +536,25 @@ void MainController::leaveVantor()
     // quit.
     const QDeadlineTimer deadline(kQuitDeadlineMs);
     const QDeadlineTimer packageLeave(kPackageLeaveMs);
+    const QDeadlineTimer heldOutput(kHeldOutputWaitMs);
+    const auto closingQueued = std::make_shared<bool>(false);
+    const auto queueClosing = [this, closingQueued, heldOutput] {
+        if (*closingQueued)
+            return true;
+        if (OrvUserMark::holds() > 0 && !heldOutput.hasExpired())
+            return false;
+        if (OrvUserMark::holds() > 0)
+            qCWarning(lcHub) << "[MainController] quitting: the user's output still held after" << kHeldOutputWaitMs
+                             << "ms is not sent";
+        *closingQueued = true;
+        d->device->prepare4Closing();
+        return true;
+    };
+    queueClosing();
     auto* drained = new QTimer(this);
-    connect(drained, &QTimer::timeout, this, [this, drained, deadline, packageLeave] {
+    connect(drained, &QTimer::timeout, this, [this, drained, deadline, packageLeave, queueClosing] {
+        if (!queueClosing())
+            return;
         const bool packagesLeaving =
             !packageLeave.hasExpired() && d->pluginSystem && d->pluginSystem->hasRunningPackagePrograms();
         if ((d->device->hasPendingOutput() && !deadline.hasExpired()) || packagesLeaving)

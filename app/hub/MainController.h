@@ -64,6 +64,9 @@ public:
     static constexpr int kNotificationPollMs = 500;
     // Quit: the longest wait for the closing commands, and how often it looks.
     static constexpr int kQuitDeadlineMs = 3000;
+    // Of it, how long the closing commands wait for the user's output the
+    // program still holds (the longest hold is a few hundred ms).
+    static constexpr int kHeldOutputWaitMs = 1000;
     static constexpr int kQuitPollMs = 10;
     // How long package programs told of the quit may take to end on their
     // own before the program's end ends them (real time: a test's time scale

@@ -134,20 +134,23 @@ void MainController::triggerTouchEffect(const QVariant& data)
 
 // Re-sync workers (on the dealer's worker thread): wait, clear the running
 // flag, then hand the call to the dealer to the GUI thread, which owns the
-// mixer data, the device layer and the UI. Without a ZD77 dealer then, the
-// call that could not be made is logged.
+// mixer data, the device layer and the UI. A worker that works for a user
+// hands on its mark and keeps the user's output held until the call has
+// run (OrvUserMark::Hold: a quit meanwhile waits for it). Without a ZD77
+// dealer then, the call that could not be made is logged.
 void MainController::queueZd77Resync(const char* call, std::function<void(Zd77Dealer&)> step)
 {
     QMetaObject::invokeMethod(
         this,
-        OrvUserMark::carry([this, call, step = std::move(step)] {
+        [this, call, step = std::move(step), held = OrvUserMark::Hold::ofCaller(true)] {
+            const OrvUserMark::Acting mark(held);
             auto* zd77 = d->device ? dynamic_cast<Zd77Dealer*>(d->device->getKxDeviceDealer()) : nullptr;
             if (!zd77) {
                 qCCritical(lcHub).noquote() << call;
                 return;
             }
             step(*zd77);
-        }),
+        },
         Qt::QueuedConnection);
 }
 

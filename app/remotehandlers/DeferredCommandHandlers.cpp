@@ -11,6 +11,7 @@
 #include "settings/CommonSettingController.h"
 
 #include "OrvClock.h"
+#include "OrvUserMark.h"
 #include "constants/KxRemoteCommands.h"
 
 #include <QtCore/QJsonArray>
@@ -138,7 +139,10 @@ bool DeferredCommandHandlers::switchDspProfile(const QJsonObject& in, QJsonObjec
     if (m_dspSwitchPending)
         return false;
     m_dspSwitchPending = true;
-    OrvClock::singleShot(kDspSwitchDelayMs, this, [this] {
+    // The user's switch is held until it has been handed on (a quit waits
+    // for it: OrvUserMark::Hold).
+    OrvClock::singleShot(kDspSwitchDelayMs, this, [this, held = OrvUserMark::Hold::ofCaller(true)] {
+        const OrvUserMark::Acting mark(held);
         const QString target = std::exchange(m_dspSwitchId, QString());
         if (IRemoteHandlerUi* ui = m_host.ui())
             ui->updateDspProfile(target);

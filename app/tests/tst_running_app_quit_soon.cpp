@@ -20,7 +20,10 @@
 //   (its set-up's synchronous writes and reads among them); another
 //   controller's plug and unplug meanwhile leave the connection alone.
 // - A quit while the user's presses are still queued (a mute pressed again
-//   and again) sends the closing commands after them.
+//   and again) sends the closing commands after them; so does a quit
+//   signal that comes just after the program took a press, while what the
+//   press asked for is still on its way (a volume held to gather a
+//   slider's steps, the mute's re-sync on a worker).
 // - A quit while the first open attempt runs ends cleanly: nothing the
 //   attempt holds is torn down under it.
 // - Once the quit is asked, the command server acts on no request: each
@@ -166,6 +169,8 @@ private slots:
     void anotherControllerComesAndGoes();
     void quitWithTheUsersMutesQueued_data();
     void quitWithTheUsersMutesQueued();
+    void quitJustAfterAPressWasTaken_data();
+    void quitJustAfterAPressWasTaken();
     void quitDuringTheFirstOpenAttempt_data();
     void quitDuringTheFirstOpenAttempt();
     void commandServerAfterTheQuitLine();
@@ -714,6 +719,73 @@ void TestRunningAppQuitSoon::quitWithTheUsersMutesQueued()
                             + std::count_if(writes.cbegin(), writes.cbegin() + closing,
                                             [&](const QString& w) { return isMute(bytesOf(w)); });
     QCOMPARE(mutes, qsizetype(presses));
+}
+
+void TestRunningAppQuitSoon::quitJustAfterAPressWasTaken_data()
+{
+    // The cell's action and its payload, the program's line once it has
+    // taken the press (the action's handler ran), the first bytes of the
+    // write the press asks for, and how long after that line the quit
+    // signal comes.
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QJsonObject>("payload");
+    QTest::addColumn<QString>("taken");
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<int>("quitAfterMs");
+    // The mixer volume of channel 0 (register 0x35), held 100 ms to gather
+    // a slider's steps.
+    for (int ms : {0, 30, 60})
+        QTest::newRow(qPrintable(QStringLiteral("volume, %1 ms").arg(ms)))
+            << QStringLiteral("com.orvane.mixer.volume")
+            << QJsonObject{{"version", 1}, {"deck", 0}, {"channel", 0}, {"volume", 30}}
+            << QStringLiteral("EVENT_CHANGE_KNOB_AUDIO_VOLUME_0") << QStringLiteral("01103501") << ms;
+    // The mute of every channel: its re-sync on a worker, then a queued
+    // call to the main thread.
+    for (int ms : {0, 10, 20})
+        QTest::newRow(qPrintable(QStringLiteral("mute, %1 ms").arg(ms)))
+            << kMute << QJsonObject{{"version", 1}, {"muteAll", true}} << kMutePressTaken << kMuteWrite << ms;
+}
+
+// A settled program, a cell pressed, and the quit signal a few ms after the
+// program took the press: what the press asked for reaches the controller
+// before the quit's opening screen, and after that only the closing
+// commands.
+void TestRunningAppQuitSoon::quitJustAfterAPressWasTaken()
+{
+    QFETCH(QString, action);
+    QFETCH(QJsonObject, payload);
+    QFETCH(QString, taken);
+    QFETCH(QString, write);
+    QFETCH(int, quitAfterMs);
+    const auto dropStore =
+        qScopeGuard([this] { QFile::remove(m_run.configFolder() + QStringLiteral("/KxHotkeyProfiles.plist")); });
+    QVERIFY(m_run.storeActions({RunningAppFixtures::firstPageCell(QStringLiteral("qs-press"), action, payload, 0)}));
+    QVERIFY2(startAndConnect(), qPrintable(m_run.logTail()));
+    QVERIFY2(m_run.waitForLog(QStringLiteral("Headphone Volume Finish"), 60000), qPrintable(m_run.logTail()));
+    const QPoint cell = PanelPicture::cellBlock(0, 0, 1, 1).center();
+    // The transfers so far are taken (and forgotten); the exit report holds
+    // the rest.
+    m_run.command(QStringLiteral("log-take-timed ") + kSerial);
+    const qsizetype before = m_run.log().count(taken);
+    QVERIFY(tapPanelTimed(m_run, kSerial, cell.x(), cell.y()) >= 0);
+    QVERIFY2(m_run.waitForLogCount(taken, before, 10000), qPrintable(m_run.logTail()));
+    // The moment after the press was taken is what the row is about.
+    if (quitAfterMs > 0)
+        QTest::qWait(quitAfterMs);
+    QVERIFY(quitAndWait() >= 0);
+
+    QVERIFY(LoadWait::until([&] { return QFile::exists(reportFile()); }, 5000));
+    const QStringList writes = reportedWrites(reportFile());
+    const qsizetype closing = openingScreenAt(writes);
+    QVERIFY2(closing >= 0, "the quit's opening screen never reached the controller");
+    const QStringList after = notClosingFrom(writes, closing);
+    QVERIFY2(after.isEmpty(), qPrintable(QStringLiteral("%1 writes after the opening screen:\n").arg(after.size())
+                                         + after.join(QLatin1Char('\n'))));
+    // The press's write, once, before the opening screen.
+    const qsizetype written =
+        std::count_if(writes.cbegin(), writes.cbegin() + closing, [&](const QString& w) { return bytesOf(w).startsWith(write); });
+    QVERIFY2(written == 1, qPrintable(QStringLiteral("%1 writes %2 before the opening screen\n").arg(written).arg(write)
+                                      + m_run.logTail(6000)));
 }
 
 void TestRunningAppQuitSoon::quitDuringTheFirstOpenAttempt_data()

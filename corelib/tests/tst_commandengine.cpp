@@ -2,6 +2,7 @@
 
 #include "KxCoreTestSeam.h"
 #include "KxUserCommands.h"
+#include "OrvUserMark.h"
 #include "LoadWait.h"
 #include "ZdSimTestSupport.h"
 
@@ -216,6 +217,8 @@ private slots:
     void concurrentWaitersGetTheirOwnReplies();
     void teardownReleasesWaiters();
     void closingDropsTheProgramsOwnAndTakesTheClosingCommands();
+    void closingTakesTheUsersWorkTakenBefore_data();
+    void closingTakesTheUsersWorkTakenBefore();
     void closingCommandsGoBehindTheUsersQueued_data();
     void closingCommandsGoBehindTheUsersQueued();
 };
@@ -1133,6 +1136,64 @@ void TestCommandEngine::closingDropsTheProgramsOwnAndTakesTheClosingCommands()
     QCOMPARE(namesOnTheWire({led, frame, press, flash, lights}),
              (QStringList{QStringLiteral("press"), QStringLiteral("flash"), QStringLiteral("closing lights")}));
     QVERIFY(d.engine().isClosing());
+}
+
+void TestCommandEngine::closingTakesTheUsersWorkTakenBefore_data()
+{
+    QTest::addColumn<bool>("left");
+    QTest::newRow("a quit") << false;
+    QTest::newRow("the controller left") << true;
+}
+
+// The user's work the program took before a quit's closing began (a value
+// held for later, a call carried on to another thread) still has its
+// commands taken, ahead of the closing commands; a press taken after the
+// closing began is refused, and so is that work once the first closing
+// command is queued, or when the closing is the controller's leave.
+void TestCommandEngine::closingTakesTheUsersWorkTakenBefore()
+{
+    QFETCH(bool, left);
+    KxCorePrivate d;
+    startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E12"));
+    holdEngine(d);
+    const Queued volume{QStringLiteral("held volume"), wire(command({0x01, 0x10, 0x35, 0x01, 0x0A}))};
+    const Queued mute{QStringLiteral("carried mute"), wire(command({0x01, 0x10, 0x11, 0x03, 0x3F, 0x3F, 0x01})), 500};
+    const Queued late{QStringLiteral("late volume"), wire(command({0x01, 0x10, 0x35, 0x01, 0x0B}))};
+    const Queued after{QStringLiteral("held after the closing commands"), wire(command({0x01, 0x10, 0x36, 0x01, 0x0C}))};
+    OrvUserMark::Held heldVolume;
+    OrvUserMark::Held heldAfter;
+    std::function<int()> carriedMute;
+    {
+        const OrvUserMark::Scope press;
+        heldVolume.hold();
+        heldAfter.hold();
+        carriedMute = OrvUserMark::carry([&] { return queue(d, byUser(mute)); });
+    }
+    QCOMPARE(d.engine().beginClosing(left), 0);
+    QCOMPARE(queue(d, byUser(late)), -8);
+    int volumeResult = 1;
+    {
+        const auto acting = heldVolume.take();
+        volumeResult = queue(d, byUser(volume));
+    }
+    int muteResult = 1;
+    std::thread([&] { muteResult = carriedMute(); }).join();
+    const int taken = left ? -8 : 0;
+    QCOMPARE(volumeResult, taken);
+    QCOMPARE(muteResult, taken);
+    const Queued flash{QStringLiteral("flash"), wire(command({0x01, 0x10, 0x0F, 0x01, 0x02}))};
+    {
+        const KxSdk::KxClosingCommands closing;
+        QCOMPARE(queue(d, waitedFor(flash)), 0);
+    }
+    {
+        const auto acting = heldAfter.take();
+        QCOMPARE(queue(d, byUser(after)), -8);
+    }
+    QTest::qWait(100);
+    QCOMPARE(namesOnTheWire({volume, mute, late, flash, after}),
+             left ? QStringList{QStringLiteral("flash")}
+                  : (QStringList{QStringLiteral("held volume"), QStringLiteral("carried mute"), QStringLiteral("flash")}));
 }
 
 void TestCommandEngine::closingCommandsGoBehindTheUsersQueued_data()

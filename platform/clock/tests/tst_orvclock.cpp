@@ -13,6 +13,9 @@
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 
+#include <functional>
+#include <thread>
+
 #include <memory>
 
 class TestOrvClock : public QObject
@@ -35,6 +38,7 @@ private slots:
     void userMarkRidesAlong();
     void eachAnswerHasItsNumber();
     void heldWorkKeepsItsMarkForOneBatch();
+    void carriedWorkKeepsWhenItWasTaken();
 };
 
 void TestOrvClock::scaled_data()
@@ -248,19 +252,87 @@ void TestOrvClock::eachAnswerHasItsNumber()
 }
 
 // Work held for later (a coalescing timer's values): one held under the mark
-// makes its batch the user's; the next batch starts unmarked.
+// makes its batch the user's, held until the code that sends it has acted,
+// and taken when it was held (a later answer meanwhile does not move that);
+// the next batch starts unmarked; a dropped batch holds nothing.
 void TestOrvClock::heldWorkKeepsItsMarkForOneBatch()
 {
+    const int before = OrvUserMark::holds();
     OrvUserMark::Held held;
     held.hold();
+    QCOMPARE(OrvUserMark::holds(), before);
+    quint64 takenAt = 0;
+    {
+        const OrvUserMark::Scope mark;
+        takenAt = OrvUserMark::takenAt();
+        held.hold();
+    }
+    held.hold();
+    QVERIFY(takenAt != 0);
+    QCOMPARE(OrvUserMark::holds(), before + 1);
+    {
+        const OrvUserMark::Scope later;
+        QVERIFY(OrvUserMark::takenAt() > takenAt);
+    }
+    {
+        const auto acting = held.take();
+        QVERIFY(OrvUserMark::active());
+        QVERIFY(OrvUserMark::press() > takenAt); // an answer of its own
+        QCOMPARE(OrvUserMark::takenAt(), takenAt);
+        QCOMPARE(OrvUserMark::holds(), before + 1);
+    }
+    QCOMPARE(OrvUserMark::holds(), before);
+    held.hold();
+    {
+        const auto acting = held.take();
+        QVERIFY(!OrvUserMark::active());
+    }
     {
         const OrvUserMark::Scope mark;
         held.hold();
     }
-    held.hold();
-    QVERIFY(held.take());
-    held.hold();
-    QVERIFY(!held.take());
+    QCOMPARE(OrvUserMark::holds(), before + 1);
+    held.drop();
+    QCOMPARE(OrvUserMark::holds(), before);
+}
+
+// Work carried elsewhere (a queued call, another thread) keeps its answer
+// and when it was taken; a hold handed along with it keeps the user's output
+// held until the last copy has gone, on whichever thread.
+void TestOrvClock::carriedWorkKeepsWhenItWasTaken()
+{
+    const int before = OrvUserMark::holds();
+    struct Seen
+    {
+        quint64 answer = 0;
+        quint64 takenAt = 0;
+    };
+    Seen carriedSaw;
+    Seen actingSaw;
+    std::function<void()> carried;
+    OrvUserMark::Hold hold;
+    Seen asked;
+    {
+        const OrvUserMark::Scope mark;
+        asked = {OrvUserMark::press(), OrvUserMark::takenAt()};
+        hold = OrvUserMark::Hold::ofCaller(true);
+        carried = OrvUserMark::carry([&] { carriedSaw = {OrvUserMark::press(), OrvUserMark::takenAt()}; });
+    }
+    QVERIFY(!OrvUserMark::Hold::ofCaller(true));
+    QCOMPARE(OrvUserMark::holds(), before + 1);
+    std::thread elsewhere([&, h = std::exchange(hold, OrvUserMark::Hold())] {
+        carried();
+        const OrvUserMark::Acting acting(h);
+        actingSaw = {OrvUserMark::press(), OrvUserMark::takenAt()};
+    });
+    elsewhere.join();
+    QVERIFY(asked.answer != 0);
+    QCOMPARE(carriedSaw.answer, asked.answer);
+    QCOMPARE(carriedSaw.takenAt, asked.takenAt);
+    QCOMPARE(actingSaw.answer, asked.answer);
+    QCOMPARE(actingSaw.takenAt, asked.takenAt);
+    QCOMPARE(OrvUserMark::holds(), before);
+    QCOMPARE(OrvUserMark::takenAt(), quint64(0));
 }
 
 QTEST_MAIN(TestOrvClock)
