@@ -177,6 +177,23 @@ private slots:
 
 private:
     QString reportFile() const { return m_run.root() + QStringLiteral("/exit-report"); }
+    // The controller's writes in the exit report and where the quit's
+    // opening screen is among them; what went wrong where the quit did not end
+    // with its closing commands alone, else empty.
+    QString quitEndsWithItsClosing(QStringList* writes, qsizetype* closing) const
+    {
+        if (!LoadWait::until([&] { return QFile::exists(reportFile()); }, 5000))
+            return QStringLiteral("no exit report");
+        *writes = reportedWrites(reportFile());
+        *closing = openingScreenAt(*writes);
+        if (*closing < 0)
+            return QStringLiteral("the quit's opening screen never reached the controller");
+        const QStringList others = notClosingFrom(*writes, *closing);
+        if (!others.isEmpty())
+            return QStringLiteral("%1 of the program's writes after the closing commands:\n").arg(others.size())
+                   + others.join(QLatin1Char('\n'));
+        return {};
+    }
     QString callLog() const { return m_run.root() + QStringLiteral("/calls.log"); }
     // A fresh log and report; the program started (its output to
     // outputFile when given), the ZD77 plugged and connected.
@@ -327,14 +344,10 @@ void TestRunningAppQuitSoon::quitSoonAfterConnecting()
     QVERIFY2(closed <= bound, qPrintable(QStringLiteral("closed after %1 ms\n").arg(closed) + m_run.logTail(6000)));
     QVERIFY2(ended <= endBound, qPrintable(QStringLiteral("ended after %1 ms\n").arg(ended) + m_run.logTail(6000)));
 
-    QVERIFY(LoadWait::until([&] { return QFile::exists(reportFile()); }, 5000));
-    const QStringList writes = reportedWrites(reportFile());
-    const qsizetype closing = openingScreenAt(writes);
-    QVERIFY2(closing >= 0, "the quit's opening screen never reached the controller");
-    const QStringList others = notClosingFrom(writes, closing);
-    QVERIFY2(others.isEmpty(), qPrintable(QStringLiteral("%1 of the program's writes after the closing commands:\n")
-                                              .arg(others.size())
-                                          + others.join(QLatin1Char('\n'))));
+    QStringList writes;
+    qsizetype closing = -1;
+    const QString notClosed = quitEndsWithItsClosing(&writes, &closing);
+    QVERIFY2(notClosed.isEmpty(), qPrintable(notClosed));
     QVERIFY2(writes.filter(QRegularExpression(QStringLiteral(" 01100f0102"))).size() == 1,
              "not one flash save");
 }
@@ -702,13 +715,10 @@ void TestRunningAppQuitSoon::quitWithTheUsersMutesQueued()
     const QStringList timed = m_run.command(QStringLiteral("log-take-timed ") + kSerial);
     QVERIFY(quitAndWait() >= 0);
 
-    QVERIFY(LoadWait::until([&] { return QFile::exists(reportFile()); }, 5000));
-    const QStringList writes = reportedWrites(reportFile());
-    const qsizetype closing = openingScreenAt(writes);
-    QVERIFY2(closing >= 0, "the quit's opening screen never reached the controller");
-    const QStringList after = notClosingFrom(writes, closing);
-    QVERIFY2(after.isEmpty(), qPrintable(QStringLiteral("%1 writes after the opening screen:\n").arg(after.size())
-                                         + after.join(QLatin1Char('\n'))));
+    QStringList writes;
+    qsizetype closing = -1;
+    const QString notClosed = quitEndsWithItsClosing(&writes, &closing);
+    QVERIFY2(notClosed.isEmpty(), qPrintable(notClosed));
     // One mute write a press, every one before the opening screen.
     const auto isMute = [](const QString& bytes) { return bytes.startsWith(kMuteWrite); };
     const qsizetype mutes = std::count_if(timed.cbegin(), timed.cend(),
@@ -774,13 +784,10 @@ void TestRunningAppQuitSoon::quitJustAfterAPressWasTaken()
         QTest::qWait(quitAfterMs);
     QVERIFY(quitAndWait() >= 0);
 
-    QVERIFY(LoadWait::until([&] { return QFile::exists(reportFile()); }, 5000));
-    const QStringList writes = reportedWrites(reportFile());
-    const qsizetype closing = openingScreenAt(writes);
-    QVERIFY2(closing >= 0, "the quit's opening screen never reached the controller");
-    const QStringList after = notClosingFrom(writes, closing);
-    QVERIFY2(after.isEmpty(), qPrintable(QStringLiteral("%1 writes after the opening screen:\n").arg(after.size())
-                                         + after.join(QLatin1Char('\n'))));
+    QStringList writes;
+    qsizetype closing = -1;
+    const QString notClosed = quitEndsWithItsClosing(&writes, &closing);
+    QVERIFY2(notClosed.isEmpty(), qPrintable(notClosed));
     // The press's write, once, before the opening screen.
     const qsizetype written =
         std::count_if(writes.cbegin(), writes.cbegin() + closing, [&](const QString& w) { return bytesOf(w).startsWith(write); });
