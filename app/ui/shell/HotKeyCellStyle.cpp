@@ -5,7 +5,8 @@
 const QString& HotKeyCellStyles::sheet()
 {
     static const QString rules = QStringLiteral(
-        "WidgetHotKeyNodeCell QToolTip,WidgetHotKeySubCell QToolTip{background:#232222;color:rgb(161,161,161);font-size:13px;border:1px solid black;}"
+        "WidgetHotKeyNodeCell QToolTip,WidgetHotKeySubCell QToolTip"
+        "{background:#232222;color:rgb(161,161,161);font-size:13px;border:1px solid black;}"
         // the category row
         "WidgetHotKeyNodeCell QLabel#bg{background:rgb(40,40,40);}"
         "WidgetHotKeyNodeCell QLabel#lblTitle{color:rgb(161,161,161);font-size:12px;background:transparent;}"

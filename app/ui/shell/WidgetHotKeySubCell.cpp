@@ -17,7 +17,8 @@ constexpr int kPickerScreenMargin = 50;
 
 } // namespace
 
-WidgetHotKeySubCell::WidgetHotKeySubCell(QWidget* parent, HotKeyCellStyle style) : QWidget(parent), ui(new Ui_WidgetHotKeySubCell)
+WidgetHotKeySubCell::WidgetHotKeySubCell(QWidget* parent, HotKeyCellStyle style)
+    : QWidget(parent), ui(new Ui_WidgetHotKeySubCell)
 {
     ui->setupUi(this);
     if (style == HotKeyCellStyle::Own)
