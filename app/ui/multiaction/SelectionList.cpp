@@ -145,6 +145,7 @@ SelectionList::SelectionList(QWidget* parent) : QWidget(parent)
         "QScrollBar:vertical{width:4px;background:rgb(35,35,35);border:none;}"
         "QScrollBar::handle:vertical{background:rgb(100,100,100);min-height:25px;}"
         "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0px;}"));
+    HotKeyCellStyles::styleList(m_list);
     m_list->setAcceptDrops(true);
     m_list->setDragEnabled(true);
     m_list->setDragDropMode(QAbstractItemView::InternalMove);
@@ -161,7 +162,18 @@ void SelectionList::initList(const QList<AudioMixer::PluginHotKeyNode>& list)
     m_catalogue = list;
     filterPluginList(m_catalogue);
     updateInfoTable(m_catalogue);
-    updateList(m_catalogue);
+    // The rows are widgets, costly to make: a pane nobody sees (the editor
+    // is not open) makes them when it is first shown.
+    m_rowsPending = true;
+    if (isVisible())
+        updateList(m_catalogue);
+}
+
+void SelectionList::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_rowsPending)
+        updateList(m_catalogue);
 }
 
 HotkeyInfo SelectionList::getHotkeyInfo(const QString& category) const
@@ -194,11 +206,12 @@ void SelectionList::updateInfoTable(const QList<AudioMixer::PluginHotKeyNode>& l
 
 void SelectionList::updateList(const QList<AudioMixer::PluginHotKeyNode>& list)
 {
+    m_rowsPending = false;
     const int scroll = m_list->verticalScrollBar()->value();
     m_list->clear();
     for (int i = 0; i < list.size(); ++i) {
         const AudioMixer::PluginHotKeyNode& node = list.at(i);
-        auto* nodeCell = new WidgetHotKeyNodeCell();
+        auto* nodeCell = new WidgetHotKeyNodeCell(nullptr, HotKeyCellStyle::ByList);
         nodeCell->setUiStatus(i, node.expand, node.title, false);
         connect(nodeCell, &WidgetHotKeyNodeCell::eventDidDispatch, this, &SelectionList::eventReceived);
         auto* nodeItem = new QListWidgetItem();
@@ -209,7 +222,7 @@ void SelectionList::updateList(const QList<AudioMixer::PluginHotKeyNode>& list)
         if (!node.expand)
             continue;
         for (const AudioMixer::PluginHotKeySub& sub : node.subs) {
-            auto* subCell = new WidgetHotKeySubCell();
+            auto* subCell = new WidgetHotKeySubCell(nullptr, HotKeyCellStyle::ByList);
             subCell->setUiStatus(sub);
             if (!node.version.isEmpty()) {
                 QString version = node.version;

@@ -57,6 +57,7 @@ public:
 
     explicit SelectionList(QWidget* parent = nullptr);
 
+    // The catalogue and its texts at once; the rows once the pane is shown.
     void initList(const QList<AudioMixer::PluginHotKeyNode>& list);
     HotkeyInfo getHotkeyInfo(const QString& category) const;
 
@@ -72,6 +73,9 @@ signals:
 public slots:
     void eventReceived(QObject* sender, int eventId, const QVariant& param);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void onItemDoubleClicked(QListWidgetItem* item);
 
@@ -81,4 +85,6 @@ private:
     QLabel* lblHotkeyTitle;
     QList<AudioMixer::PluginHotKeyNode> m_catalogue;
     QHash<QString, HotkeyInfo> m_table;
+    // The catalogue changed while the pane was hidden: its rows are made when shown.
+    bool m_rowsPending = false;
 };

@@ -14,9 +14,12 @@ const QString kVersionMenuStyle = QStringLiteral("QMenu{background:rgb(30,30,30)
 
 } // namespace
 
-WidgetHotKeyNodeCell::WidgetHotKeyNodeCell(QWidget* parent) : QWidget(parent), ui(new Ui_WidgetHotKeyNodeCell)
+WidgetHotKeyNodeCell::WidgetHotKeyNodeCell(QWidget* parent, HotKeyCellStyle style)
+    : QWidget(parent), ui(new Ui_WidgetHotKeyNodeCell)
 {
     ui->setupUi(this);
+    if (style == HotKeyCellStyle::Own)
+        setStyleSheet(HotKeyCellStyles::sheet());
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &WidgetHotKeyNodeCell::showVersionMenu);
 }

@@ -7,6 +7,8 @@
 // expand box, 2051 [row] from update, 2050 [row] from uninstall. Adding and
 // removing the action rows is the owner's work.
 
+#include "ui/shell/HotKeyCellStyle.h"
+
 #include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
 
@@ -18,7 +20,9 @@ class WidgetHotKeyNodeCell : public QWidget
     Q_OBJECT
 
 public:
-    explicit WidgetHotKeyNodeCell(QWidget* parent = nullptr);
+    // Its looks come from its own style sheet, or from the list that holds
+    // it (HotKeyCellStyles::styleList).
+    explicit WidgetHotKeyNodeCell(QWidget* parent = nullptr, HotKeyCellStyle style = HotKeyCellStyle::Own);
     ~WidgetHotKeyNodeCell() override;
 
     void setUiStatus(int rowIndex, bool expanded, const QString& title, bool deletable);

@@ -17,9 +17,12 @@ constexpr int kPickerScreenMargin = 50;
 
 } // namespace
 
-WidgetHotKeySubCell::WidgetHotKeySubCell(QWidget* parent) : QWidget(parent), ui(new Ui_WidgetHotKeySubCell)
+WidgetHotKeySubCell::WidgetHotKeySubCell(QWidget* parent, HotKeyCellStyle style)
+    : QWidget(parent), ui(new Ui_WidgetHotKeySubCell)
 {
     ui->setupUi(this);
+    if (style == HotKeyCellStyle::Own)
+        setStyleSheet(HotKeyCellStyles::sheet());
     connect(ui->btnMultiLayout, &QPushButton::clicked, this, &WidgetHotKeySubCell::onMultiLayoutClicked);
 }
 

@@ -9,6 +9,8 @@
 
 #include "records/AudioMixerRecords.h"
 
+#include "ui/shell/HotKeyCellStyle.h"
+
 #include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
 
@@ -19,7 +21,9 @@ class WidgetHotKeySubCell : public QWidget
     Q_OBJECT
 
 public:
-    explicit WidgetHotKeySubCell(QWidget* parent = nullptr);
+    // Its looks come from its own style sheet, or from the list that holds
+    // it (HotKeyCellStyles::styleList).
+    explicit WidgetHotKeySubCell(QWidget* parent = nullptr, HotKeyCellStyle style = HotKeyCellStyle::Own);
     ~WidgetHotKeySubCell() override;
 
     // Keeps a copy of the whole record.

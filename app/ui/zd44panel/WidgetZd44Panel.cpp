@@ -7,6 +7,7 @@
 #include "ui/PanelRenderCache.h"
 #include "ui/PanelTicker.h"
 #include "ui/UiPopupFactory.h"
+#include "ui/shell/HotKeyCellStyle.h"
 #include "ui/zd44panel/WidgetZd44VirtualPanel.h"
 #include "ui/zd44panel/Zd44PanelLog.h"
 #include "ui/zd44panel/Zd44PanelParts.h"
@@ -55,6 +56,8 @@ WidgetZd44Panel::WidgetZd44Panel(QWidget* parent)
           }))
 {
     ui->setupUi(this);
+    // The drawer's rows take their looks from the list.
+    HotKeyCellStyles::styleList(ui->listWidgetComDrawer);
     setFocusPolicy(Qt::StrongFocus);
 
     // Named after their members, so that they can be told apart when the

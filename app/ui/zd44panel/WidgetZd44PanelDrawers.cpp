@@ -85,7 +85,7 @@ void WidgetZd44Panel::updateZd44HotKeyComDrawer()
     clearComDrawer();
     for (int i = 0; i < m_pluginCategory.size(); ++i) {
         const AudioMixer::PluginHotKeyNode& group = m_pluginCategory.at(i);
-        auto* node = new WidgetHotKeyNodeCell(this);
+        auto* node = new WidgetHotKeyNodeCell(this, HotKeyCellStyle::ByList);
         node->setObjectName(group.category);
         node->setUiStatus(i, group.expand, group.title, group.removable);
         if (m_needUpgradePackageIds.contains(group.category))
@@ -96,7 +96,7 @@ void WidgetZd44Panel::updateZd44HotKeyComDrawer()
             continue;
         for (int j = 0; j < group.subs.size(); ++j) {
             const AudioMixer::PluginHotKeySub& sub = group.subs.at(j);
-            auto* cell = new WidgetHotKeySubCell(this);
+            auto* cell = new WidgetHotKeySubCell(this, HotKeyCellStyle::ByList);
             cell->setUiStatus(sub);
             cell->setupIndex(i, j);
             connect(cell, &WidgetHotKeySubCell::eventDidDispatch, this, &WidgetZd44Panel::eventReceived);

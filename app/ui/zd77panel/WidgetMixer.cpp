@@ -7,6 +7,7 @@
 #include "ui/PanelRenderCache.h"
 #include "ui/PanelTicker.h"
 #include "ui/UiPopupFactory.h"
+#include "ui/shell/HotKeyCellStyle.h"
 #include "ui/zd77panel/FaceColours.h"
 #include "ui/zd77panel/WidgetKnobCell.h"
 #include "ui/zd77panel/WidgetVirtualPanel.h"
@@ -65,6 +66,8 @@ WidgetMixer::WidgetMixer(QWidget* parent)
     m_fileSystemModel = new QFileSystemModel(this);
 
     ui->setupUi(this);
+    // The hot-key drawer's rows take their looks from the list.
+    HotKeyCellStyles::styleList(ui->listWidgetComDrawer);
     // Wider than the box, so a click anywhere on the row toggles it.
     ui->ckbEndabeDualMix->setText(QString(122, QLatin1Char(' ')));
     setFocusPolicy(Qt::StrongFocus);

@@ -101,7 +101,7 @@ void WidgetMixer::updateHotKeyComDrawer()
 
     for (int n = 0; n < m_pluginHotKeyNodes.size(); ++n) {
         const AudioMixer::PluginHotKeyNode& node = m_pluginHotKeyNodes.at(n);
-        auto* nodeCell = new WidgetHotKeyNodeCell(this);
+        auto* nodeCell = new WidgetHotKeyNodeCell(this, HotKeyCellStyle::ByList);
         nodeCell->setObjectName(node.category);
         nodeCell->setUiStatus(n, node.expand, node.title, node.removable);
         if (!node.version.isEmpty())
@@ -119,7 +119,7 @@ void WidgetMixer::updateHotKeyComDrawer()
             continue;
         for (int s = 0; s < node.subs.size(); ++s) {
             const AudioMixer::PluginHotKeySub& sub = node.subs.at(s);
-            auto* subCell = new WidgetHotKeySubCell(this);
+            auto* subCell = new WidgetHotKeySubCell(this, HotKeyCellStyle::ByList);
             subCell->setUiStatus(sub);
             subCell->setupIndex(n, s);
             connect(subCell, &WidgetHotKeySubCell::eventDidDispatch, this, &WidgetMixer::eventReceived);

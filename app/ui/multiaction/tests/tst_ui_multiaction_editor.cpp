@@ -14,6 +14,7 @@
 #include "ui/multiaction/OrvMultiActionEditorList.h"
 #include "ui/multiaction/PluginInfoArea.h"
 #include "ui/multiaction/SelectionList.h"
+#include "ui/shell/WidgetHotKeySubCell.h"
 
 #include "constants/KxConstants.h"
 #include "StoreWrites.h"
@@ -171,6 +172,7 @@ private slots:
     void infoBarStates();
 
     void selectionListFilterAndClicks();
+    void selectionRowsMadeWhenShown();
 
     void dropCatalogueActionAndMoveStep();
     void dropApplicationBundle();
@@ -383,6 +385,45 @@ void TestUiMultiActionEditor::selectionListFilterAndClicks()
     pane.eventReceived(nullptr, AppEvent::EVENT_SIDEBAR_EXPAND, QVariantList{7, false});
     QTest::qWait(10);
     QCOMPARE(list->count(), 3);
+}
+
+// A catalogue given while the editor is not open (each connection gives one)
+// makes no row widgets: they cost the main thread a tenth of a second, during
+// which a controller's leave waited. The steps' texts are there at once, and
+// the rows, of the last catalogue given, once the editor is shown.
+void TestUiMultiActionEditor::selectionRowsMadeWhenShown()
+{
+    MultiActionEditor editor;
+    OrvMultiActionSelectionList* list = editor.selectionList()->listWidget();
+    const auto rowCategories = [list] {
+        QStringList categories;
+        for (int row = 0; row < list->count(); ++row)
+            categories << list->item(row)->data(SelectionList::kPlacementRole).toList().value(1).toString();
+        return categories;
+    };
+    QList<AudioMixer::PluginHotKeyNode> systemOnly = catalogue();
+    systemOnly.removeFirst();
+
+    editor.initSideList(catalogue());
+    editor.initSideList(systemOnly);
+    QCOMPARE(list->count(), 0);
+    QVERIFY(list->findChildren<WidgetHotKeySubCell*>().isEmpty());
+    QCOMPARE(editor.selectionList()->getHotkeyInfo(kPanelOff).title, QStringLiteral("System - Off"));
+    QCOMPARE(editor.selectionList()->getHotkeyInfo(kVolume).title, QString());
+
+    editor.show();
+    QCOMPARE(rowCategories(), QStringList({QString(), kPanelOff}));
+    QVERIFY(list->itemWidget(list->item(1)));
+    // While it is shown a catalogue is pictured at once.
+    editor.initSideList(catalogue());
+    QCOMPARE(rowCategories(), QStringList({QString(), kVolume, QString(), kPanelOff}));
+    editor.hide();
+    editor.initSideList(systemOnly);
+    // Hidden again: the rows wait for the next show.
+    QCOMPARE(rowCategories().size(), 4);
+    QCOMPARE(editor.selectionList()->getHotkeyInfo(kVolume).title, QString());
+    editor.show();
+    QCOMPARE(rowCategories(), QStringList({QString(), kPanelOff}));
 }
 
 // --- drops onto the step list ---

@@ -6,6 +6,7 @@
 #include "device/MixerEventSlot.h"
 #include "records/AppEventIds.h"
 #include "ui/shell/DialogMultiLayout.h"
+#include "ui/shell/HotKeyCellStyle.h"
 #include "ui/shell/WidgetAudioMixerNodeCell.h"
 #include "ui/shell/WidgetAudioMixerSubCell.h"
 #include "ui/shell/WidgetEmptyInfoCell.h"
@@ -34,6 +35,7 @@
 #include <QtTest/QTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -96,6 +98,32 @@ AudioMixer::PluginHotKeySub action(int layouts, int chosen)
     for (int i = 0; i < layouts; ++i)
         sub.layouts << AudioMixer::PluginHotKeyLayout{i, QString(), QStringLiteral("Layout %1").arg(i + 1), i + 1, 2};
     return sub;
+}
+
+// The widgets of a row that carry a style sheet of their own.
+QStringList ownSheets(QWidget* row)
+{
+    QStringList named;
+    if (!row->styleSheet().isEmpty())
+        named << row->metaObject()->className();
+    for (QWidget* part : row->findChildren<QWidget*>())
+        if (!part->styleSheet().isEmpty())
+            named << part->objectName();
+    return named;
+}
+
+// A category row or an action row, filled as the drawers fill them.
+QWidget* hotKeyRow(bool category, HotKeyCellStyle style)
+{
+    if (category) {
+        auto* row = new WidgetHotKeyNodeCell(nullptr, style);
+        row->setUiStatus(0, true, QStringLiteral("Clock pack"), true);
+        row->setPartnerActionNeedUpgrade(true);
+        return row;
+    }
+    auto* row = new WidgetHotKeySubCell(nullptr, style);
+    row->setUiStatus(action(2, 1));
+    return row;
 }
 
 bool sameImage(const QLabel* label, const QString& path)
@@ -464,6 +492,48 @@ private slots:
     }
 
     // Action row and picker --------------------------------------------------
+
+    // The drawers' rows in a list that carries their sheet look as a row on
+    // its own does, and carry no sheet of their own: a sheet per row (or per
+    // label and button) costs a style object and a parse each, which made a
+    // catalogue's drawer cost the main thread a tenth of a second.
+    void hotKeyRowsStyledByTheirList_data()
+    {
+        QTest::addColumn<bool>("category");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("category row") << true << QPoint(200, 2) << QColor(40, 40, 40);
+        QTest::newRow("action row") << false << QPoint(90, 48) << QColor(0x23, 0x23, 0x23);
+    }
+
+    void hotKeyRowsStyledByTheirList()
+    {
+        QFETCH(bool, category);
+        QFETCH(QPoint, at);
+        QFETCH(QColor, colour);
+        std::unique_ptr<QWidget> alone(hotKeyRow(category, HotKeyCellStyle::Own));
+        alone->show();
+        QVERIFY(QTest::qWaitForWindowExposed(alone.get()));
+
+        // The list as the drawers have it: its own rules, then the rows'.
+        QListWidget list;
+        list.setStyleSheet(QStringLiteral("QListWidget{background-color:rgb(35,35,35);border:none;}"));
+        HotKeyCellStyles::styleList(&list);
+        list.resize(300, 200);
+        auto* item = new QListWidgetItem(&list);
+        item->setSizeHint(alone->size());
+        QWidget* inList = hotKeyRow(category, HotKeyCellStyle::ByList);
+        list.setItemWidget(item, inList);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+
+        QCOMPARE(ownSheets(inList), QStringList());
+        // The row's own background covers all but its first 8 pixels.
+        const QRect drawn(8, 0, alone->width() - 8, alone->height());
+        const QImage pictured = inList->grab(drawn).toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(pictured.pixelColor(at - drawn.topLeft()), colour);
+        QCOMPARE(pictured, alone->grab(drawn).toImage().convertToFormat(QImage::Format_RGB32));
+    }
 
     void actionSizeText_data()
     {

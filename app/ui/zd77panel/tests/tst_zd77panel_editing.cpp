@@ -314,6 +314,25 @@ private slots:
 
     // ---- Drawer ------------------------------------------------------------------
 
+    // The rows take their looks from the list's one sheet: a sheet per row
+    // part made a connection's catalogue cost the main thread a tenth of a
+    // second.
+    void drawerRowsStyledByTheList()
+    {
+        useDrawer();
+        QListWidget* list = form<QListWidget>("listWidgetComDrawer");
+        QCOMPARE(list->count(), 5);
+        QStringList ownSheets;
+        for (QWidget* part : list->viewport()->findChildren<QWidget*>())
+            if (!part->styleSheet().isEmpty())
+                ownSheets << part->objectName();
+        QCOMPARE(ownSheets, QStringList());
+        QWidget* action = list->itemWidget(list->item(1));
+        QCOMPARE(action->grab(QRect(90, 48, 1, 1)).toImage().pixelColor(0, 0), QColor(0x23, 0x23, 0x23));
+        QWidget* category = list->itemWidget(list->item(0));
+        QCOMPARE(category->grab(QRect(200, 2, 1, 1)).toImage().pixelColor(0, 0), QColor(40, 40, 40));
+    }
+
     void drawerFiltersMultiActionSteps()
     {
         AudioMixer::PluginHotKeySub twoLayouts = sub(QStringLiteral("com.x.layouts"), QStringLiteral("L"), false, 1, 1);
