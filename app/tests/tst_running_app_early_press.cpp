@@ -422,7 +422,6 @@ void TestRunningAppEarlyPress::aStreamOfVolumeAndMutePresses()
         QTest::qWait(pick.bounded(kShortestGapMs, kLongestGapMs + 1));
     }
     QVERIFY(!volumeNs.isEmpty() && !muteNs.isEmpty());
-    const qint64 firstPressNs = qMin(volumeNs.first(), muteNs.first());
     // The mute writes that answer the presses: the set-up writes the mutes
     // once, queued before any press (and one part's writes keep their
     // order), so its write is the first on the wire, before or after the
