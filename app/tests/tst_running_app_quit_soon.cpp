@@ -91,6 +91,12 @@ const QString kMuteWrite = QStringLiteral("01101103");
 // has taken a press of the cell.
 constexpr int kMuteGapMs = 100;
 const QString kMutePressTaken = QStringLiteral("Check Master Mix mic volume if do unmute");
+// The microphone echo's key: the program's line once it has taken a press
+// (the effect is stored in the microphone's profile), and the audio core's
+// echo-and-reverb frame with both stages on (byte 18: the default profile's
+// reverb, 0x01, and the echo, 0x02).
+const QString kEchoPressTaken = QStringLiteral("[KxProfileController][executeTask] profile.controller.task.update.dsp");
+const QString kEchoOnWrite = QStringLiteral("fe001a94.{28}03");
 // What a quit must never print (a lock destroyed while a thread holds it,
 // a thread object gone while its thread runs).
 const QStringList kTornDown = {QStringLiteral("QMutex: destroying locked mutex"),
@@ -734,13 +740,14 @@ void TestRunningAppQuitSoon::quitWithTheUsersMutesQueued()
 void TestRunningAppQuitSoon::quitJustAfterAPressWasTaken_data()
 {
     // The cell's action and its payload, the program's line once it has
-    // taken the press (the action's handler ran), the first bytes of the
-    // write the press asks for, and how long after that line the quit
-    // signal comes.
+    // taken the press (the action's handler ran), the write the press asks
+    // for (a pattern of its first bytes), whether it goes out once or may go
+    // again, and how long after that line the quit signal comes.
     QTest::addColumn<QString>("action");
     QTest::addColumn<QJsonObject>("payload");
     QTest::addColumn<QString>("taken");
     QTest::addColumn<QString>("write");
+    QTest::addColumn<bool>("once");
     QTest::addColumn<int>("quitAfterMs");
     // The mixer volume of channel 0 (register 0x35), held 100 ms to gather
     // a slider's steps.
@@ -748,12 +755,19 @@ void TestRunningAppQuitSoon::quitJustAfterAPressWasTaken_data()
         QTest::newRow(qPrintable(QStringLiteral("volume, %1 ms").arg(ms)))
             << QStringLiteral("com.orvane.mixer.volume")
             << QJsonObject{{"version", 1}, {"deck", 0}, {"channel", 0}, {"volume", 30}}
-            << QStringLiteral("EVENT_CHANGE_KNOB_AUDIO_VOLUME_0") << QStringLiteral("01103501") << ms;
+            << QStringLiteral("EVENT_CHANGE_KNOB_AUDIO_VOLUME_0") << QStringLiteral("01103501") << true << ms;
     // The mute of every channel: its re-sync on a worker, then a queued
     // call to the main thread.
     for (int ms : {0, 10, 20})
         QTest::newRow(qPrintable(QStringLiteral("mute, %1 ms").arg(ms)))
-            << kMute << QJsonObject{{"version", 1}, {"muteAll", true}} << kMutePressTaken << kMuteWrite << ms;
+            << kMute << QJsonObject{{"version", 1}, {"muteAll", true}} << kMutePressTaken << kMuteWrite << true << ms;
+    // The microphone echo switched on: the effect's values are held 200 ms
+    // (what a slider's drag gathers) before their frames leave, each stage
+    // of the chain in turn, the echo-and-reverb frame first.
+    for (int ms : {0, 80, 160})
+        QTest::newRow(qPrintable(QStringLiteral("echo on, %1 ms").arg(ms)))
+            << QStringLiteral("com.orvane.mixer.effect") << QJsonObject{{"version", 1}, {"effectType", 3}}
+            << kEchoPressTaken << kEchoOnWrite << false << ms;
 }
 
 // A settled program, a cell pressed, and the quit signal a few ms after the
@@ -766,9 +780,13 @@ void TestRunningAppQuitSoon::quitJustAfterAPressWasTaken()
     QFETCH(QJsonObject, payload);
     QFETCH(QString, taken);
     QFETCH(QString, write);
+    QFETCH(bool, once);
     QFETCH(int, quitAfterMs);
-    const auto dropStore =
-        qScopeGuard([this] { QFile::remove(m_run.configFolder() + QStringLiteral("/KxHotkeyProfiles.plist")); });
+    // Each row starts from the default profiles (an effect row's switch is stored).
+    const auto dropStores = qScopeGuard([this] {
+        for (const char* name : {"/KxHotkeyProfiles.plist", "/KxDspProfiles.plist"})
+            QFile::remove(m_run.configFolder() + QLatin1String(name));
+    });
     QVERIFY(m_run.storeActions({RunningAppFixtures::firstPageCell(QStringLiteral("qs-press"), action, payload, 0)}));
     QVERIFY2(startAndConnect(), qPrintable(m_run.logTail()));
     QVERIFY2(m_run.waitForLog(QStringLiteral("Headphone Volume Finish"), 60000), qPrintable(m_run.logTail()));
@@ -788,10 +806,11 @@ void TestRunningAppQuitSoon::quitJustAfterAPressWasTaken()
     qsizetype closing = -1;
     const QString notClosed = quitEndsWithItsClosing(&writes, &closing);
     QVERIFY2(notClosed.isEmpty(), qPrintable(notClosed));
-    // The press's write, once, before the opening screen.
-    const qsizetype written =
-        std::count_if(writes.cbegin(), writes.cbegin() + closing, [&](const QString& w) { return bytesOf(w).startsWith(write); });
-    QVERIFY2(written == 1, qPrintable(QStringLiteral("%1 writes %2 before the opening screen\n").arg(written).arg(write)
+    // The press's write before the opening screen (once where it is one write).
+    const QRegularExpression asked(QLatin1Char('^') + write);
+    const qsizetype written = std::count_if(writes.cbegin(), writes.cbegin() + closing,
+                                            [&](const QString& w) { return asked.match(bytesOf(w)).hasMatch(); });
+    QVERIFY2(once ? written == 1 : written >= 1, qPrintable(QStringLiteral("%1 writes %2 before the opening screen\n").arg(written).arg(write)
                                       + m_run.logTail(6000)));
 }
 
