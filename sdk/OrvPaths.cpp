@@ -8,6 +8,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QMap>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QStringBuilder>
 
 #include "OrvRegularFile.h"
 #include "OrvSdkLog.h"
@@ -201,28 +202,29 @@ QString folderListError(const char* variable)
 QString OrvPaths::path(Folder folder)
 {
     // Looked up at every call (a test or the program may set another home);
-    // only the base location the folder lies in.
-    const auto config = [] {
-        return firstWritable(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
-               + QLatin1String(kFamilyFolderName);
+    // only the base location the folder lies in. Each name is put together
+    // in one piece (every store's path is asked for here).
+    const auto config = [](QLatin1String below = QLatin1String()) -> QString {
+        return firstWritable(QStandardPaths::GenericConfigLocation) % QLatin1Char('/')
+               % QLatin1String(kFamilyFolderName) % below;
     };
-    const auto data = [] {
-        return firstWritable(QStandardPaths::GenericDataLocation) + QLatin1Char('/')
-               + QLatin1String(kApplicationFolderName);
+    const auto data = [](QLatin1String below = QLatin1String()) -> QString {
+        return firstWritable(QStandardPaths::GenericDataLocation) % QLatin1Char('/')
+               % QLatin1String(kApplicationFolderName) % below;
     };
     switch (folder) {
     case Config: return config();
-    case Dlls: return config() + QStringLiteral("/dlls");
-    case ConfigIcons: return config() + QStringLiteral("/icon");
+    case Dlls: return config(QLatin1String("/dlls"));
+    case ConfigIcons: return config(QLatin1String("/icon"));
     case Data: return data();
-    case Downloads: return data() + QStringLiteral("/downloads");
-    case Packages: return data() + QStringLiteral("/packages");
-    case RemoteDependency: return data() + QStringLiteral("/remote_dependency");
-    case ChatImages: return data() + QStringLiteral("/chat_images");
-    case Widgets: return data() + QStringLiteral("/widgets");
+    case Downloads: return data(QLatin1String("/downloads"));
+    case Packages: return data(QLatin1String("/packages"));
+    case RemoteDependency: return data(QLatin1String("/remote_dependency"));
+    case ChatImages: return data(QLatin1String("/chat_images"));
+    case Widgets: return data(QLatin1String("/widgets"));
     case Logs:
-        return firstWritable(QStandardPaths::GenericDataLocation) + QLatin1Char('/') + QLatin1String(kFamilyFolderName)
-               + QStringLiteral("/Logs");
+        return firstWritable(QStandardPaths::GenericDataLocation) % QLatin1Char('/') % QLatin1String(kFamilyFolderName)
+               % QLatin1String("/Logs");
     case Temp: return userTempBase() + QLatin1Char('/') + QLatin1String(kApplicationFolderName);
     case Diagnostics: return userTempBase() + QStringLiteral("/CorvalenAppSystemAndLog");
     case UserDownloads:

@@ -179,6 +179,8 @@ bool replace(const QString& path, QSettings::SettingsMap map, OrvStoreWriter::Do
 bool change(const QString& given, const std::function<void(QSettings::SettingsMap&)>& edit, OrvStoreWriter::Done done)
 {
     const QString path = OrvStoreWriter::keyOf(given);
+    // The job takes the lock too: the writer is woken once it is let go.
+    const OrvStoreWriter::WakeAfter wake;
     QMutexLocker lock(&storesMutex());
     Store& store = current(path);
     if (store.content.state == State::Refused)
@@ -205,6 +207,7 @@ bool unwritten(const QString& given, QSettings::SettingsMap* map)
 void remove(const QString& given, OrvStoreWriter::Done done)
 {
     const QString path = OrvStoreWriter::keyOf(given);
+    const OrvStoreWriter::WakeAfter wake; // as in change()
     QMutexLocker lock(&storesMutex());
     Store& store = current(path);
     if (store.content.state == State::Refused) {

@@ -319,18 +319,39 @@ QString OrvRegularFile::pathForSettings(const QString& path, qint64 maxBytes)
     return S_ISREG(st.st_mode) && st.st_size <= maxBytes ? path : QString();
 }
 
+namespace {
+// Whether an absolute name is spelled as the system takes it already: no
+// doubled "/", no "." or ".." name and no "/" at the end. Every store name
+// and folder the program makes is asked: a few searches of the whole name
+// (only a name that starts with "." is looked at further), never the name
+// taken apart.
+bool isPlainAbsolute(const QString& path)
+{
+    if (path.endsWith(QLatin1Char('/')) || path.contains(QLatin1String("//")))
+        return false;
+    const qsizetype n = path.size();
+    for (qsizetype at = path.indexOf(QLatin1String("/.")); at >= 0; at = path.indexOf(QLatin1String("/."), at + 2)) {
+        qsizetype end = at + 2;
+        if (end < n && path.at(end) == QLatin1Char('.'))
+            ++end;
+        if (end == n || path.at(end) == QLatin1Char('/'))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 QString OrvRegularFile::openedPath(const QString& path)
 {
     if (path.isEmpty())
         return QString();
-    const QString absolute =
-        QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+    // Absolute as QDir::isAbsolutePath() takes it here, without building a
+    // QFileInfo for the question: "/..." and the resources (":...").
+    const bool absolutePath = path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char(':'));
+    const QString absolute = absolutePath ? path : QDir::currentPath() + QLatin1Char('/') + path;
     // Most names (every folder and store name the program makes) are spelled
-    // so already: no doubled "/", no "." or ".." and no trailing "/". They
-    // are given back as they are, without taking them apart.
-    if (!absolute.contains(QLatin1String("//")) && !absolute.contains(QLatin1String("/./"))
-        && !absolute.contains(QLatin1String("/../")) && !absolute.endsWith(QLatin1Char('/'))
-        && !absolute.endsWith(QLatin1String("/.")) && !absolute.endsWith(QLatin1String("/..")))
+    // so already. They are given back as they are, without taking them apart.
+    if (isPlainAbsolute(absolute))
         return absolute;
     QStringList names;
     for (const QString& name : absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {

@@ -122,11 +122,13 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString* error, bo
 {
     if (holdsExactly(path, bytes))
         return true;
-    const QString folder = QFileInfo(path).absolutePath();
-    if (makeFolder && !QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
-        if (error)
-            *error = QStringLiteral("cannot make the folder %1").arg(folder);
-        return false;
+    if (makeFolder) {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+            if (error)
+                *error = QStringLiteral("cannot make the folder %1").arg(folder);
+            return false;
+        }
     }
     QSaveFile file(path);
     // Unbuffered: the content goes to the file from where it is, not copied

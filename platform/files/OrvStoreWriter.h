@@ -57,6 +57,20 @@ ORV_STORE_WRITER_EXPORT void run(Job job, Done done = {});
 // outcome. Otherwise the job is queued after everything before it.
 ORV_STORE_WRITER_EXPORT void replace(const QString& key, Job job, Done done = {});
 
+// While one lives on a thread, the writer is woken for the jobs that thread
+// hands on only at its end. A caller that hands a job on under a lock the job
+// itself takes makes one before it takes the lock, so that the writer wakes
+// once the lock is let go, not to wait for it (and, on a busy core, to take
+// the core from the caller holding it). waitForWrites() wakes it at once.
+class ORV_STORE_WRITER_EXPORT WakeAfter
+{
+public:
+    WakeAfter();
+    ~WakeAfter();
+    WakeAfter(const WakeAfter&) = delete;
+    WakeAfter& operator=(const WakeAfter&) = delete;
+};
+
 // Waits until every job handed on before this call has run, or the time is
 // up (milliseconds, real time; OrvClock is not this library's); true when
 // they all ran. Called on the writer's own thread (from a job), it returns
@@ -113,7 +127,9 @@ public:
 
     void change(const QString& key, const std::function<void(Value&)>& edit, Done done = {})
     {
-        // Handed on under the lock: the writer's order is the order of the changes.
+        // Handed on under the lock: the writer's order is the order of the
+        // changes. The job takes the lock too: the writer is woken after it.
+        const WakeAfter wake;
         std::lock_guard<std::mutex> lock(m_mutex);
         Entry& entry = m_entries[key];
         edit(entry.value);

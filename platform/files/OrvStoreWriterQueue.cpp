@@ -20,6 +20,7 @@
 #include <list>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <pthread.h>
@@ -34,6 +35,11 @@ constexpr auto kIdleEnd = std::chrono::milliseconds(3000);
 constexpr auto kSpinBeforeSleep = std::chrono::milliseconds(1);
 // What the end of the process waits for the last jobs at most.
 constexpr int kLastWritesMs = 30000;
+
+// The WakeAfter objects alive on this thread, and whether a job handed on
+// meanwhile still waits for the writer to be woken.
+thread_local int t_wakesHeld = 0;
+thread_local bool t_wakeOwed = false;
 
 struct Entry
 {
@@ -93,15 +99,22 @@ public:
                 m_thread = std::thread([this] { loop(); });
             }
         }
-        m_wake.notify_all();
+        if (t_wakesHeld > 0)
+            t_wakeOwed = true;
+        else
+            m_wake.notify_all();
         if (ended.joinable())
             ended.join(); // it left its loop already
     }
+
+    void wake() { m_wake.notify_all(); }
 
     bool waitFor(int timeoutMs)
     {
         if (onWriterThread())
             return true;
+        if (std::exchange(t_wakeOwed, false))
+            m_wake.notify_all();
         const auto timeout = std::chrono::milliseconds(qMax(0, timeoutMs));
         std::unique_lock<std::mutex> lock(m_mutex);
         const quint64 target = m_lastHanded;
@@ -215,6 +228,17 @@ WriterEnd::~WriterEnd()
 }
 
 } // namespace
+
+WakeAfter::WakeAfter()
+{
+    ++t_wakesHeld;
+}
+
+WakeAfter::~WakeAfter()
+{
+    if (--t_wakesHeld == 0 && std::exchange(t_wakeOwed, false))
+        writer().wake();
+}
 
 void run(Job job, Done done)
 {

@@ -281,6 +281,10 @@ void TestOrvRegularFile::openedPathNamesWhatTheSystemOpens_data()
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("opened");
     QTest::newRow("plain") << "@/real/plain/f" << "";
+    // Names that only start like "." or "..": plain names, the name as given.
+    QTest::newRow("names starting with dots") << "@/real/.plain/..f/.f/..." << "";
+    // A resource's name is absolute: never taken from the current folder.
+    QTest::newRow("a resource") << ":/real/r" << "";
     QTest::newRow("// . and a trailing /") << "@//real/./plain/" << "@/real/plain";
     QTest::newRow("a trailing .") << "@/real/plain/." << "@/real/plain";
     QTest::newRow(".. after a plain folder") << "@/real/plain/../inner/f" << "@/real/inner/f";

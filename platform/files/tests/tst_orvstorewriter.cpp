@@ -1,6 +1,7 @@
 // The store writer's whole-file write: a file that already holds the content
 // is left as it is (the same file, never replaced); any other is replaced by
-// one holding exactly the content.
+// one holding exactly the content. A job handed on while a WakeAfter lives
+// runs once it ends, or once its thread waits for the writer.
 
 #include "OrvStoreWriter.h"
 
@@ -10,6 +11,8 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+
 class TestOrvStoreWriter : public QObject
 {
     Q_OBJECT
@@ -17,6 +20,8 @@ class TestOrvStoreWriter : public QObject
 private slots:
     void writeWhole_data();
     void writeWhole();
+    void jobHandedOnUnderWakeAfterRuns_data();
+    void jobHandedOnUnderWakeAfterRuns();
 };
 
 namespace {
@@ -67,6 +72,35 @@ void TestOrvStoreWriter::writeWhole()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), content);
     QCOMPARE(identity(path) != was, replaced);
+}
+
+void TestOrvStoreWriter::jobHandedOnUnderWakeAfterRuns_data()
+{
+    QTest::addColumn<bool>("waitInside");
+    QTest::newRow("after the WakeAfter ends") << false;
+    QTest::newRow("waited for while it lives") << true;
+}
+
+void TestOrvStoreWriter::jobHandedOnUnderWakeAfterRuns()
+{
+    QFETCH(bool, waitInside);
+    // The writer's thread runs and waits for work (it ends only after
+    // seconds without any): a job handed on needs it woken.
+    OrvStoreWriter::run([] { return true; });
+    QVERIFY(OrvStoreWriter::waitForWrites(10000));
+    std::atomic<bool> ran{false};
+    {
+        const OrvStoreWriter::WakeAfter wake;
+        OrvStoreWriter::run([&ran] {
+            ran = true;
+            return true;
+        });
+        // Left unwoken, the writer would sleep on until its idle end.
+        if (waitInside)
+            QVERIFY(OrvStoreWriter::waitForWrites(1000));
+    }
+    QVERIFY(OrvStoreWriter::waitForWrites(1000));
+    QVERIFY(ran);
 }
 
 QTEST_GUILESS_MAIN(TestOrvStoreWriter)

@@ -8,6 +8,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QHashFunctions>
 #include <QtCore/QMetaObject>
+#include <QtCore/QStringBuilder>
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
 #include <QtGui/QPainter>
@@ -28,8 +29,8 @@ QByteArray formatBySignature(const QByteArray& data)
 
 QString OptivoEptzImageHelper::folderOf(const QString& deviceId)
 {
-    return OrvPaths::path(OrvPaths::Data) + QStringLiteral("/optivo_eptz/")
-           + QString::number(static_cast<quint64>(qHash(deviceId, 0)));
+    return OrvPaths::path(OrvPaths::Data) % QLatin1String("/optivo_eptz/")
+           % QString::number(static_cast<quint64>(qHash(deviceId, 0)));
 }
 
 void OptivoEptzImageHelper::saveImage(const QString& base64, const QString& deviceId, int index, const QObject* context,
@@ -44,20 +45,22 @@ void OptivoEptzImageHelper::saveImage(const QString& base64, const QString& devi
         QMetaObject::invokeMethod(
             const_cast<QObject*>(context), [saved = std::move(saved)] { saved(QString()); }, Qt::QueuedConnection);
     };
+    // The refusals a sender's text meets most are told in the plain form of
+    // the logging macros: the same line, without a text stream built for it.
     if (base64.size() > kMaxBase64Bytes) {
-        qCWarning(lcOptivo) << "[OptivoEptzImageHelper][saveImage] image text too large" << base64.size();
+        qCWarning(lcOptivo, "[OptivoEptzImageHelper][saveImage] image text too large %lld", qint64(base64.size()));
         return refuse();
     }
     const auto decoded =
         QByteArray::fromBase64Encoding(base64.toUtf8(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) {
-        qCWarning(lcOptivo) << "[OptivoEptzImageHelper][saveImage] not Base64";
+        qCWarning(lcOptivo, "[OptivoEptzImageHelper][saveImage] not Base64");
         return refuse();
     }
     const QByteArray data = *decoded;
     const QByteArray format = formatBySignature(data);
     if (format.isEmpty()) {
-        qCWarning(lcOptivo) << "[OptivoEptzImageHelper][saveImage] not a PNG or JPEG picture";
+        qCWarning(lcOptivo, "[OptivoEptzImageHelper][saveImage] not a PNG or JPEG picture");
         return refuse();
     }
 
@@ -67,7 +70,8 @@ void OptivoEptzImageHelper::saveImage(const QString& base64, const QString& devi
     QImageReader reader(&buffer, format);
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide) {
-        qCWarning(lcOptivo) << "[OptivoEptzImageHelper][saveImage] picture size refused" << size;
+        qCWarning(lcOptivo, "[OptivoEptzImageHelper][saveImage] picture size refused QSize(%d, %d)", size.width(),
+                  size.height());
         return refuse();
     }
     const QImage image = reader.read();
