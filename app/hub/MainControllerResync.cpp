@@ -142,15 +142,14 @@ void MainController::queueZd77Resync(const char* call, std::function<void(Zd77De
 {
     QMetaObject::invokeMethod(
         this,
-        [this, call, step = std::move(step), held = OrvUserMark::Hold::ofCaller(true)] {
-            const OrvUserMark::Acting mark(held);
+        OrvUserMark::carryHeld([this, call, step = std::move(step)] {
             auto* zd77 = d->device ? dynamic_cast<Zd77Dealer*>(d->device->getKxDeviceDealer()) : nullptr;
             if (!zd77) {
                 qCCritical(lcHub).noquote() << call;
                 return;
             }
             step(*zd77);
-        },
+        }),
         Qt::QueuedConnection);
 }
 

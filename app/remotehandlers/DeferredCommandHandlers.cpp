@@ -141,12 +141,11 @@ bool DeferredCommandHandlers::switchDspProfile(const QJsonObject& in, QJsonObjec
     m_dspSwitchPending = true;
     // The user's switch is held until it has been handed on (a quit waits
     // for it: OrvUserMark::Hold).
-    OrvClock::singleShot(kDspSwitchDelayMs, this, [this, held = OrvUserMark::Hold::ofCaller(true)] {
-        const OrvUserMark::Acting mark(held);
+    OrvClock::singleShot(kDspSwitchDelayMs, this, OrvUserMark::carryHeld([this] {
         const QString target = std::exchange(m_dspSwitchId, QString());
         if (IRemoteHandlerUi* ui = m_host.ui())
             ui->updateDspProfile(target);
         m_dspSwitchPending = false;
-    });
+    }));
     return false;
 }

@@ -148,6 +148,17 @@ public:
         };
     }
 
+    // As carry(), with the user's output held (Hold) until fn has run or is
+    // dropped unrun: a quit meanwhile waits for it.
+    template <typename F>
+    static auto carryHeld(F fn)
+    {
+        return [held = Hold::ofCaller(true), fn = std::move(fn)](auto&&... args) mutable {
+            const Acting mark(held);
+            return fn(std::forward<decltype(args)>(args)...);
+        };
+    }
+
 private:
     OrvUserMark() = delete;
 };

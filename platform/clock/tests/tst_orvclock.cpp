@@ -309,7 +309,9 @@ void TestOrvClock::carriedWorkKeepsWhenItWasTaken()
     };
     Seen carriedSaw;
     Seen actingSaw;
+    Seen heldSaw;
     std::function<void()> carried;
+    std::function<void()> carriedHeld;
     OrvUserMark::Hold hold;
     Seen asked;
     {
@@ -317,11 +319,13 @@ void TestOrvClock::carriedWorkKeepsWhenItWasTaken()
         asked = {OrvUserMark::press(), OrvUserMark::takenAt()};
         hold = OrvUserMark::Hold::ofCaller(true);
         carried = OrvUserMark::carry([&] { carriedSaw = {OrvUserMark::press(), OrvUserMark::takenAt()}; });
+        carriedHeld = OrvUserMark::carryHeld([&] { heldSaw = {OrvUserMark::press(), OrvUserMark::takenAt()}; });
     }
     QVERIFY(!OrvUserMark::Hold::ofCaller(true));
-    QCOMPARE(OrvUserMark::holds(), before + 1);
-    std::thread elsewhere([&, h = std::exchange(hold, OrvUserMark::Hold())] {
+    QCOMPARE(OrvUserMark::holds(), before + 2);
+    std::thread elsewhere([&, h = std::exchange(hold, OrvUserMark::Hold()), c = std::exchange(carriedHeld, {})] {
         carried();
+        c();
         const OrvUserMark::Acting acting(h);
         actingSaw = {OrvUserMark::press(), OrvUserMark::takenAt()};
     });
@@ -331,6 +335,8 @@ void TestOrvClock::carriedWorkKeepsWhenItWasTaken()
     QCOMPARE(carriedSaw.takenAt, asked.takenAt);
     QCOMPARE(actingSaw.answer, asked.answer);
     QCOMPARE(actingSaw.takenAt, asked.takenAt);
+    QCOMPARE(heldSaw.answer, asked.answer);
+    QCOMPARE(heldSaw.takenAt, asked.takenAt);
     QCOMPARE(OrvUserMark::holds(), before);
     QCOMPARE(OrvUserMark::takenAt(), quint64(0));
 }
